@@ -1,0 +1,3 @@
+#include "package/Package.h"
+
+namespace vandrel {}  // namespace vandrel
