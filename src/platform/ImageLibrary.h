@@ -16,8 +16,8 @@ inline constexpr const char* kPlaceholderPictureName = "IMGUnknown";
 inline constexpr const char* kBadLibraryLoadMessage = "Bad DLL Load";
 inline constexpr int kPlaceholderPictureSize = 128;
 
-// A picture as the library hands it out: 24 bits per pixel, rows top to bottom, each pixel blue,
-// green, red, rows packed without padding (`pixels.size() == width * height * 3`).
+// A picture as the library hands it out: 24 bits per pixel, rows top to bottom, each pixel red,
+// green, blue, rows packed without padding (`pixels.size() == width * height * 3`).
 struct LibraryPicture {
   int width = 0;
   int height = 0;
