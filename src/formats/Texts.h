@@ -1,0 +1,66 @@
+// Text resources: the text set (43545353: a character's first name, biography and last name, or a
+// neighborhood's name and description) and the string table (53545223: a household's name and
+// description). Both share one layout:
+//   0   64 bytes name area (not read; written as zeros)
+//   64  0xFD, 65 0xFF (without them the resource has no usable entries)
+//   66  entry count, uint16
+//   68  entries: language byte, value bytes ending in 0, note bytes ending in 0
+// Stored values are the raw bytes the game wrote (UTF-8).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Bytes.h"
+
+namespace vandrel {
+
+inline constexpr const char* kTextSetType = "43545353";
+inline constexpr const char* kStringTableType = "53545223";
+inline constexpr std::size_t kTextNameAreaSize = 64;
+inline constexpr std::uint8_t kTextMarker0 = 0xFD;
+inline constexpr std::uint8_t kTextMarker1 = 0xFF;
+inline constexpr std::uint8_t kUsEnglish = 1;
+inline constexpr std::uint8_t kLastLanguage = 44;  // the character writer fills languages 1..44
+
+struct TextEntry {
+  std::uint8_t Language = 0;
+  std::string Value;
+  std::string Note;
+};
+
+// Every entry of a text resource, in stored order. An empty list when the marker is missing (or the
+// resource is too short to hold it); nullopt when an entry runs to the end of the data without its
+// terminating zero (a read error for the caller).
+std::optional<std::vector<TextEntry>> ReadTextEntries(ByteSpan resource);
+
+// Removes leading and trailing bytes with values up to 32.
+std::string TrimBlanks(std::string_view text);
+
+// Fills up to targets.size() fields (null targets are skipped): first from the US English entries in
+// order (the k-th such entry, trimmed, into the k-th target), then the non-empty trimmed entries of
+// `gameLanguage` override them. A resource without the marker changes nothing. Returns false, with
+// no target changed, when the resource cannot be read (an entry without its terminator).
+bool ReadTexts(ByteSpan resource, int gameLanguage, std::span<std::string* const> targets);
+
+// Character text set: 132 entries, for each language 1..44 (first name, biography, last name); the
+// values for language 1 and `gameLanguage`, empty for every other language.
+Bytes WriteCharacterTexts(std::string_view firstName, std::string_view description, std::string_view lastName,
+                          int gameLanguage);
+// Neighborhood text set: (1, name), (1, description) when `gameLanguage` is not 1, then
+// (gameLanguage, name), (gameLanguage, description).
+Bytes WriteNeighborhoodTexts(std::string_view name, std::string_view description, int gameLanguage);
+// Household string table: the same layout as the neighborhood text set.
+Bytes WriteHouseholdTexts(std::string_view name, std::string_view description, int gameLanguage);
+
+// Decodes stored text bytes the game's way (1-, 2- and 3-byte sequences into 16-bit units; an
+// incomplete sequence at the end is dropped) and returns the units as UTF-8 text for display. A unit
+// that is a lone surrogate cannot be shown and becomes U+FFFD. Callers trim the result.
+std::string Utf8ToText(std::string_view bytes);
+
+}  // namespace vandrel
