@@ -13,7 +13,10 @@
 
 namespace vandrel {
 
+// The compression directory's key as the game writes it.
 inline constexpr std::uint32_t kCompressionDirectoryTypeId = 0xE86B1EEF;
+inline constexpr std::uint32_t kCompressionDirectoryGroupId = 0xE86B1EEF;
+inline constexpr std::uint32_t kCompressionDirectoryInstanceId = 0x286B1F03;
 
 // Identity of a resource within a package. `instanceHi` is written only to 24-byte indexes.
 struct ResourceKey {
