@@ -1,0 +1,75 @@
+#include "formats/FamilyTies.h"
+
+
+namespace vandrel {
+namespace {
+
+constexpr std::size_t kBlockCountPos = 4;  // after the unread leading word
+
+}  // namespace
+
+const char* TieKindName(std::uint32_t kind) {
+  switch (kind) {
+    case kTieFirstParent: return "First Parent";
+    case kTieSecondParent: return "Second Parent";
+    case kTieSpouse: return "Spouse";
+    case kTieSibling: return "Sibling";
+    case kTieChild: return "Child";
+    default: return "";
+  }
+}
+
+FamilyTiesReadResult ReadFamilyTies(ByteSpan record) {
+  FamilyTiesReadResult result;
+  ByteReader reader(record);
+  reader.Seek(kBlockCountPos);
+  std::uint32_t blockCount = reader.U32();
+  // The counts are trusted only as far as the bytes go: every loop ends as soon as a read fails,
+  // so a count that overstates the record costs nothing.
+  for (std::uint32_t block = 0; reader && block < blockCount; ++block) {
+    std::uint16_t ownerId = reader.U16();
+    reader.Skip(4);
+    std::uint32_t tieCount = reader.U32();
+    for (std::uint32_t tie = 0; reader && tie < tieCount; ++tie) {
+      std::uint32_t kind = reader.U32();
+      std::uint16_t otherId = reader.U16();
+      if (reader) result.ties.push_back({ownerId, kind, otherId});
+    }
+  }
+  result.complete = reader.ok();
+  return result;
+}
+
+void AppendFamilyTies(const FamilyTieList& ties, Bytes& out) {
+  // Owners in the order each first occurs, each with its ties in list order.
+  std::vector<std::int32_t> groupOf(std::size_t{1} << 16, -1);
+  std::vector<std::vector<const FamilyTie*>> groups;
+  for (const auto& tie : ties) {
+    std::int32_t& group = groupOf[tie.OwnerId];
+    if (group < 0) {
+      group = static_cast<std::int32_t>(groups.size());
+      groups.emplace_back();
+    }
+    groups[static_cast<std::size_t>(group)].push_back(&tie);
+  }
+
+  AppendLE32(out, kFamilyTiesUnreadValue);
+  AppendLE32(out, static_cast<std::uint32_t>(groups.size()));
+  for (const auto& group : groups) {
+    AppendLE16(out, group.front()->OwnerId);
+    AppendLE32(out, kFamilyTiesUnreadValue);
+    AppendLE32(out, static_cast<std::uint32_t>(group.size()));
+    for (const FamilyTie* tie : group) {
+      AppendLE32(out, tie->TieKind);
+      AppendLE16(out, tie->OtherId);
+    }
+  }
+}
+
+Bytes WriteFamilyTies(const FamilyTieList& ties) {
+  Bytes out;
+  AppendFamilyTies(ties, out);
+  return out;
+}
+
+}  // namespace vandrel
