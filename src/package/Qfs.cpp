@@ -356,9 +356,11 @@ class Encoder {
 
 }  // namespace
 
+Bytes QfsEncode(ByteSpan data) { return Encoder(data).Run(); }
+
 std::optional<Bytes> QfsCompress(ByteSpan data) {
   if (data.size() >= kQfsMaxUncompressedSize) return std::nullopt;
-  Bytes encoded = Encoder(data).Run();
+  Bytes encoded = QfsEncode(data);
   // A stated size equal to the stored size would read as an uncompressed resource.
   if (encoded.size() == data.size()) return std::nullopt;
   return encoded;

@@ -48,6 +48,10 @@ QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out);
 // written. With capacity == expected size, Ok means produced == capacity.
 QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity, std::size_t& produced);
 
+// Encodes `data` (under 16 MiB) into a complete compressed resource, header included, whatever its
+// size turns out to be. Writers use QfsCompress, which applies the storage rules below.
+Bytes QfsEncode(ByteSpan data);
+
 // Compresses `data` into a complete compressed resource (header included). Returns nullopt when
 // the data must be stored uncompressed: 16 MiB or more, or when the encoding's stated size would
 // equal its stored size (readers would take it for an uncompressed resource).
