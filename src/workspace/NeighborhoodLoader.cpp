@@ -1,0 +1,344 @@
+#include "workspace/NeighborhoodLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <system_error>
+
+#include "formats/Jpeg.h"
+#include "formats/PropertySet.h"
+#include "formats/Resample.h"
+#include "formats/Texts.h"
+#include "environment/Catalogue.h"
+#include "platform/FileIo.h"
+
+namespace vandrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kCharacterPackageMask = "*.package";
+
+// The descriptions of the neighborhood package, each extracted and examined once. A character's
+// description is the first slot, in index order, whose version is known and whose trailing id is
+// the character's id. The slots met before it are replayed for their messages, so the user sees
+// what a search through every description would show, without extracting each one per character.
+class DescriptionIndex {
+ public:
+  DescriptionIndex(ByteSpan file, const std::vector<IndexEntry>& index) {
+    for (const IndexEntry& entry : index) {
+      if (TypeText(entry.TypeId) != kCharacterDescriptionType) continue;
+      Slot slot;
+      slot.instance = entry.InstanceId;
+      CollectingMessageSink extractMessages;
+      slot.extracted = ExtractResource(file, entry, slot.data, extractMessages) == ExtractResult::Ok;
+      for (auto& m : extractMessages.messages) events_.push_back({slots_.size(), std::move(m)});
+      if (slot.extracted) {
+        lastExtracted_ = slot.instance;
+        ByteReader reader(slot.data);
+        reader.Seek(kDescriptionVersionPosition);
+        std::int16_t version = reader.I16();
+        if (reader.ok() && !FindDescriptionVersion(version)) {
+          events_.push_back({slots_.size(), kUnknownCharacterFormatMessage});
+        } else if (auto id = DescriptionCharacterId(slot.data)) {
+          firstWithId_.emplace(*id, slots_.size());
+        }
+      }
+      if (!slot.extracted) slot.data.clear();
+      slots_.push_back(std::move(slot));
+    }
+  }
+
+  // Finds the character's description, shows the messages of the descriptions met on the way,
+  // fills the character's description block and InstanceId. False when none matches; InstanceId
+  // then holds the instance of the last description extracted.
+  bool Match(Character& character, MessageSink& messages) const {
+    auto found = firstWithId_.find(character.CharacterId);
+    std::size_t stop = found == firstWithId_.end() ? slots_.size() : found->second;
+    for (const auto& event : events_) {
+      if (event.slot >= stop) break;
+      messages.Show(event.text);
+    }
+    if (found == firstWithId_.end()) {
+      if (lastExtracted_) character.InstanceId = *lastExtracted_;
+      return false;
+    }
+    const Slot& slot = slots_[stop];
+    character.InstanceId = slot.instance;
+    return ReadCharacterDescription(slot.data, character.CharacterId, character, messages);
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t instance = 0;
+    bool extracted = false;
+    Bytes data;
+  };
+  struct Event {
+    std::size_t slot;
+    std::string text;
+  };
+  std::vector<Slot> slots_;
+  std::vector<Event> events_;  // in slot order
+  std::map<Id4, std::size_t> firstWithId_;
+  std::optional<std::uint32_t> lastExtracted_;
+};
+
+// Raised inside the reading of one character package; the package is then ignored with the data
+// error message.
+struct CharacterDataError {};
+
+// Extracts a resource of a character package; a damaged resource is a data error of the package,
+// one whose size does not come out right ("Decompression Error", already shown) is skipped.
+bool ExtractCharacterResource(ByteSpan file, const IndexEntry& entry, Bytes& out, MessageSink& messages) {
+  out.clear();
+  switch (ExtractResource(file, entry, out, messages)) {
+    case ExtractResult::Ok: return true;
+    case ExtractResult::SizeMismatch: return false;
+    case ExtractResult::DataError: break;
+  }
+  throw CharacterDataError{};
+}
+
+std::string CutTo(std::string text, std::size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+std::optional<Bitmap> ToBitmap(const LibraryPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * kBitmapChannels)
+    return std::nullopt;
+  Bitmap bitmap;
+  bitmap.Width = picture.width;
+  bitmap.Height = picture.height;
+  bitmap.Pixels = picture.pixels;
+  return bitmap;
+}
+
+// Reads one character package into `character`. Throws CharacterDataError when the package is
+// damaged part way.
+void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries, Character& character,
+                          const LoadOptions& options, int gameLanguage, Bytes& stream) {
+  for (const IndexEntry& entry : entries) {
+    const std::string type = TypeText(entry.TypeId);
+    if (type == kObjectDefinitionType) {
+      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
+      if (stream.size() < kObjectDefinitionIdPosition + character.CharacterId.size()) throw CharacterDataError{};
+      std::copy_n(stream.begin() + kObjectDefinitionIdPosition, character.CharacterId.size(),
+                  character.CharacterId.begin());
+    } else if (type == kVersionInfoType) {
+      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
+      character.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
+    } else if (type == kCharacterPropertiesType) {
+      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
+      if (!IsBinaryPropertySet(stream)) continue;
+      CharacterProperties properties{character.PropAge, character.PropGender, character.PropSkinColor,
+                                     character.PropHairColor, character.PropEyeColor};
+      ReadCharacterProperties(stream, properties);
+      character.PropAge = properties.Age;
+      character.PropGender = properties.Gender;
+      character.PropSkinColor = std::move(properties.SkinColor);
+      character.PropHairColor = std::move(properties.HairColor);
+      character.PropEyeColor = std::move(properties.EyeColor);
+    } else if (type == kTextSetType) {
+      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
+      std::array<std::string*, 3> targets{&character.FirstName, &character.Description, &character.LastName};
+      if (!ReadTexts(stream, gameLanguage, targets)) throw CharacterDataError{};
+    } else if (type == kThumbnailImageType) {
+      if ((entry.InstanceId & 0xFF) == 0) continue;
+      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
+      if (!IsJfif(stream)) continue;
+      // A thumbnail that does not decode is passed over like one that is not JFIF: the picture
+      // before it stays.
+      if (auto decoded = DecodeThumbnail(stream)) character.Picture = MakeThumbnail(*decoded, kThumbnailSize);
+    } else if (type == kBodyResourceType) {
+      character.HasBody = true;
+    }
+  }
+}
+
+// The character package names in the order of the folder search; none when the folder is missing
+// or unreadable.
+std::vector<std::string> CharacterPackageNames(const fs::path& folder) {
+  return FindEntries(folder, kCharacterPackageMask).value_or(std::vector<std::string>{});
+}
+
+void Report(const LoadOptions& options, LoadPhase phase, std::size_t position, std::size_t maximum) {
+  if (options.progress) options.progress(phase, position, maximum);
+}
+
+}  // namespace
+
+std::string NeighborhoodIndexErrorMessage(const std::string& folderName) {
+  return "An Index Error was found in " + folderName + kNeighborhoodPackageSuffix + kCrLf +
+         "This Neighborhood will be ignored.";
+}
+
+std::string CharacterIndexErrorMessage(const std::string& fileName) {
+  return "An Index Error was found in " + fileName + kCrLf + "This Character will be ignored.";
+}
+
+std::string CharacterDataErrorMessage(const std::string& fileName) {
+  return "An Data Error was found in " + fileName + kCrLf + "This Character will be ignored.";
+}
+
+std::optional<Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages) {
+  auto picture = images.Picture(kPlaceholderPictureName);
+  if (!picture) {
+    messages.Show(kBadLibraryLoadMessage);
+    return std::nullopt;
+  }
+  return ToBitmap(*picture);
+}
+
+LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex, const LoadOptions& options) {
+  workspace.CloseNeighborhood();
+  workspace.CurrentNeighborhood = neighborhoodIndex;
+  Neighborhood& neighborhood = workspace.Neighborhoods.at(neighborhoodIndex);
+  MessageSink& messages = options.messages;
+
+  std::error_code ec;
+  const fs::path packagePath = neighborhood.PackagePath;
+  if (packagePath.empty() || !fs::exists(packagePath, ec)) return {LoadResult::NoPackage, {}};
+  auto file = ReadWholeFile(packagePath);
+  if (!file) return {LoadResult::Unreadable, Status::Error("Unable to read " + packagePath.string())};
+  Status indexError;
+  if (ReadIndex(*file, workspace.NeighborhoodIndex, &indexError) == 0) {
+    workspace.NeighborhoodIndex.clear();
+    messages.Show(NeighborhoodIndexErrorMessage(neighborhood.FolderName));
+    return {LoadResult::IndexError, {}};
+  }
+  const ByteSpan nbh(*file);
+  const std::vector<IndexEntry>& index = workspace.NeighborhoodIndex;
+
+  // Characters.
+  workspace.CharactersFolder = workspace.NeighborhoodsFolder / neighborhood.FolderName / "Characters";
+  const std::vector<std::string> names = CharacterPackageNames(workspace.CharactersFolder);
+  std::optional<DescriptionIndex> descriptions;
+  Bytes stream;
+  std::vector<IndexEntry> entries;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Report(options, LoadPhase::CharacterFiles, i + 1, names.size());
+    const std::string& name = names[i];
+    const fs::path path = workspace.CharactersFolder / name;
+    if (!fs::exists(path, ec)) continue;
+    auto package = ReadWholeFile(path);
+    if (!package) {
+      messages.Show(CharacterDataErrorMessage(name));
+      continue;
+    }
+    Status readError;
+    if (ReadIndex(*package, entries, &readError) == 0) {
+      messages.Show(readError.ok() ? CharacterIndexErrorMessage(name) : CharacterDataErrorMessage(name));
+      continue;
+    }
+    Character character;
+    character.FileName = name;
+    character.Picture = LoadPlaceholderPicture(options.images, messages);
+    try {
+      ReadCharacterPackage(*package, entries, character, options, workspace.GameLanguage, stream);
+    } catch (const CharacterDataError&) {
+      messages.Show(CharacterDataErrorMessage(name));
+      continue;
+    }
+    if (!descriptions) descriptions.emplace(nbh, index);
+    character.DescriptionFound = descriptions->Match(character, messages);
+    character.Modified = false;
+    workspace.Characters.push_back(std::move(character));
+  }
+  ArrangeCharacterList(workspace.Characters, options.sort);
+
+  const std::size_t count = index.size();
+  const std::size_t maximum = 4 * count;
+
+  // Households.
+  for (std::size_t i = 0; i < count; ++i) {
+    Report(options, LoadPhase::Households, i, maximum);
+    const IndexEntry& entry = index[i];
+    if (TypeText(entry.TypeId) != kHouseholdType) continue;
+    stream.clear();
+    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+    Household household;
+    household.InstanceId = entry.InstanceId;
+    // A record too short for its layout is left out; Save then copies it as stored.
+    if (!ReadHousehold(stream, household)) continue;
+    household.Modified = false;
+    workspace.Households.push_back(std::move(household));
+  }
+
+  // Household names.
+  for (std::size_t i = 0; i < count; ++i) {
+    Report(options, LoadPhase::HouseholdNames, maximum / 4 + i, maximum);
+    const IndexEntry& entry = index[i];
+    if (TypeText(entry.TypeId) != kStringTableType) continue;
+    auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(),
+                                  [&](const Household& h) { return h.InstanceId == entry.InstanceId; });
+    if (household == workspace.Households.end()) continue;
+    stream.clear();
+    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+    std::array<std::string*, 2> targets{&household->Name, &household->Description};
+    if (ReadTexts(stream, workspace.GameLanguage, targets)) household->NameFound = true;
+  }
+
+  // Family ties: the first record only.
+  for (std::size_t i = 0; i < count; ++i) {
+    Report(options, LoadPhase::TiesAndGenes, maximum / 4 * 2 + i, maximum);
+    const IndexEntry& entry = index[i];
+    if (TypeText(entry.TypeId) != kFamilyTiesRecordType) continue;
+    stream.clear();
+    if (ExtractResource(nbh, entry, stream, messages) == ExtractResult::Ok) {
+      FamilyTiesReadResult ties = ReadFamilyTies(stream);
+      workspace.FamilyTies = std::move(ties.ties);
+      workspace.TiesState = ties.complete ? FamilyTiesState::Loaded : FamilyTiesState::Incomplete;
+    } else {
+      workspace.TiesState = FamilyTiesState::Incomplete;
+    }
+    break;
+  }
+
+  // Gene sets.
+  for (std::size_t i = 0; i < count; ++i) {
+    Report(options, LoadPhase::TiesAndGenes, maximum / 4 * 2 + i, maximum);
+    const IndexEntry& entry = index[i];
+    if (TypeText(entry.TypeId) != kGenePropertySetType) continue;
+    stream.clear();
+    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+    DNA dna;
+    static_cast<DnaGenes&>(dna) = ReadDna(ByteSpan(stream));
+    dna.InstanceId = entry.InstanceId;
+    dna.Modified = false;
+    workspace.Dna.push_back(std::move(dna));
+  }
+
+  // Relationships.
+  for (std::size_t i = 0; i < count; ++i) {
+    Report(options, LoadPhase::Relationships, maximum / 4 * 3 + i, maximum);
+    const IndexEntry& entry = index[i];
+    if (TypeText(entry.TypeId) != kRelationshipRecordType) continue;
+    stream.clear();
+    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+    if (auto relationship = ReadRelationship(entry.InstanceId, stream)) workspace.Relations.push_back(*relationship);
+  }
+
+  // The neighborhood's own texts.
+  for (const IndexEntry& entry : index) {
+    const std::string type = TypeText(entry.TypeId);
+    if (type == kVersionInfoType) {
+      stream.clear();
+      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+      neighborhood.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
+    } else if (type == kTextSetType) {
+      stream.clear();
+      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+      std::array<std::string*, 2> targets{&neighborhood.Name, &neighborhood.Description};
+      ReadTexts(stream, workspace.GameLanguage, targets);
+    }
+  }
+  neighborhood.Modified = false;
+  Report(options, LoadPhase::Relationships, 0, 100);
+  return {LoadResult::Loaded, {}};
+}
+
+}  // namespace vandrel

@@ -1,0 +1,58 @@
+// Loading a neighborhood into the workspace: one Character per character package, the households
+// and their names, the family ties, the gene sets, the relationships and the neighborhood's own
+// texts, from the neighborhood package and the packages of its Characters folder.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "base/MessageSink.h"
+#include "base/Status.h"
+#include "platform/ImageLibrary.h"
+#include "workspace/CharacterList.h"
+#include "workspace/Workspace.h"
+
+namespace vandrel {
+
+// The phases the progress bar moves through: the character files, then four passes over the
+// neighborhood index (households, household names, family ties and gene sets, relationships).
+enum class LoadPhase { CharacterFiles, Households, HouseholdNames, TiesAndGenes, Relationships };
+
+// Called between files and entries: `position` of `maximum`, as the progress bar shows them. The
+// GUI lets the window process pending messages here.
+using LoadProgress = std::function<void(LoadPhase phase, std::size_t position, std::size_t maximum)>;
+
+struct LoadOptions {
+  ImageLibrary& images;
+  MessageSink& messages;
+  SortOrder sort = SortOrder::First;  // the "Sort" setting
+  LoadProgress progress;              // may be empty
+};
+
+enum class LoadResult {
+  Loaded,         // the neighborhood is open
+  NoPackage,      // the neighborhood package does not exist: nothing was loaded, nothing shown
+  IndexError,     // the package's index is unusable: its message was shown, nothing was loaded
+  Unreadable,     // the package could not be read: `error` says why
+};
+
+struct LoadOutcome {
+  LoadResult result = LoadResult::Loaded;
+  Status error;
+};
+
+// Releases the open neighborhood and loads `workspace.Neighborhoods[neighborhood]`. Messages go to
+// options.messages with the texts the user knows ("An Index Error was found in ...", "An Data
+// Error was found in ...", "Bad DLL Load", "Decompression Error", "Unknown Character Format").
+LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhood, const LoadOptions& options);
+
+// The messages of loading, as shown.
+std::string NeighborhoodIndexErrorMessage(const std::string& folderName);
+std::string CharacterIndexErrorMessage(const std::string& fileName);
+std::string CharacterDataErrorMessage(const std::string& fileName);
+
+// The picture the loader gives a character before its thumbnail: the library's placeholder,
+// or nullopt after showing "Bad DLL Load" when the library cannot be loaded.
+std::optional<Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages);
+
+}  // namespace vandrel

@@ -1,0 +1,295 @@
+#include "workspace/WorkspaceSaver.h"
+
+#include <algorithm>
+
+#include "formats/PropertySet.h"
+#include "formats/Texts.h"
+#include "platform/FileIo.h"
+#include "workspace/NeighborhoodLoader.h"
+
+namespace vandrel {
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kCloneDonorTypes = {"AC598EAC", "AC506764", "EBCF3E27", "CCCEF852", "AC4F8687",
+                                                   "7BA3838C", "49596978", "E519C933", "FC6EB1F7"};
+const std::vector<std::string> kCloneReplacedTypes = {"E86B1EEF", "AC598EAC", "AC506764", "EBCF3E27",
+                                                      "CCCEF852", "AC4F8687", "7BA3838C", "49596978",
+                                                      "E519C933", "856DDBAC", "FC6EB1F7"};
+
+namespace {
+
+bool OneOf(const std::string& type, const std::vector<std::string>& types) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// The package image being assembled: the source's header, resources appended in order, then the
+// index and the header's index fields.
+class PackageImage {
+ public:
+  PackageImage(ByteSpan source, std::size_t expectedSize) {
+    out_.reserve(expectedSize);
+    out_.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(kPackageHeaderSize));
+  }
+  Bytes& out() { return out_; }
+  std::size_t size() const { return out_.size(); }
+
+  // Appends the entry's stored bytes unchanged.
+  void Copy(ByteSpan stored) { AppendBytes(out_, stored); }
+  void Append(ByteSpan bytes) { AppendBytes(out_, bytes); }
+
+  // Keeps `entry` in the index with the resource that starts at `offset` and ends at the output's end.
+  void Keep(IndexEntry entry, std::size_t offset) {
+    entry.Offset = static_cast<std::uint32_t>(offset);
+    entry.Size = static_cast<std::uint32_t>(out_.size() - offset);
+    index_.push_back(entry);
+  }
+
+  Bytes Finish(std::int32_t entrySize) {
+    PatchInt(out_, static_cast<std::uint32_t>(out_.size()), kHeaderIndexOffset);
+    for (const IndexEntry& e : index_) {
+      AppendLE32(out_, e.TypeId);
+      AppendLE32(out_, e.GroupId);
+      AppendLE32(out_, e.InstanceId);
+      if (entrySize == kIndexEntrySize24) AppendLE32(out_, e.InstanceHi);
+      AppendLE32(out_, e.Offset);
+      AppendLE32(out_, e.Size);
+    }
+    const auto count = static_cast<std::uint32_t>(index_.size());
+    PatchInt(out_, count, kHeaderIndexCount);
+    PatchInt(out_, count * static_cast<std::uint32_t>(entrySize), kHeaderIndexSize);
+    PatchInt(out_, 0, kHeaderHoleCount);
+    PatchInt(out_, 0, kHeaderHoleOffset);
+    PatchInt(out_, 0, kHeaderHoleSize);
+    return std::move(out_);
+  }
+
+ private:
+  Bytes out_;
+  std::vector<IndexEntry> index_;
+};
+
+// The stored bytes of an entry of a flattened image; false when the entry points outside it.
+bool StoredBytes(ByteSpan image, const IndexEntry& entry, ByteSpan& stored) {
+  if (entry.Offset > image.size() || entry.Size > image.size() - entry.Offset) return false;
+  stored = image.subspan(entry.Offset, entry.Size);
+  return true;
+}
+
+struct Flattened {
+  Status status;
+  FlattenOutcome flat;
+};
+
+Flattened Flatten(ByteSpan file, MessageSink& messages) {
+  Flattened result;
+  if (file.size() < kPackageHeaderSize) {
+    result.status = Status::Error("the file is too short to be a package");
+    return result;
+  }
+  result.flat = FlattenImage(file, messages);
+  if (!result.flat.status.ok()) {
+    result.status = result.flat.status;
+  } else if (result.flat.entrySize != kIndexEntrySize20 && result.flat.entrySize != kIndexEntrySize24) {
+    result.status = Status::Error("its index is unusable");
+  } else if (result.flat.image.size() < kPackageHeaderSize) {
+    result.status = Status::Error("its flattened image is too short");
+  }
+  return result;
+}
+
+std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
+
+}  // namespace
+
+bool SaveOutcome::ok() const {
+  return std::all_of(packages.begin(), packages.end(), [](const PackageSave& p) { return p.status.ok(); });
+}
+
+std::string SaveFailedMessage(const fs::path& path, const std::string& reason) {
+  return "Unable to save " + path.string() + ": " + reason + ". The file was left as it was.";
+}
+
+RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, MessageSink& messages) {
+  Flattened source = Flatten(file, messages);
+  if (!source.status.ok()) return {source.status, {}};
+  const ByteSpan image = source.flat.image;
+  const Neighborhood* neighborhood = workspace.Current();
+  const int language = workspace.GameLanguage;
+  PackageImage out(image, image.size() + image.size() / 8);
+
+  for (const IndexEntry& entry : source.flat.entries) {
+    ByteSpan stored;
+    if (!StoredBytes(image, entry, stored))
+      return {Status::Error("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+    const std::string type = TypeText(entry.TypeId);
+    const std::size_t offset = out.size();
+
+    if (type == kTextSetType) {
+      out.Append(WriteNeighborhoodTexts(neighborhood ? neighborhood->Name : std::string(),
+                                        neighborhood ? neighborhood->Description : std::string(), language));
+    } else if (type == kCharacterDescriptionType) {
+      out.Copy(stored);
+      if (auto id = DescriptionCharacterId(stored)) {
+        for (Character& character : workspace.Characters) {
+          // A character whose description was never found keeps its initial block; writing it would
+          // overwrite a description with zeros.
+          if (!character.Modified || !character.DescriptionFound || character.CharacterId != *id) continue;
+          std::span<std::uint8_t> copy(out.out().data() + offset, stored.size());
+          WriteCharacterDescription(copy, character);
+        }
+      }
+    } else if (type == kRelationshipRecordType) {
+      if (AppendRelationship(workspace.Relations, entry.InstanceId, stored, out.out()) == RelationshipSave::Dropped)
+        continue;
+    } else if (type == kHouseholdType || type == kStringTableType) {
+      auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(),
+                                    [&](const Household& h) { return h.InstanceId == entry.InstanceId; });
+      const bool rebuild = household != workspace.Households.end() && household->Modified;
+      if (!rebuild) {
+        out.Copy(stored);
+      } else if (type == kHouseholdType) {
+        if (!WriteHousehold(stored, *household, out.out())) out.Copy(stored);
+      } else {
+        out.Append(WriteHouseholdTexts(household->Name, household->Description, language));
+      }
+    } else if (type == kGenePropertySetType) {
+      auto character = std::find_if(workspace.Characters.begin(), workspace.Characters.end(), [&](const Character& c) {
+        return c.InstanceId == entry.InstanceId && c.Modified;
+      });
+      auto dna = std::find_if(workspace.Dna.begin(), workspace.Dna.end(),
+                              [&](const DNA& d) { return d.InstanceId == entry.InstanceId && d.Modified; });
+      if (character != workspace.Characters.end() && dna != workspace.Dna.end())
+        out.Append(WriteDna(*dna));
+      else
+        out.Copy(stored);
+    } else if (type == kFamilyTiesRecordType) {
+      // A record that could not be read whole is kept as stored, so that no tie is lost.
+      if (workspace.TiesState == FamilyTiesState::Incomplete)
+        out.Copy(stored);
+      else
+        AppendFamilyTies(workspace.FamilyTies, out.out());
+    } else {
+      out.Copy(stored);
+    }
+    out.Keep(entry, offset);
+  }
+  return {Status::Ok(), out.Finish(source.flat.entrySize)};
+}
+
+RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& character, ByteSpan file,
+                                      MessageSink& messages) {
+  Flattened source = Flatten(file, messages);
+  if (!source.status.ok()) return {source.status, {}};
+  const ByteSpan image = source.flat.image;
+
+  std::optional<Bytes> donorFile;
+  Flattened donor;
+  if (!character.CloneSource.empty()) {
+    donorFile = ReadWholeFile(character.CloneSource);
+    if (!donorFile) return {Status::Error("the clone source " + character.CloneSource + " cannot be read"), {}};
+    donor = Flatten(*donorFile, messages);
+    if (!donor.status.ok())
+      return {Status::Error("the clone source " + character.CloneSource + ": " + Describe(donor.status)), {}};
+  }
+
+  std::vector<IndexEntry> entries;
+  for (const IndexEntry& entry : source.flat.entries) {
+    const std::string type = TypeText(entry.TypeId);
+    if (donorFile && OneOf(type, kCloneReplacedTypes)) continue;
+    if (character.ThumbnailStale && type == kThumbnailImageType) continue;
+    entries.push_back(entry);
+  }
+
+  PackageImage out(image, image.size() + (donorFile ? donor.flat.image.size() : 0) + 8192);
+  auto patchColors = [&](std::size_t offset, std::size_t size) {
+    std::span<std::uint8_t> copy(out.out().data() + offset, size);
+    if (IsBinaryPropertySet(copy))
+      PatchColorTexts(copy, character.PropSkinColor, character.PropHairColor, character.PropEyeColor, messages);
+  };
+  for (const IndexEntry& entry : entries) {
+    ByteSpan stored;
+    if (!StoredBytes(image, entry, stored))
+      return {Status::Error("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+    const std::string type = TypeText(entry.TypeId);
+    const std::size_t offset = out.size();
+    if (type == kTextSetType) {
+      out.Append(WriteCharacterTexts(character.FirstName, character.Description, character.LastName,
+                                     workspace.GameLanguage));
+    } else if (type == kCharacterPropertiesType) {
+      out.Copy(stored);
+      patchColors(offset, stored.size());
+    } else {
+      out.Copy(stored);
+    }
+    out.Keep(entry, offset);
+  }
+  if (donorFile) {
+    const ByteSpan donorImage = donor.flat.image;
+    for (const IndexEntry& entry : donor.flat.entries) {
+      const std::string type = TypeText(entry.TypeId);
+      if (!OneOf(type, kCloneDonorTypes)) continue;
+      ByteSpan stored;
+      if (!StoredBytes(donorImage, entry, stored))
+        return {Status::Error("a resource of the clone source lies outside its file"), {}};
+      const std::size_t offset = out.size();
+      out.Copy(stored);
+      if (type == kCharacterPropertiesType) patchColors(offset, stored.size());
+      out.Keep(entry, offset);
+    }
+  }
+  return {Status::Ok(), out.Finish(source.flat.entrySize)};
+}
+
+SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options) {
+  SaveOutcome outcome;
+  MessageSink& messages = options.messages;
+  Neighborhood* neighborhood = workspace.Current();
+  if (!neighborhood) return outcome;
+
+  auto savePackage = [&](const fs::path& path, auto&& rebuild) -> bool {
+    PackageSave result{path, Status::Ok()};
+    auto file = ReadWholeFile(path);
+    if (!file) {
+      result.status = Status::Error("the file cannot be read");
+    } else {
+      RebuildResult rebuilt = rebuild(ByteSpan(*file));
+      if (!rebuilt.status.ok()) {
+        result.status = rebuilt.status;
+      } else if (Status written = WriteFileAtomic(path, rebuilt.image); !written.ok()) {
+        result.status = written;
+      }
+    }
+    if (!result.status.ok()) messages.Show(SaveFailedMessage(path, Describe(result.status)));
+    outcome.packages.push_back(result);
+    return result.status.ok();
+  };
+
+  const bool neighborhoodSaved = savePackage(neighborhood->PackagePath, [&](ByteSpan file) {
+    return RebuildNeighborhoodPackage(workspace, file, messages);
+  });
+  if (neighborhoodSaved) {
+    neighborhood->Modified = false;
+    for (Household& h : workspace.Households) h.Modified = false;
+    for (Relationship& r : workspace.Relations) r.Modified = false;
+    for (DNA& d : workspace.Dna) d.Modified = false;
+  }
+
+  for (Character& character : workspace.Characters) {
+    if (!character.Modified) continue;
+    const fs::path path = workspace.CharactersFolder / character.FileName;
+    const bool saved = savePackage(
+        path, [&](ByteSpan file) { return RebuildCharacterPackage(workspace, character, file, messages); });
+    if (!saved) continue;
+    if (!character.CloneSource.empty() || character.ThumbnailStale) {
+      if (auto placeholder = LoadPlaceholderPicture(options.images, messages)) character.Picture = std::move(placeholder);
+    }
+    character.ThumbnailStale = false;
+    character.ClonePending = false;
+    character.CloneSource.clear();
+    // The description lives in the neighborhood package: the edit stays marked until that is saved.
+    if (neighborhoodSaved) character.Modified = false;
+  }
+  return outcome;
+}
+
+}  // namespace vandrel

@@ -1,0 +1,482 @@
+// Editing a neighborhood from the command line: show it, change character fields, household values
+// and the neighborhood's texts. Every change goes through the same loader and saver as the GUI.
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+#include "Cli.h"
+#include "Json.h"
+#include "environment/Catalogue.h"
+#include "environment/GameInstall.h"
+#include "environment/Settings.h"
+#include "formats/Texts.h"
+#include "platform/ImageLibrary.h"
+#include "workspace/NeighborhoodLoader.h"
+#include "workspace/WorkspaceSaver.h"
+
+namespace vandrel::cli {
+namespace {
+
+constexpr std::size_t kNeighborhoodNameLimit = 30;
+constexpr std::size_t kNeighborhoodDescriptionLimit = 1000;
+
+// The workspace of one command: the game found, the catalogue scanned, one neighborhood loaded.
+struct OpenedWorkspace {
+  Workspace workspace;
+  BuiltInImageLibrary images;
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// Finds the game, scans the catalogue and loads the neighborhood named `folder`. On failure prints
+// the reason and returns the exit code in `exitCode`.
+bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& opened, int& exitCode) {
+  Settings settings = Settings::ForCurrentUser();
+  DiscoveryOptions options;
+  if (ctx.global.userData) options.userData = *ctx.global.userData;
+  if (ctx.global.winePrefix) options.winePrefix = *ctx.global.winePrefix;
+  GameEnvironment env = DiscoverGame(settings, options);
+  if (ctx.global.language) env.GameLanguage = static_cast<std::uint32_t>(*ctx.global.language);
+  if (env.NeighborhoodsFolder.empty()) {
+    exitCode = Fail(ctx, "the game's user-data folder was not found; give it with --user-data DIR");
+    return false;
+  }
+  Workspace& ws = opened.workspace;
+  ws.UserDataFolder = env.UserDataFolder;
+  ws.NeighborhoodsFolder = env.NeighborhoodsFolder;
+  ws.GameLanguage = static_cast<int>(env.GameLanguage);
+  Catalogue catalogue = ScanCatalogue(env.NeighborhoodsFolder, env.GameLanguage, ctx.messages);
+  if (catalogue.Unreadable) {
+    exitCode = Fail(ctx, "the neighborhoods folder " + env.NeighborhoodsFolder.string() + " cannot be read");
+    return false;
+  }
+  ws.Neighborhoods = std::move(catalogue.Items);
+  auto it = std::find_if(ws.Neighborhoods.begin(), ws.Neighborhoods.end(),
+                         [&](const Neighborhood& n) { return Lower(n.FolderName) == Lower(folder); });
+  if (it == ws.Neighborhoods.end()) {
+    exitCode = Fail(ctx, "no neighborhood '" + folder + "' in " + env.NeighborhoodsFolder.string());
+    return false;
+  }
+  LoadOptions load{opened.images, ctx.messages, settings.Sort(), {}};
+  LoadOutcome outcome = LoadNeighborhood(ws, static_cast<std::size_t>(it - ws.Neighborhoods.begin()), load);
+  switch (outcome.result) {
+    case LoadResult::Loaded: return true;
+    case LoadResult::NoPackage: exitCode = Fail(ctx, "the neighborhood package of " + folder + " does not exist"); break;
+    case LoadResult::IndexError: exitCode = Fail(ctx, "the neighborhood package of " + folder + " has an unusable index"); break;
+    case LoadResult::Unreadable: exitCode = Fail(ctx, outcome.error.message()); break;
+  }
+  return false;
+}
+
+// Saves and reports each file written; the exit code.
+int SaveAndReport(Context& ctx, OpenedWorkspace& opened) {
+  SaveOutcome outcome = SaveWorkspace(opened.workspace, {opened.images, ctx.messages});
+  for (const PackageSave& p : outcome.packages)
+    if (p.status.ok()) ctx.out << "wrote " << p.path.string() << '\n';
+  if (!outcome.ok()) return Fail(ctx, "the save was not complete; see the messages above");
+  return kExitOk;
+}
+
+std::string FullName(const Character& c) { return DisplayText(c.FirstName) + " " + DisplayText(c.LastName); }
+
+Character* FindCharacter(Context& ctx, Workspace& ws, const std::string& name, int& exitCode) {
+  std::vector<Character*> matches;
+  for (Character& c : ws.Characters) {
+    if (c.FileName == name || FileNameStem(c.FileName) == name) return &c;
+  }
+  for (Character& c : ws.Characters)
+    if (FullName(c) == name) matches.push_back(&c);
+  if (matches.size() == 1) return matches.front();
+  if (matches.empty())
+    exitCode = Fail(ctx, "no character '" + name + "' in this neighborhood");
+  else
+    exitCode = Fail(ctx, "'" + name + "' names " + std::to_string(matches.size()) +
+                             " characters; give the package file name instead");
+  return nullptr;
+}
+
+Household* FindHousehold(Context& ctx, Workspace& ws, const std::string& name, int& exitCode) {
+  std::vector<Household*> matches;
+  for (Household& h : ws.Households)
+    if (HouseholdListText(h) == name) matches.push_back(&h);
+  if (matches.empty()) {
+    if (auto number = ParseInteger(name); number && *number >= 0) {
+      for (Household& h : ws.Households)
+        if (h.InstanceId == static_cast<std::uint64_t>(*number)) matches.push_back(&h);
+    } else if (auto hex = ParseHex32(name); hex && name.rfind("0x", 0) == 0) {
+      for (Household& h : ws.Households)
+        if (h.InstanceId == *hex) matches.push_back(&h);
+    }
+  }
+  if (matches.size() == 1) return matches.front();
+  if (matches.empty())
+    exitCode = Fail(ctx, "no household '" + name + "' in this neighborhood");
+  else
+    exitCode = Fail(ctx, "'" + name + "' names " + std::to_string(matches.size()) +
+                             " households; give the household number instead");
+  return nullptr;
+}
+
+// Splits NAME=VALUE; false when there is no '='.
+bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
+  auto eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  name = text.substr(0, eq);
+  value = text.substr(eq + 1);
+  return true;
+}
+
+// ---- show --------------------------------------------------------------------------------
+
+std::string Hex8(std::uint32_t value) { return TypeText(value); }
+
+void WriteCharacterJson(JsonWriter& json, const Workspace& ws, const Character& c) {
+  json.BeginObject();
+  json.Field("FileName", c.FileName);
+  json.Field("FirstName", DisplayText(c.FirstName));
+  json.Field("LastName", DisplayText(c.LastName));
+  json.Field("Description", DisplayText(c.Description));
+  json.Field("InstanceId", Hex8(c.InstanceId));
+  json.Field("CharacterId", IdText(c.CharacterId));
+  json.Field("VersionText", c.VersionText);
+  json.Field("PropAge", static_cast<int>(c.PropAge));
+  json.Field("PropGender", static_cast<int>(c.PropGender));
+  json.Field("PropSkinColor", c.PropSkinColor);
+  json.Field("PropHairColor", c.PropHairColor);
+  json.Field("PropEyeColor", c.PropEyeColor);
+  json.Field("HasBody", c.HasBody);
+  json.Field("HasPicture", c.Picture.has_value());
+  json.Field("ThumbnailStale", c.ThumbnailStale);
+  json.Field("ClonePending", c.ClonePending);
+  json.Field("Modified", c.Modified);
+  json.Field("DescriptionFound", c.DescriptionFound);
+  if (const Household* h = ws.HouseholdOf(c))
+    json.Field("Household", HouseholdListText(*h));
+  else
+    json.Key("Household").Null();
+  json.Key("Fields").BeginObject();
+  if (const DescriptionVersion* version = FindDescriptionVersion(c.Version); version && c.DescriptionFound) {
+    for (const DescriptionField& field : DescriptionFields()) {
+      if (!FieldPresent(field, *version)) continue;
+      if (field.Kind == FieldKind::Id)
+        json.Field(field.Name, GetFieldText(c, field));
+      else
+        json.Field(field.Name, GetFieldNumber(c, field));
+    }
+  }
+  json.EndObject();
+  json.EndObject();
+}
+
+void ShowJson(Context& ctx, const Workspace& ws) {
+  JsonWriter json(ctx.out);
+  const Neighborhood& n = *ws.Current();
+  json.BeginObject();
+  json.Key("Neighborhood").BeginObject();
+  json.Field("FolderName", n.FolderName);
+  json.Field("Name", DisplayText(n.Name));
+  json.Field("Description", DisplayText(n.Description));
+  json.Field("VersionText", n.VersionText);
+  json.Field("PackagePath", n.PackagePath.string());
+  json.EndObject();
+  json.Key("Characters").BeginArray();
+  for (const Character& c : ws.Characters) WriteCharacterJson(json, ws, c);
+  json.EndArray();
+  json.Key("Households").BeginArray();
+  for (const Household& h : ws.Households) {
+    json.BeginObject();
+    json.Field("InstanceId", Hex8(h.InstanceId));
+    json.Field("Name", HouseholdListText(h));
+    json.Field("Description", DisplayText(h.Description));
+    json.Field("LotInstance", static_cast<unsigned long long>(h.LotInstance));
+    json.Field("Cash", static_cast<long long>(h.Cash));
+    json.Field("FamilyFriends", static_cast<unsigned long long>(h.FamilyFriends));
+    json.Key("Members").BeginArray();
+    for (const Id4& member : h.Members) {
+      json.BeginObject();
+      json.Field("CharacterId", IdText(member));
+      if (const Character* c = ws.CharacterWithId(member))
+        json.Field("Character", FullName(*c));
+      else
+        json.Key("Character").Null();
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("Relationships").BeginArray();
+  for (const Relationship& r : ws.Relations) {
+    json.BeginObject();
+    json.Field("OwnerId", static_cast<unsigned>(r.OwnerId));
+    json.Field("TargetId", static_cast<unsigned>(r.TargetId));
+    json.Field("ShortTerm", static_cast<long long>(r.ShortTerm));
+    json.Field("LongTerm", static_cast<long long>(r.LongTerm));
+    json.Field("RelBitOne", static_cast<unsigned>(r.RelBitOne));
+    json.Field("RelBitTwo", static_cast<unsigned>(r.RelBitTwo));
+    json.Key("Flags").BeginArray();
+    for (const RelationFlagInfo& info : kRelationFlags)
+      if (HasFlag(r, info.flag)) json.String(info.caption);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("FamilyTies").BeginArray();
+  for (const FamilyTie& t : ws.FamilyTies) {
+    json.BeginObject();
+    json.Field("OwnerId", static_cast<unsigned>(t.OwnerId));
+    json.Field("TieKind", static_cast<unsigned long long>(t.TieKind));
+    json.Field("Kind", TieKindName(t.TieKind));
+    json.Field("OtherId", static_cast<unsigned>(t.OtherId));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("Genes").BeginArray();
+  for (const DNA& d : ws.Dna) {
+    json.BeginObject();
+    json.Field("InstanceId", Hex8(d.InstanceId));
+    for (const GeneField& g : GeneFields()) json.Field(g.Name, d.*(g.Value));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
+}
+
+void ShowText(Context& ctx, const Workspace& ws) {
+  std::ostream& os = ctx.out;
+  const Neighborhood& n = *ws.Current();
+  os << NeighborhoodItemText(n) << '\n';
+  if (!n.VersionText.empty()) os << "Version : " << n.VersionText << '\n';
+  if (!n.Description.empty()) os << DisplayText(n.Description) << '\n';
+  os << '\n' << "Characters (" << ws.Characters.size() << "):\n";
+  for (const Character& c : ws.Characters) {
+    os << "  " << c.ListText << '\n';
+    os << "    InstanceId " << Hex8(c.InstanceId) << "  CharacterId " << IdText(c.CharacterId);
+    if (!c.VersionText.empty()) os << "  Version: " << c.VersionText;
+    os << '\n';
+    const Household* h = ws.HouseholdOf(c);
+    os << "    Household: " << (h ? HouseholdListText(*h) : std::string("(none)")) << '\n';
+    os << "    PropAge " << c.PropAge << "  PropGender " << c.PropGender << "  PropSkinColor " << c.PropSkinColor
+       << "  PropHairColor " << c.PropHairColor << "  PropEyeColor " << c.PropEyeColor << '\n';
+    os << "    HasBody " << c.HasBody << "  ThumbnailStale " << c.ThumbnailStale << "  ClonePending "
+       << c.ClonePending << "  Modified " << c.Modified << '\n';
+    if (!c.Description.empty()) os << "    Description: " << DisplayText(c.Description) << '\n';
+    const DescriptionVersion* version = FindDescriptionVersion(c.Version);
+    if (!c.DescriptionFound || !version) {
+      os << "    (no character description found)\n";
+      continue;
+    }
+    std::ostringstream line;
+    std::size_t width = 0;
+    os << "    ";
+    for (const DescriptionField& field : DescriptionFields()) {
+      if (!FieldPresent(field, *version)) continue;
+      std::string item = std::string(field.Name) + "=" + GetFieldText(c, field);
+      if (width > 0 && width + item.size() > 96) {
+        os << "\n    ";
+        width = 0;
+      }
+      os << item << ' ';
+      width += item.size() + 1;
+    }
+    os << '\n';
+  }
+  os << '\n' << "Households (" << ws.Households.size() << "):\n";
+  for (const Household& h : ws.Households) {
+    os << "  " << HouseholdListText(h) << "  (number " << h.InstanceId << ", lot " << h.LotInstance << ", cash "
+       << h.Cash << ", " << h.FamilyFriends << " Family Friends)\n";
+    if (!h.Description.empty()) os << "    " << DisplayText(h.Description) << '\n';
+    for (const Id4& member : h.Members) {
+      const Character* c = ws.CharacterWithId(member);
+      os << "    member " << IdText(member) << (c ? "  " + FullName(*c) : std::string()) << '\n';
+    }
+  }
+  os << '\n' << "Relationships (" << ws.Relations.size() << "):\n";
+  for (const Relationship& r : ws.Relations) {
+    os << "  " << r.OwnerId << " -> " << r.TargetId << "  short " << r.ShortTerm << "  long " << r.LongTerm;
+    for (const RelationFlagInfo& info : kRelationFlags)
+      if (HasFlag(r, info.flag)) os << "  " << info.caption;
+    os << '\n';
+  }
+  os << '\n' << "Family ties (" << ws.FamilyTies.size() << "):\n";
+  for (const FamilyTie& t : ws.FamilyTies) {
+    const char* kind = TieKindName(t.TieKind);
+    os << "  " << t.OwnerId << ": " << (*kind ? kind : ("kind " + std::to_string(t.TieKind)).c_str()) << " "
+       << t.OtherId << '\n';
+  }
+  os << '\n' << "Gene sets (" << ws.Dna.size() << "):\n";
+  for (const DNA& d : ws.Dna) {
+    os << "  " << Hex8(d.InstanceId) << ':';
+    for (const GeneField& g : GeneFields()) os << ' ' << g.Name << '=' << d.*(g.Value);
+    os << '\n';
+  }
+}
+
+constexpr const char* kShowUsage =
+    "usage: vandrel-cli show NGBD [--json]\n"
+    "\n"
+    "Loads the neighborhood NGBD (its folder name, e.g. N001) and prints every character with every\n"
+    "description field, names, properties and flags, the households with members and cash, the\n"
+    "relationships, the family ties and the gene sets. --json prints one JSON document.\n";
+
+int RunShow(Context& ctx) {
+  if (WantsHelp(ctx, kShowUsage)) return kExitOk;
+  bool json = TakeFlag(ctx.args, "--json");
+  if (ctx.args.size() != 1) return UsageError(ctx, "show needs one neighborhood", kShowUsage);
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  if (json)
+    ShowJson(ctx, opened.workspace);
+  else
+    ShowText(ctx, opened.workspace);
+  return kExitOk;
+}
+
+// ---- set ---------------------------------------------------------------------------------
+
+constexpr const char* kSetUsage =
+    "usage: vandrel-cli set NGBD CHARACTER FIELD=VALUE...\n"
+    "\n"
+    "Changes fields of one character of the neighborhood NGBD and saves. CHARACTER is the package\n"
+    "file name (with or without .package) or \"First Last\". FIELD is a character description field\n"
+    "(Nice, SkillBody, LifeStage, CareerId, InterestPolitics, ...; see `show`), or FirstName, LastName\n"
+    "or Description. Numbers must lie in the field's range; ids are 8 hex digits in stored byte order.\n"
+    "Nothing is written when any assignment is refused.\n";
+
+int RunSet(Context& ctx) {
+  if (WantsHelp(ctx, kSetUsage)) return kExitOk;
+  if (ctx.args.size() < 3) return UsageError(ctx, "set needs a neighborhood, a character and FIELD=VALUE", kSetUsage);
+  std::vector<std::pair<std::string, std::string>> assignments;
+  for (std::size_t i = 2; i < ctx.args.size(); ++i) {
+    std::string name, value;
+    if (!SplitAssignment(ctx.args[i], name, value))
+      return UsageError(ctx, "'" + ctx.args[i] + "' is not FIELD=VALUE", kSetUsage);
+    assignments.emplace_back(name, value);
+  }
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  Character* character = FindCharacter(ctx, opened.workspace, ctx.args[1], code);
+  if (!character) return code;
+  // Work on a copy; the character changes only when every assignment is accepted.
+  Character edited = *character;
+  for (const auto& [name, value] : assignments) {
+    if (name == "FirstName" || name == "LastName" || name == "Description") {
+      std::string trimmed = TrimBlanks(value);
+      (name == "FirstName" ? edited.FirstName : name == "LastName" ? edited.LastName : edited.Description) = trimmed;
+      continue;
+    }
+    const DescriptionField* field = FindDescriptionField(name);
+    if (!field) return Fail(ctx, "unknown field '" + name + "'");
+    if (!edited.DescriptionFound) return Fail(ctx, "no character description was found for " + edited.FileName);
+    const DescriptionVersion* version = FindDescriptionVersion(edited.Version);
+    if (!version || !FieldPresent(*field, *version))
+      return Fail(ctx, "field " + name + " is not stored in version " + std::to_string(edited.Version) +
+                           " descriptions");
+    if (field->Save == SaveRule::Kept) return Fail(ctx, "field " + name + " is never written back");
+    if (!SetFieldText(edited, *field, value)) {
+      std::string range = field->Range ? " (" + std::to_string(field->Range->Min) + ".." +
+                                             std::to_string(field->Range->Max) + ")"
+                                       : std::string();
+      return Fail(ctx, "'" + value + "' is not a valid value for " + name + range);
+    }
+  }
+  edited.Modified = true;
+  *character = std::move(edited);
+  return SaveAndReport(ctx, opened);
+}
+
+// ---- household ---------------------------------------------------------------------------
+
+constexpr const char* kHouseholdUsage =
+    "usage: vandrel-cli household NGBD HOUSEHOLD [cash=N] [name=TEXT] [description=TEXT]\n"
+    "\n"
+    "Changes a household of the neighborhood NGBD and saves. HOUSEHOLD is its name as `show` lists\n"
+    "it, or its number. cash is a whole number from -2147483648 to 2147483647.\n";
+
+int RunHousehold(Context& ctx) {
+  if (WantsHelp(ctx, kHouseholdUsage)) return kExitOk;
+  if (ctx.args.size() < 3) return UsageError(ctx, "household needs a neighborhood, a household and a change", kHouseholdUsage);
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  std::optional<std::int32_t> cash;
+  std::optional<std::string> name, description;
+  for (std::size_t i = 2; i < ctx.args.size(); ++i) {
+    std::string key, value;
+    if (!SplitAssignment(ctx.args[i], key, value))
+      return UsageError(ctx, "'" + ctx.args[i] + "' is not NAME=VALUE", kHouseholdUsage);
+    if (key == "cash") {
+      auto n = ParseInteger(value);
+      if (!n || *n < INT32_MIN || *n > INT32_MAX) return Fail(ctx, "'" + value + "' is not a valid value for cash");
+      cash = static_cast<std::int32_t>(*n);
+    } else if (key == "name") {
+      name = TrimBlanks(value);
+    } else if (key == "description") {
+      description = TrimBlanks(value);
+    } else {
+      return Fail(ctx, "unknown household field '" + key + "' (cash, name, description)");
+    }
+  }
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  Household* household = FindHousehold(ctx, opened.workspace, ctx.args[1], code);
+  if (!household) return code;
+  if (cash) household->Cash = *cash;
+  if (name) household->Name = *name;
+  if (description) household->Description = *description;
+  if (name || description) household->NameFound = true;
+  household->Modified = true;
+  return SaveAndReport(ctx, opened);
+}
+
+// ---- neighborhood ------------------------------------------------------------------------
+
+constexpr const char* kNeighborhoodUsage =
+    "usage: vandrel-cli neighborhood NGBD [name=TEXT] [description=TEXT]\n"
+    "\n"
+    "Changes the name (at most 30 characters) or the description (at most 1000 characters) of the\n"
+    "neighborhood NGBD and saves.\n";
+
+int RunNeighborhood(Context& ctx) {
+  if (WantsHelp(ctx, kNeighborhoodUsage)) return kExitOk;
+  if (ctx.args.size() < 2) return UsageError(ctx, "neighborhood needs a neighborhood and a change", kNeighborhoodUsage);
+  std::optional<std::string> name, description;
+  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
+    std::string key, value;
+    if (!SplitAssignment(ctx.args[i], key, value))
+      return UsageError(ctx, "'" + ctx.args[i] + "' is not NAME=VALUE", kNeighborhoodUsage);
+    if (key == "name") {
+      if (value.size() > kNeighborhoodNameLimit) return Fail(ctx, "the name is longer than 30 characters");
+      name = value;
+    } else if (key == "description") {
+      if (value.size() > kNeighborhoodDescriptionLimit)
+        return Fail(ctx, "the description is longer than 1000 characters");
+      description = value;
+    } else {
+      return Fail(ctx, "unknown neighborhood field '" + key + "' (name, description)");
+    }
+  }
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  Neighborhood& n = *opened.workspace.Current();
+  if (name) n.Name = *name;
+  if (description) n.Description = *description;
+  n.Modified = true;
+  return SaveAndReport(ctx, opened);
+}
+
+const CommandRegistration kShow{{"show", "show a neighborhood: characters, households, relationships, ties, genes",
+                                 kShowUsage, RunShow}};
+const CommandRegistration kSet{{"set", "change fields of a character and save", kSetUsage, RunSet}};
+const CommandRegistration kHousehold{{"household", "change a household's cash, name or description and save",
+                                      kHouseholdUsage, RunHousehold}};
+const CommandRegistration kNeighborhood{{"neighborhood", "change a neighborhood's name or description and save",
+                                         kNeighborhoodUsage, RunNeighborhood}};
+
+}  // namespace
+}  // namespace vandrel::cli
