@@ -1,0 +1,194 @@
+#include "environment/Catalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <system_error>
+
+#include "formats/PropertySet.h"
+#include "formats/Texts.h"
+#include "package/Package.h"
+#include "platform/FileIo.h"
+#include "platform/Paths.h"
+
+namespace vandrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Neighborhood folders are searched by these masks, in this order.
+constexpr std::array<std::string_view, 3> kNeighborhoodMasks{"N*", "G*", "F*"};
+constexpr std::string_view kItemSeparator = " : ";
+
+char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool MaskMatch(std::string_view name, std::string_view mask) {
+  // Iterative wildcard match with one backtrack point.
+  std::size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
+      ++n, ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starMask = m++;
+      starName = n;
+    } else if (starMask != std::string_view::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace
+
+std::string NeighborhoodItemText(const Neighborhood& neighborhood) {
+  return neighborhood.FolderName + std::string(kItemSeparator) + TrimBlanks(Utf8ToText(neighborhood.Name));
+}
+
+std::string IndexErrorMessage(std::string_view folderName) {
+  return "An Index Error was found in " + std::string(folderName) + kNeighborhoodPackageSuffix +
+         "\r\nThis neighborhood will be ignored.";
+}
+
+fs::path NeighborhoodPackagePath(const fs::path& neighborhoodsFolder, std::string_view folderName) {
+  std::string name(folderName);
+  return neighborhoodsFolder / name / (name + kNeighborhoodPackageSuffix);
+}
+
+NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::string_view folderName,
+                                  std::uint32_t gameLanguage, MessageSink& messages, Neighborhood& out) {
+  fs::path package = ResolveCaseInsensitive(NeighborhoodPackagePath(neighborhoodsFolder, folderName));
+  std::error_code ec;
+  if (!fs::is_regular_file(package, ec)) return NeighborhoodRead::NoPackage;
+  auto file = ReadWholeFile(package);
+  if (!file) return NeighborhoodRead::Unreadable;
+
+  // An index that is unusable, or that runs past the end of the file, costs this neighborhood only.
+  std::vector<IndexEntry> entries;
+  Status indexStatus;
+  std::int32_t entrySize = ReadIndex(*file, entries, &indexStatus);
+  if (!indexStatus || (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24)) {
+    messages.Show(IndexErrorMessage(folderName));
+    return NeighborhoodRead::IndexError;
+  }
+
+  Neighborhood record;
+  Bytes resource;
+  for (const IndexEntry& entry : entries) {
+    std::string type = TypeText(entry.TypeId);
+    if (type != kVersionInfoType && type != kTextSetType) continue;
+    resource.clear();
+    if (ExtractResource(*file, entry, resource, messages) != ExtractResult::Ok) continue;
+    if (type == kVersionInfoType) {
+      record.VersionText = VersionText(ReadVersionValues(resource)).substr(0, kVersionTextLimit);
+    } else {
+      record.FolderName = std::string(folderName.substr(0, kFolderNameLimit));
+      record.PackagePath = package;
+      std::array<std::string*, 2> targets{&record.Name, &record.Description};
+      // A text set whose entries run past its end leaves the name as it was.
+      ReadTexts(resource, static_cast<int>(gameLanguage), targets);
+    }
+  }
+  out = std::move(record);
+  return NeighborhoodRead::Listed;
+}
+
+const Neighborhood* Catalogue::Find(std::string_view folderName) const {
+  for (const Neighborhood& n : Items)
+    if (n.FolderName == folderName) return &n;
+  return nullptr;
+}
+
+void Catalogue::Insert(Neighborhood neighborhood) {
+  std::string text = NeighborhoodItemText(neighborhood);
+  auto at = std::upper_bound(Items.begin(), Items.end(), text, [](const std::string& t, const Neighborhood& item) {
+    return ItemTextLess(t, NeighborhoodItemText(item));
+  });
+  Items.insert(at, std::move(neighborhood));
+}
+
+Catalogue ScanCatalogue(const fs::path& neighborhoodsFolder, std::uint32_t gameLanguage, MessageSink& messages) {
+  Catalogue catalogue;
+  if (neighborhoodsFolder.empty()) return catalogue;
+  for (std::string_view mask : kNeighborhoodMasks) {
+    auto names = FindEntries(neighborhoodsFolder, mask);
+    if (!names) {
+      catalogue.Unreadable = true;
+      return catalogue;
+    }
+    for (const std::string& name : *names) {
+      Neighborhood record;
+      switch (ReadNeighborhood(neighborhoodsFolder, name, gameLanguage, messages, record)) {
+        case NeighborhoodRead::Listed: catalogue.Insert(std::move(record)); break;
+        case NeighborhoodRead::NoPackage:
+        case NeighborhoodRead::IndexError: break;
+        case NeighborhoodRead::Unreadable: catalogue.Unreadable = true; return catalogue;
+      }
+    }
+  }
+  return catalogue;
+}
+
+bool CatalogueUsable(const Catalogue& catalogue, MessageSink& messages) {
+  if (catalogue.Unreadable) {
+    messages.Show(kNeighborhoodsUnreadableMessage);
+    return false;
+  }
+  if (catalogue.Items.empty()) {
+    messages.Show(kUserDataNotFoundMessage);
+    return false;
+  }
+  return true;
+}
+
+bool ItemTextLess(std::string_view a, std::string_view b) {
+  auto folded = [](std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), Fold);
+    return out;
+  };
+  std::string fa = folded(a), fb = folded(b);
+  if (fa != fb) return fa < fb;
+  return a < b;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*") return true;
+  return MaskMatch(name, mask);
+}
+
+std::optional<std::vector<std::string>> FindEntries(const fs::path& folder, std::string_view mask) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return names;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (MatchesMask(name, mask)) names.push_back(std::move(name));
+  }
+  if (ec) return std::nullopt;
+  return names;
+}
+
+fs::path PathJoin(const fs::path& folder, std::string_view name) { return folder / fs::path(std::string(name)); }
+
+void FindFiles(const fs::path& folder, std::string_view mask, std::vector<fs::path>& list, bool recurse) {
+  std::error_code ec;
+  std::vector<std::string> subfolders;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::error_code typeError;
+    // A linked folder is not descended into, so a link cycle cannot make the search endless.
+    if (it->is_directory(typeError)) {
+      if (!it->is_symlink(typeError)) subfolders.push_back(name);
+    } else if (MatchesMask(name, mask)) {
+      list.push_back(PathJoin(folder, name));
+    }
+  }
+  if (!recurse) return;
+  for (const std::string& sub : subfolders) FindFiles(PathJoin(folder, sub), mask, list, true);
+}
+
+}  // namespace vandrel

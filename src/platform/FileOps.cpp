@@ -1,0 +1,270 @@
+#include "platform/FileOps.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/FileIo.h"
+#include "platform/Paths.h"
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vandrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+std::string Why(const std::error_code& ec) { return ec.message(); }
+
+Status CopyFile(const fs::path& from, const fs::path& to) {
+  auto data = ReadWholeFile(from);
+  if (!data) return Status::Error("Unable to read " + from.string());
+  return WriteFileAtomic(to, *data);
+}
+
+Status CopyTree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  auto status = fs::symlink_status(from, ec);
+  if (ec) return Status::Error("Unable to read " + from.string() + ": " + Why(ec));
+  if (fs::is_symlink(status)) {
+    fs::copy_symlink(from, to, ec);
+    return ec ? Status::Error("Unable to copy " + from.string() + ": " + Why(ec)) : Status::Ok();
+  }
+  if (fs::is_directory(status)) {
+    fs::create_directory(to, ec);
+    if (ec) return Status::Error("Unable to create " + to.string() + ": " + Why(ec));
+    for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      Status s = CopyTree(it->path(), to / it->path().filename());
+      if (!s) return s;
+    }
+    return ec ? Status::Error("Unable to read " + from.string() + ": " + Why(ec)) : Status::Ok();
+  }
+  return CopyFile(from, to);
+}
+
+Status EnsureFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder, ec)) return Status::Error("Unable to create " + folder.string());
+  return Status::Ok();
+}
+
+#ifndef _WIN32
+// Percent-encodes a path for the Path= line of a trash info file.
+std::string UrlEncodePath(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string DeletionDate() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+// The mount point holding `p` (an existing folder): the last parent on the same device.
+fs::path TopFolderOf(fs::path p) {
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return {};
+  for (;;) {
+    fs::path parent = p.parent_path();
+    struct stat ps;
+    if (parent == p || ::stat(parent.c_str(), &ps) != 0 || ps.st_dev != st.st_dev) return p;
+    p = parent;
+  }
+}
+
+enum class TrashOutcome { Done, OtherDevice, Failed };
+
+// Moves `item` into the trash folder `trash`, recording `recordedPath` as where it came from.
+TrashOutcome TrashInto(const fs::path& trash, const fs::path& item, const std::string& recordedPath, bool copyAcross,
+                       std::string& why) {
+  fs::path files = trash / "files", info = trash / "info";
+  std::error_code ec;
+  fs::create_directories(files, ec);
+  fs::create_directories(info, ec);
+  ::chmod(trash.c_str(), 0700);
+  if (!fs::is_directory(files, ec) || !fs::is_directory(info, ec)) {
+    why = "no trash folder at " + trash.string();
+    return TrashOutcome::Failed;
+  }
+  // Reserve a name: its info file is created exclusively, so no other program takes it meanwhile.
+  std::string base = item.filename().string();
+  fs::path infoFile, target;
+  for (unsigned n = 1; n < 10000; ++n) {
+    std::string name = n == 1 ? base : base + "." + std::to_string(n);
+    target = files / name;
+    infoFile = info / (name + ".trashinfo");
+    if (Exists(target)) continue;
+    int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    if (errno != EEXIST) {
+      why = std::strerror(errno);
+      return TrashOutcome::Failed;
+    }
+    infoFile.clear();
+  }
+  if (infoFile.empty()) {
+    why = "no free name in the trash";
+    return TrashOutcome::Failed;
+  }
+  std::string text = "[Trash Info]\nPath=" + UrlEncodePath(recordedPath) + "\nDeletionDate=" + DeletionDate() + "\n";
+  if (Status s = WriteFileAtomic(infoFile, AsBytes(text)); !s) {
+    fs::remove(infoFile, ec);
+    why = s.message();
+    return TrashOutcome::Failed;
+  }
+  if (::rename(item.c_str(), target.c_str()) == 0) return TrashOutcome::Done;
+  int err = errno;
+  if (err == EXDEV && copyAcross) {
+    // The trash lies on another file system: copy the item there, then remove the original.
+    Status copied = CopyTree(item, target);
+    if (copied) {
+      fs::remove_all(item, ec);
+      if (!ec) return TrashOutcome::Done;
+      why = "copied to the trash but could not remove " + item.string() + ": " + Why(ec);
+      return TrashOutcome::Failed;
+    }
+    fs::remove_all(target, ec);
+    why = copied.message();
+  } else {
+    why = std::strerror(err);
+  }
+  fs::remove(infoFile, ec);
+  return err == EXDEV && !copyAcross ? TrashOutcome::OtherDevice : TrashOutcome::Failed;
+}
+#endif
+
+}  // namespace
+
+fs::path HomeTrashFolder() { return DataFolder() / "Trash"; }
+
+Status MoveToTrash(const fs::path& itemIn) {
+  std::error_code ec;
+  fs::path item = fs::absolute(itemIn, ec).lexically_normal();
+  if (!item.has_filename()) item = item.parent_path();
+  if (!Exists(item)) return Status::Error("Unable to delete " + item.string() + ": it does not exist");
+#ifdef _WIN32
+  std::wstring from = item.wstring();
+  from.push_back(L'\0');  // the list ends with two zeros
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted) return Status::Error("Unable to delete " + item.string());
+  return Status::Ok();
+#else
+  std::string why;
+  switch (TrashInto(HomeTrashFolder(), item, item.string(), false, why)) {
+    case TrashOutcome::Done: return Status::Ok();
+    case TrashOutcome::Failed: return Status::Error("Unable to move " + item.string() + " to the trash: " + why);
+    case TrashOutcome::OtherDevice: break;
+  }
+  // The item's own file system has a trash of its own at its top folder.
+  fs::path top = TopFolderOf(item.parent_path());
+  if (!top.empty()) {
+    fs::path topTrash = top / (".Trash-" + std::to_string(::getuid()));
+    std::string relative = item.lexically_relative(top).string();
+    if (TrashInto(topTrash, item, relative, false, why) == TrashOutcome::Done) return Status::Ok();
+  }
+  if (TrashInto(HomeTrashFolder(), item, item.string(), true, why) == TrashOutcome::Done) return Status::Ok();
+  return Status::Error("Unable to move " + item.string() + " to the trash: " + why);
+#endif
+}
+
+Status MoveContentsToTrash(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> items;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.push_back(it->path());
+  if (ec) return Status::Error("Unable to read " + folder.string() + ": " + Why(ec));
+  for (const fs::path& p : items)
+    if (Status s = MoveToTrash(p); !s) return s;
+  return Status::Ok();
+}
+
+Status DeleteItem(const fs::path& item) {
+  std::error_code ec;
+  fs::remove_all(item, ec);
+  if (ec) return Status::Error("Unable to delete " + item.string() + ": " + Why(ec));
+  return Status::Ok();
+}
+
+fs::path FreeNameIn(const fs::path& folder, const fs::path& name) {
+  if (!Exists(folder / name)) return name;
+  std::string stem = name.stem().string(), ext = name.extension().string();
+  if (stem.empty()) stem = name.string(), ext.clear();
+  for (unsigned n = 2;; ++n) {
+    fs::path candidate = stem + " (" + std::to_string(n) + ")" + ext;
+    if (!Exists(folder / candidate)) return candidate;
+  }
+}
+
+Status CopyFolderContents(const fs::path& from, const fs::path& to) {
+  if (Status s = EnsureFolder(to); !s) return s;
+  std::error_code ec;
+  std::vector<fs::path> items;
+  for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.push_back(it->path());
+  if (ec) return Status::Error("Unable to read " + from.string() + ": " + Why(ec));
+  for (const fs::path& p : items)
+    if (Status s = CopyTree(p, to / FreeNameIn(to, p.filename())); !s) return s;
+  return Status::Ok();
+}
+
+Status MoveFolderContents(const fs::path& from, const fs::path& to) {
+  if (Status s = EnsureFolder(to); !s) return s;
+  std::error_code ec;
+  std::vector<fs::path> items;
+  for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.push_back(it->path());
+  if (ec) return Status::Error("Unable to read " + from.string() + ": " + Why(ec));
+  for (const fs::path& p : items) {
+    fs::path target = to / FreeNameIn(to, p.filename());
+    fs::rename(p, target, ec);
+    if (!ec) continue;
+    if (ec != std::errc::cross_device_link) return Status::Error("Unable to move " + p.string() + ": " + Why(ec));
+    ec.clear();
+    if (Status s = CopyTree(p, target); !s) {
+      fs::remove_all(target, ec);
+      return s;
+    }
+    fs::remove_all(p, ec);
+    if (ec) return Status::Error("Unable to remove " + p.string() + " after copying it: " + Why(ec));
+  }
+  return Status::Ok();
+}
+
+}  // namespace vandrel
