@@ -13,6 +13,12 @@ namespace vandrel {
 // Resource type of the thumbnail image stored in a character package.
 inline constexpr std::uint32_t kThumbnailType = 0x856DDBAC;  // type text "856DDBAC"
 
+// Whether an index entry may hold the character's thumbnail: the thumbnail type with an instance
+// whose lowest byte is not 0. (Its data must also be JFIF; the last such entry in index order wins.)
+inline bool IsThumbnailEntry(std::uint32_t typeId, std::uint32_t instanceId) {
+  return typeId == kThumbnailType && (instanceId & 0xFFu) != 0;
+}
+
 // Largest picture the decoders accept, in pixels (a guard against headers that claim huge sizes).
 inline constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << 26;
 
