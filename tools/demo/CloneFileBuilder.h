@@ -1,0 +1,31 @@
+// Clone files (".clone"): a package whose resources are the attribute sections of one character
+// (type 4B4C4F4E, the section number as the group, instance 0), followed by the character's body
+// resources. Header: "DBPF", 1, 1, zeros, 7 at 32, the index fields, 2 at 60, zeros.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Bytes.h"
+#include "formats/CharacterDescription.h"
+#include "formats/Dna.h"
+#include "package/PackageWriter.h"
+
+namespace vandrel::demo {
+
+struct CloneSource {
+  CharacterDescription description;
+  std::string firstName, lastName, biography;
+  int gameLanguage = 1;
+  const DnaGenes* genes = nullptr;  // section 0x104 only when the character has a gene set
+  std::string skinColor, hairColor, eyeColor;
+  bool withAspiration = true;  // section 2 (a clone written without FreeTime installed)
+  std::vector<std::pair<ResourceKey, Bytes>> bodyResources;
+  std::int32_t entrySize = 24;
+};
+
+Bytes BuildCloneFileImage(const CloneSource& source);
+
+}  // namespace vandrel::demo
