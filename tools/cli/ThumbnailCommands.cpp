@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxThumbnailSize = 4096;
 
+constexpr const char* kThumbnailSynopsis = "usage: vandrel-cli thumbnail FILE -o OUT.png [--size N]\n";
 constexpr const char* kThumbnailUsage =
     "usage: vandrel-cli thumbnail FILE -o OUT.png [--size N]\n"
     "\n"
@@ -63,20 +64,20 @@ int RunThumbnail(Context& ctx) {
   bool missing = false;
   std::optional<std::string> output = TakeOption(args, "-o", missing);
   if (!output && !missing) output = TakeOption(args, "--output", missing);
-  if (missing) return UsageError(ctx, "-o needs a file name", kThumbnailUsage);
+  if (missing) return UsageError(ctx, "-o needs a file name", kThumbnailSynopsis);
   std::optional<std::string> sizeText = TakeOption(args, "--size", missing);
-  if (missing) return UsageError(ctx, "--size needs a number", kThumbnailUsage);
+  if (missing) return UsageError(ctx, "--size needs a number", kThumbnailSynopsis);
   int size = kThumbnailSize;
   if (sizeText) {
     auto n = ParseInteger(*sizeText);
     if (!n || *n < 1 || *n > kMaxThumbnailSize)
-      return UsageError(ctx, "--size must be a number from 1 to 4096, not '" + *sizeText + "'", kThumbnailUsage);
+      return UsageError(ctx, "--size must be a number from 1 to 4096, not '" + *sizeText + "'", kThumbnailSynopsis);
     size = static_cast<int>(*n);
   }
   for (const auto& a : args)
-    if (a.size() > 1 && a[0] == '-') return UsageError(ctx, "unknown option " + a, kThumbnailUsage);
-  if (args.size() != 1) return UsageError(ctx, "thumbnail needs exactly one package file", kThumbnailUsage);
-  if (!output) return UsageError(ctx, "thumbnail needs -o OUT.png", kThumbnailUsage);
+    if (a.size() > 1 && a[0] == '-') return UsageError(ctx, "unknown option " + a, kThumbnailSynopsis);
+  if (args.size() != 1) return UsageError(ctx, "thumbnail needs exactly one package file", kThumbnailSynopsis);
+  if (!output) return UsageError(ctx, "thumbnail needs -o OUT.png", kThumbnailSynopsis);
   const std::string& path = args[0];
 
   std::optional<Bytes> file = ReadWholeFile(path);
