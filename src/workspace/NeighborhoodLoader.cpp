@@ -165,6 +165,12 @@ std::vector<std::string> CharacterPackageNames(const fs::path& folder) {
   return FindEntries(folder, kCharacterPackageMask).value_or(std::vector<std::string>{});
 }
 
+// An index is usable when it was read whole in one of the two entry sizes. Any other computed size
+// reads no entry at all, which is an index error rather than an empty package.
+bool IndexUsable(std::int32_t entrySize, const Status& error) {
+  return error.ok() && (entrySize == kIndexEntrySize20 || entrySize == kIndexEntrySize24);
+}
+
 void Report(const LoadOptions& options, LoadPhase phase, std::size_t position, std::size_t maximum) {
   if (options.progress) options.progress(phase, position, maximum);
 }
@@ -205,7 +211,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   auto file = ReadWholeFile(packagePath);
   if (!file) return {LoadResult::Unreadable, Status::Error("Unable to read " + packagePath.string())};
   Status indexError;
-  if (ReadIndex(*file, workspace.NeighborhoodIndex, &indexError) == 0) {
+  if (!IndexUsable(ReadIndex(*file, workspace.NeighborhoodIndex, &indexError), indexError)) {
     workspace.NeighborhoodIndex.clear();
     messages.Show(NeighborhoodIndexErrorMessage(neighborhood.FolderName));
     return {LoadResult::IndexError, {}};
@@ -230,7 +236,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
       continue;
     }
     Status readError;
-    if (ReadIndex(*package, entries, &readError) == 0) {
+    if (!IndexUsable(ReadIndex(*package, entries, &readError), readError)) {
       messages.Show(readError.ok() ? CharacterIndexErrorMessage(name) : CharacterDataErrorMessage(name));
       continue;
     }

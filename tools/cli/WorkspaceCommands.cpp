@@ -425,10 +425,13 @@ int RunHousehold(Context& ctx) {
   if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
   Household* household = FindHousehold(ctx, opened.workspace, ctx.args[1], code);
   if (!household) return code;
+  // Names live in the household's string table; Save never adds one.
+  if ((name || description) && !household->NameFound)
+    return Fail(ctx, "household " + HouseholdListText(*household) +
+                         " has no string table to hold a name or description; nothing was written");
   if (cash) household->Cash = *cash;
   if (name) household->Name = *name;
   if (description) household->Description = *description;
-  if (name || description) household->NameFound = true;
   household->Modified = true;
   return SaveAndReport(ctx, opened);
 }

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestSupport.h"
+#include "WorkspaceFixture.h"
+#include "formats/PropertySet.h"
+#include "formats/Texts.h"
+#include "package/PackageWriter.h"
+#include "platform/FileIo.h"
+#include "workspace/WorkspaceSaver.h"
+
+namespace vandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void Open(const NeighborhoodSpec& spec, int gameLanguage = 1) {
+    spec_ = spec;
+    package_ = WriteNeighborhood(dir_.path(), spec);
+    ws_ = Workspace();
+    ASSERT_EQ(OpenAndLoad(ws_, dir_.path(), spec.folder, images_, messages_, SortOrder::First, gameLanguage).result,
+              LoadResult::Loaded);
+    messages_.messages.clear();
+  }
+  SaveOutcome Save() { return SaveWorkspace(ws_, {images_, messages_}); }
+  fs::path CharacterFile(const std::string& name) const { return dir_.path() / spec_.folder / "Characters" / name; }
+  Character& Named(const std::string& first) { return *CharacterNamed(ws_, first); }
+
+  TempDir dir_;
+  NeighborhoodSpec spec_;
+  fs::path package_;
+  Workspace ws_;
+  BuiltInImageLibrary images_;
+  CollectingMessageSink messages_;
+};
+
+TEST_F(SaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  Open(spec);
+  const Bytes before = ReadFileOrDie(package_);
+  NullMessageSink quiet;
+  const Bytes flattened = FlattenImage(before, quiet).image;
+  std::map<fs::path, Bytes> characterFiles;
+  for (const auto& c : spec.characters) characterFiles[CharacterFile(c.fileName)] = ReadFileOrDie(CharacterFile(c.fileName));
+
+  Character& ann = Named("Ann");
+  ann.SkillBody = 750;
+  ann.Modified = true;
+  ws_.Relations[0].Modified = true;
+  ws_.Households[0].Modified = true;
+  ws_.Dna[0].Modified = true;
+  ws_.Current()->Modified = true;
+  SaveOutcome outcome = Save();
+  ASSERT_TRUE(outcome.ok());
+  ASSERT_EQ(outcome.packages.size(), 2u);  // the neighborhood and Ann
+  EXPECT_FALSE(ws_.HasUnsavedChanges());
+
+  // The rebuilt package equals its flattened original but for SkillBody's two bytes in Ann's
+  // description (every other resource is rewritten to the bytes it held).
+  const Bytes after = ReadFileOrDie(package_);
+  ASSERT_EQ(after.size(), flattened.size());
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (after[i] != flattened[i]) changed.push_back(i);
+  std::size_t annOffset = 0;
+  for (const IndexEntry& e : IndexOf(after))
+    if (e.TypeId == kDescriptionTypeId && e.InstanceId == 3) annOffset = e.Offset;
+  EXPECT_EQ(changed, (std::vector<std::size_t>{annOffset + 46, annOffset + 47}));
+  EXPECT_EQ(LoadLE16(after.data() + annOffset + 46), 750);
+
+  // Only Ann's package was rewritten; its text set now has 132 entries.
+  for (const auto& [path, bytes] : characterFiles) {
+    if (path.filename() == "N001_User00003.package") continue;
+    EXPECT_EQ(ReadFileOrDie(path), bytes) << path;
+  }
+  auto texts = ReadTextEntries(*StoredResource(ReadFileOrDie(CharacterFile("N001_User00003.package")), kTextSetTypeId));
+  ASSERT_TRUE(texts);
+  EXPECT_EQ(texts->size(), 132u);
+
+  // Reloading shows the new value.
+  Workspace reloaded;
+  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(CharacterNamed(reloaded, "Ann")->SkillBody, 750);
+  EXPECT_EQ(CharacterNamed(reloaded, "Ann")->FirstName, "Ann");
+}
+
+TEST_F(SaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  // Family ties whose unread fields are not 1, and a neighborhood text set with entries of other
+  // languages: both are rebuilt, so their lengths change and the offsets after them move.
+  spec.ties = FamilyTieList{{3, kTieSpouse, 4}, {4, kTieSpouse, 3}, {3, 7, 4}};
+  Open(spec, 5);
+  ws_.Current()->Name = "Renamed";
+  ws_.Current()->Modified = true;
+  ws_.FamilyTies.push_back({4, kTieChild, 3});
+  ASSERT_TRUE(Save().ok());
+  const Bytes after = ReadFileOrDie(package_);
+  EXPECT_EQ(*StoredResource(after, kTextSetTypeId), WriteNeighborhoodTexts("Renamed", "A quiet town", 5));
+  auto entries = ReadTextEntries(*StoredResource(after, kTextSetTypeId));
+  ASSERT_EQ(entries->size(), 4u);
+  EXPECT_EQ((*entries)[2].Language, 5);
+  EXPECT_EQ(*StoredResource(after, kFamilyTiesTypeId), WriteFamilyTies(ws_.FamilyTies));
+  // Every resource not rewritten keeps its bytes; the index lists the same resources in order.
+  const auto original = IndexOf(NeighborhoodPackage(spec));
+  const auto saved = IndexOf(after);
+  ASSERT_EQ(saved.size(), original.size());
+  const Bytes source = NeighborhoodPackage(spec);
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_EQ(saved[i].TypeId, original[i].TypeId);
+    EXPECT_EQ(saved[i].InstanceId, original[i].InstanceId);
+    if (saved[i].TypeId == kTextSetTypeId || saved[i].TypeId == kFamilyTiesTypeId) continue;
+    EXPECT_TRUE(std::equal(after.begin() + saved[i].Offset, after.begin() + saved[i].Offset + saved[i].Size,
+                           source.begin() + original[i].Offset, source.begin() + original[i].Offset + original[i].Size))
+        << TypeText(saved[i].TypeId);
+  }
+  EXPECT_EQ(LoadLE32(after.data() + kHeaderIndexOffset) + saved.size() * 24, after.size());
+  EXPECT_EQ(LoadLE32(after.data() + kHeaderHoleCount), 0u);
+}
+
+TEST_F(SaveTest, NameChangeAloneRewritesNoCharacterPackage) {
+  Open(TypicalNeighborhood());
+  std::vector<Bytes> before;
+  for (const auto& c : spec_.characters) before.push_back(ReadFileOrDie(CharacterFile(c.fileName)));
+  ws_.Current()->Name = "New Name";
+  ws_.Current()->Modified = true;
+  SaveOutcome outcome = Save();
+  ASSERT_TRUE(outcome.ok());
+  ASSERT_EQ(outcome.packages.size(), 1u);
+  EXPECT_EQ(outcome.packages[0].path, package_);
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(ReadFileOrDie(CharacterFile(spec_.characters[i].fileName)), before[i]);
+  Workspace reloaded;
+  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(reloaded.Current()->Name, "New Name");
+}
+
+TEST_F(SaveTest, CompressedPackagesAreSavedUncompressedWithoutDirectory) {
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  spec.compressed = true;
+  for (auto& c : spec.characters) c.compressed = true;
+  Open(spec);
+  ASSERT_TRUE(StoredResource(ReadFileOrDie(package_), kCompressionDirectoryId).has_value());
+  Named("Bob").Modified = true;
+  ASSERT_TRUE(Save().ok());
+  for (const fs::path& path : {package_, CharacterFile("N001_User00004.package")}) {
+    const Bytes after = ReadFileOrDie(path);
+    for (const IndexEntry& e : IndexOf(after)) {
+      EXPECT_NE(e.TypeId, kCompressionDirectoryId) << path;
+      EXPECT_FALSE(IsCompressed(after, e)) << path << " " << TypeText(e.TypeId);
+    }
+  }
+  Workspace reloaded;
+  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(reloaded.Characters.size(), 3u);
+  EXPECT_EQ(CharacterNamed(reloaded, "Bob")->SkillBody, 100);
+  EXPECT_EQ(reloaded.Households.size(), 2u);
+}
+
+// A gene set is rewritten only when its character and its DNA record are both marked.
+TEST_F(SaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
+  for (bool characterModified : {false, true}) {
+    for (bool dnaModified : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "character " << characterModified << " dna " << dnaModified);
+      Open(TypicalNeighborhood());
+      DNA* dna = ws_.DnaOf(Named("Ann"));
+      ASSERT_NE(dna, nullptr);
+      dna->Key5 = "00000009-0000-0000-0000-000000000000";
+      dna->Modified = dnaModified;
+      Named("Ann").Modified = characterModified;
+      const Bytes original = *StoredResource(ReadFileOrDie(package_), kGeneSetTypeId, 3u);
+      ASSERT_TRUE(Save().ok());
+      const Bytes saved = *StoredResource(ReadFileOrDie(package_), kGeneSetTypeId, 3u);
+      if (characterModified && dnaModified)
+        EXPECT_EQ(saved, WriteDna(*dna));
+      else
+        EXPECT_EQ(saved, original);
+      EXPECT_FALSE(dna->Modified);
+    }
+  }
+}
+
+TEST_F(SaveTest, HouseholdsRelationshipsAndStringTables) {
+  Open(TypicalNeighborhood());
+  Household& lee = ws_.Households[0];
+  lee.Cash = 50000;
+  lee.Members.pop_back();
+  lee.Name = "Lees";
+  lee.Modified = true;
+  ws_.Relations[1].ShortTerm = 99;
+  ws_.Relations.erase(ws_.Relations.begin() + 2);  // its record is dropped from the package
+  const Bytes before = ReadFileOrDie(package_);
+  const Bytes otherHousehold = *StoredResource(before, kHouseholdTypeId, 2u);
+  ASSERT_TRUE(Save().ok());
+  const Bytes after = ReadFileOrDie(package_);
+  const Bytes record = *StoredResource(after, kHouseholdTypeId, 1u);
+  EXPECT_EQ(record.size(), StoredResource(before, kHouseholdTypeId, 1u)->size() - 4);
+  EXPECT_EQ(static_cast<std::int32_t>(LoadLE32(record.data() + 28)), 50000);
+  EXPECT_EQ(LoadLE32(record.data() + 40), 1u);
+  EXPECT_EQ(*StoredResource(after, kHouseholdTypeId, 2u), otherHousehold);
+  EXPECT_EQ(*StoredResource(after, kStringTableTypeId, 1u), WriteHouseholdTexts("Lees", "They moved in", 1));
+  EXPECT_FALSE(StoredResource(after, kRelationshipTypeId, (3u << 16) | 0x8005u).has_value());
+  EXPECT_EQ(IndexOf(after).size(), IndexOf(before).size() - 1);
+  Workspace reloaded;
+  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(HouseholdListText(reloaded.Households[0]), "Lees");
+  EXPECT_EQ(reloaded.Households[0].Cash, 50000);
+  ASSERT_EQ(reloaded.Relations.size(), 2u);
+  EXPECT_EQ(reloaded.Relations[1].ShortTerm, 99);
+  EXPECT_EQ(reloaded.Relations[1].RelBitTwo, 0x80);
+}
+
+TEST_F(SaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  Bytes ties = WriteFamilyTies(*spec.ties);
+  StoreLE32(ties.data() + 4, 40);  // claims more blocks than it holds
+  spec.ties.reset();
+  Open(spec);
+  // Put the damaged record in place of the missing one.
+  PackageWriter writer(24);
+  const Bytes source = ReadFileOrDie(package_);
+  for (const IndexEntry& e : IndexOf(source))
+    writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, ByteSpan(source).subspan(e.Offset, e.Size));
+  writer.Add(kFamilyTiesTypeId, 0, 1, ties);
+  WriteFileOrDie(package_, writer.Build());
+  ws_ = Workspace();
+  ASSERT_EQ(OpenAndLoad(ws_, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(ws_.TiesState, FamilyTiesState::Incomplete);
+  EXPECT_EQ(ws_.FamilyTies.size(), 4u);
+  ASSERT_TRUE(Save().ok());
+  EXPECT_EQ(*StoredResource(ReadFileOrDie(package_), kFamilyTiesTypeId), ties);
+}
+
+TEST_F(SaveTest, CharacterPackageRebuild) {
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  spec.characters[2].thumbnails = {{1, 128, 90, true}, {2, 128, 80, true}};
+  spec.characters[1].hair = "short";  // a stored colour text of another length
+  Open(spec, 3);
+  Character& cid = Named("Cid");
+  cid.ThumbnailStale = true;
+  cid.PropSkinColor = std::string(36, 'S');
+  cid.Modified = true;
+  Character& bob = Named("Bob");
+  bob.PropHairColor = std::string(36, 'H');
+  bob.PropEyeColor = "not 36 long";
+  bob.Modified = true;
+  ASSERT_TRUE(Save().ok());
+  EXPECT_EQ(messages_.messages, std::vector<std::string>{"Data Length Mismatch (chHairColor)"});
+
+  const Bytes cidPackage = ReadFileOrDie(CharacterFile("N001_User00005.package"));
+  EXPECT_EQ(LoadLE32(cidPackage.data() + kHeaderIndexSize) / LoadLE32(cidPackage.data() + kHeaderIndexCount), 20u);
+  EXPECT_FALSE(StoredResource(cidPackage, kThumbnailTypeId).has_value());
+  EXPECT_FALSE(cid.ThumbnailStale);
+  EXPECT_EQ(cid.Picture->Pixels, PlaceholderPicture().pixels);
+  auto texts = ReadTextEntries(*StoredResource(cidPackage, kTextSetTypeId));
+  ASSERT_EQ(texts->size(), 132u);
+  EXPECT_EQ((*texts)[2 * 3].Value, "Cid");  // language 3 carries the names too
+  EXPECT_EQ((*texts)[3].Value, "");         // language 2 does not
+  CharacterProperties props;
+  ReadCharacterProperties(*StoredResource(cidPackage, kPropertySetTypeId), props);
+  EXPECT_EQ(props.SkinColor, std::string(36, 'S'));
+
+  const Bytes bobPackage = ReadFileOrDie(CharacterFile("N001_User00004.package"));
+  EXPECT_EQ(LoadLE32(bobPackage.data() + kHeaderIndexSize) / LoadLE32(bobPackage.data() + kHeaderIndexCount), 24u);
+  CharacterProperties bobProps;
+  ReadCharacterProperties(*StoredResource(bobPackage, kPropertySetTypeId), bobProps);
+  EXPECT_EQ(bobProps.HairColor, "short");
+  EXPECT_EQ(bobProps.EyeColor, std::string(36, 'e'));
+}
+
+TEST_F(SaveTest, CloneTakesTheDonorsBodyResources) {
+  Open(TypicalNeighborhood());
+  // The donor: a package with its own body resources, a thumbnail and a property set.
+  CharacterSpec donorSpec = spec_.characters[1];
+  donorSpec.skin = std::string(36, 'D');
+  donorSpec.compressed = true;
+  const fs::path donor = dir_.path() / "donor.package";
+  WriteFileOrDie(donor, CharacterPackage(donorSpec));
+  const Bytes donorBefore = ReadFileOrDie(donor);
+  Character& ann = Named("Ann");
+  ann.CloneSource = donor.string();
+  ann.ClonePending = true;
+  ann.Modified = true;
+  ASSERT_TRUE(Save().ok());
+  EXPECT_EQ(ReadFileOrDie(donor), donorBefore);  // the donor is read, never written
+  const Bytes annPackage = ReadFileOrDie(CharacterFile("N001_User00003.package"));
+  std::vector<std::string> types;
+  for (const IndexEntry& e : IndexOf(annPackage)) types.push_back(TypeText(e.TypeId));
+  // Own resources not replaced, in order, then the donor's body types (its property set first).
+  EXPECT_EQ(types, (std::vector<std::string>{"4F424A44", "EBFEE342", "43545353", "AC598EAC", "CCCEF852"}));
+  CharacterProperties props;
+  ReadCharacterProperties(*StoredResource(annPackage, kPropertySetTypeId), props);
+  EXPECT_EQ(props.SkinColor, std::string(36, 's'));  // patched with Ann's own colour text
+  EXPECT_TRUE(ann.CloneSource.empty());
+  EXPECT_FALSE(ann.ClonePending);
+  EXPECT_EQ(ann.Picture->Pixels, PlaceholderPicture().pixels);
+}
+
+// A refused write leaves the file byte for byte as it was (a compressed package is not even
+// flattened), the failure names the file, the flags stay set and the next package is still saved.
+TEST_F(SaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  spec.compressed = true;
+  Open(spec);
+  const Bytes before = ReadFileOrDie(package_);
+  Character& ann = Named("Ann");
+  ann.SkillBody = 999;
+  ann.FirstName = "Anna";
+  ann.Modified = true;
+  ws_.Current()->Modified = true;
+  int writes = 0;
+  SetAtomicWriteFaultHookForTesting([&](AtomicWriteStage stage) {
+    if (stage != AtomicWriteStage::Rename) return false;
+    return ++writes == 1;  // the first package written is the neighborhood
+  });
+  SaveOutcome outcome = Save();
+  SetAtomicWriteFaultHookForTesting(nullptr);
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(ReadFileOrDie(package_), before);
+  EXPECT_TRUE(StrayTemporaryFiles(dir_.path()).empty());
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_NE(messages_.messages[0].find(package_.string()), std::string::npos) << messages_.messages[0];
+  ASSERT_EQ(outcome.packages.size(), 2u);
+  EXPECT_TRUE(outcome.packages[1].status.ok());
+  // The character's package was written; its description edit stays marked for the next save.
+  EXPECT_TRUE(ann.Modified);
+  EXPECT_TRUE(ws_.Current()->Modified);
+  ASSERT_TRUE(Save().ok());
+  EXPECT_FALSE(ws_.HasUnsavedChanges());
+  Workspace reloaded;
+  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
+}
+
+TEST_F(SaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
+  Open(TypicalNeighborhood());
+  Character& bob = Named("Bob");
+  bob.Modified = true;
+  // A character package whose index now points outside the file.
+  const fs::path bobFile = CharacterFile("N001_User00004.package");
+  Bytes broken = ReadFileOrDie(bobFile);
+  broken.resize(broken.size() - 30);
+  WriteFileOrDie(bobFile, broken);
+  SaveOutcome outcome = Save();
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(ReadFileOrDie(bobFile), broken);
+  EXPECT_TRUE(bob.Modified);
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_NE(messages_.messages[0].find("N001_User00004.package"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vandrel::test
