@@ -6,8 +6,12 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 target="$1"; seconds="${2:-600}"
 dir="$root/build-fuzz"
-CXX=clang++ cmake -S "$root" -B "$dir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" --target "$target" -j 2 >/dev/null
+# One build at a time in the shared fuzz build folder.
+(
+  flock 8
+  CXX=clang++ cmake -S "$root" -B "$dir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build "$dir" --target "$target" -j 2 >/dev/null
+) 8>/tmp/vandrel-fuzz-build.lock || { echo "could not build $target"; exit 1; }
 corpus="$root/fuzz-corpus/${target#fuzz_}"
 mkdir -p "$corpus"
 seeds="$root/fuzz/seeds/${target#fuzz_}"
