@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!list.empty()) {
     Relationship& e = list.front();
     for (const auto& info : kRelationFlags) SetFlag(e, info.flag, !HasFlag(e, info.flag));
-    e.ShortTerm = -e.ShortTerm;
+    e.ShortTerm = ~e.ShortTerm;
+    e.LongTerm ^= 0x5A5A5A5A;
     out.clear();
     if (AppendRelationship(list, instance, record, out) != RelationshipSave::Written || out.size() != record.size())
       std::abort();

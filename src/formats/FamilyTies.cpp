@@ -1,5 +1,6 @@
 #include "formats/FamilyTies.h"
 
+#include <unordered_map>
 
 namespace vandrel {
 namespace {
@@ -42,15 +43,12 @@ FamilyTiesReadResult ReadFamilyTies(ByteSpan record) {
 
 void AppendFamilyTies(const FamilyTieList& ties, Bytes& out) {
   // Owners in the order each first occurs, each with its ties in list order.
-  std::vector<std::int32_t> groupOf(std::size_t{1} << 16, -1);
+  std::unordered_map<std::uint16_t, std::size_t> groupOf;
   std::vector<std::vector<const FamilyTie*>> groups;
   for (const auto& tie : ties) {
-    std::int32_t& group = groupOf[tie.OwnerId];
-    if (group < 0) {
-      group = static_cast<std::int32_t>(groups.size());
-      groups.emplace_back();
-    }
-    groups[static_cast<std::size_t>(group)].push_back(&tie);
+    auto [it, added] = groupOf.try_emplace(tie.OwnerId, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(&tie);
   }
 
   AppendLE32(out, kFamilyTiesUnreadValue);
