@@ -11,8 +11,9 @@
 
 namespace vandrel {
 
-// Decodes any PNG (palette, gray, 16-bit and alpha are turned into 24-bit colour; alpha is
-// dropped). On failure returns nullopt and, when `error` is given, a one-line reason.
+// Decodes any PNG into 24-bit colour (palette, gray and 16-bit pictures are converted; transparent
+// parts are laid over black). On failure returns nullopt and, when `error` is given, a one-line
+// reason.
 std::optional<Bitmap> DecodePng(ByteSpan data, std::string* error = nullptr,
                                 std::uint64_t maxPixels = kMaxDecodedPixels);
 
