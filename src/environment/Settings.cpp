@@ -150,6 +150,8 @@ class IniSettingsStore final : public SettingsStore {
   explicit IniSettingsStore(fs::path file) : file_(std::move(file)) {}
 
   std::optional<std::string> ReadString(std::string_view name) const override {
+    std::error_code ec;
+    if (!fs::is_regular_file(file_, ec)) return std::nullopt;
     auto data = ReadWholeFile(file_);
     if (!data) return std::nullopt;
     return IniText::Parse(ToString(*data)).Value(name);
@@ -162,7 +164,7 @@ class IniSettingsStore final : public SettingsStore {
     std::error_code ec;
     IniText ini;
     if (fs::exists(file_, ec)) {
-      auto data = ReadWholeFile(file_);
+      auto data = fs::is_regular_file(file_, ec) ? ReadWholeFile(file_) : std::nullopt;
       // A file that exists but cannot be read is left alone: rewriting it would lose its contents.
       if (!data) return Status::Error("Unable to read the settings file " + file_.string());
       ini = IniText::Parse(ToString(*data));

@@ -33,6 +33,8 @@ bool Exists(const fs::path& p) {
 std::string Why(const std::error_code& ec) { return ec.message(); }
 
 Status CopyFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_regular_file(from, ec)) return Status::Error("Unable to copy " + from.string() + ": not a file");
   auto data = ReadWholeFile(from);
   if (!data) return Status::Error("Unable to read " + from.string());
   return WriteFileAtomic(to, *data);

@@ -43,7 +43,10 @@ bool IsFolder(const fs::path& p) {
 #ifndef _WIN32
 // The value of XDG_DOCUMENTS_DIR in user-dirs.dirs: a quoted absolute path or "$HOME/...".
 std::optional<fs::path> UserDirsDocuments() {
-  auto data = ReadWholeFile(ConfigFolder() / "user-dirs.dirs");
+  fs::path file = ConfigFolder() / "user-dirs.dirs";
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  auto data = ReadWholeFile(file);
   if (!data) return std::nullopt;
   std::string text(data->begin(), data->end());
   std::size_t start = 0;

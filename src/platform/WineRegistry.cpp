@@ -392,6 +392,8 @@ class WineRegistry final : public Registry {
 };
 
 std::string ReadText(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
   auto data = ReadWholeFile(path);
   return data ? std::string(data->begin(), data->end()) : std::string();
 }

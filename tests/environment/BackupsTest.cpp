@@ -1,0 +1,298 @@
+// Backups: the backup folder rules, backup, restore, delete, and moving to a new location; every
+// recycling delete lands in the desktop's trash where it can be restored.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "EnvironmentFixture.h"
+#include "TestSupport.h"
+#include "environment/Backups.h"
+#include "platform/FileIo.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+
+namespace vandrel {
+namespace {
+namespace fs = std::filesystem;
+
+std::tm At(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+std::string Text(const fs::path& p) {
+  Bytes b = test::ReadFileOrDie(p);
+  return {b.begin(), b.end()};
+}
+
+// A path as a trash info file records it: bytes other than letters, digits and "/-_.~" as %XX.
+std::string PercentEncoded(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::string_view("/-_.~").find(static_cast<char>(c)) != std::string_view::npos) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Fails every atomic write after the first `allowed` ones.
+void FailWritesAfter(int allowed) {
+  auto count = std::make_shared<int>(0);
+  SetAtomicWriteFaultHookForTesting([count, allowed](AtomicWriteStage stage) {
+    if (stage != AtomicWriteStage::Create) return false;
+    return (*count)++ >= allowed;
+  });
+}
+
+// A game folder with neighborhoods, a documents folder and settings, all in a temporary folder.
+class BackupsTest : public ::testing::Test {
+ protected:
+  BackupsTest() : settings(Settings::InFile(dir / "settings.ini")) {
+    env.UserDataFolder = dir / "game";
+    env.NeighborhoodsFolder = dir / "game" / "Neighborhoods";
+    env.ProgramDocumentsFolder = dir / "docs";
+    n001 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "N001"});
+    catalogue = ScanCatalogue(env.NeighborhoodsFolder, 1, messages);
+    open = *catalogue.Find("N001");
+    messages.messages.clear();
+  }
+  ~BackupsTest() override { SetAtomicWriteFaultHookForTesting(nullptr); }
+
+  BackupContext Context() { return BackupContext{env, settings, messages, prompts}; }
+  fs::path DefaultFolder() { return dir / "docs" / "Orrindale" / "NGBDs"; }
+  // The trash entries whose info file records `original`.
+  int TrashedFrom(const fs::path& original) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(HomeTrashFolder() / "info", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      std::string info = Text(it->path());
+      std::string name = it->path().stem().string();
+      if (info.find("Path=" + PercentEncoded(original.string()) + "\n") != std::string::npos &&
+          fs::exists(HomeTrashFolder() / "files" / name))
+        ++n;
+    }
+    return n;
+  }
+
+  test::TempDir dir;
+  Settings settings;
+  GameEnvironment env;
+  CollectingMessageSink messages;
+  ScriptedPrompts prompts;
+  fs::path n001;
+  Catalogue catalogue;
+  Neighborhood open;
+};
+
+TEST_F(BackupsTest, BackupFolderFollowsTheArchiveLocRules) {
+  fs::create_directories(dir / "chosen");
+  fs::create_directories(dir / "deleted");
+  fs::remove(dir / "deleted");
+  struct Case {
+    std::optional<std::string> stored;
+    fs::path expected;
+  } cases[] = {
+      {std::nullopt, DefaultFolder()},
+      {"", DefaultFolder()},
+      {"\\", DefaultFolder()},
+      {(dir / "deleted").string(), DefaultFolder()},
+      {(dir / "chosen").string(), dir / "chosen"},
+  };
+  for (const Case& c : cases) {
+    if (c.stored) ASSERT_TRUE(settings.SetArchiveLoc(*c.stored));
+    EXPECT_EQ(BackupFolder(settings, env.ProgramDocumentsFolder), c.expected) << c.stored.value_or("(unset)");
+  }
+  EXPECT_EQ(BackupStamp(At(2008, 3, 15, 14, 25, 30)), "03-15-2008 142530");
+  EXPECT_EQ(BackupStamp(At(2026, 12, 1, 9, 5, 7)), "12-01-2026 090507");
+}
+
+TEST_F(BackupsTest, BackupCopiesTheFolderAndASameSecondBackupReplacesTheFirst) {
+  std::tm now = At(2008, 3, 15, 14, 25, 30);
+  BackupOutcome first = BackupNeighborhood(Context(), open, now);
+  ASSERT_TRUE(first.Succeeded);
+  fs::path backup = DefaultFolder() / "N001 03-15-2008 142530";
+  EXPECT_EQ(first.Folder, backup);
+  EXPECT_EQ(test::FolderContents(backup), test::FolderContents(n001));
+  EXPECT_TRUE(messages.messages.empty());  // a backup exists now: no warning
+
+  test::WriteFileOrDie(n001 / "Characters" / "Sim.package", AsBytes("changed"));
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, now).Succeeded);
+  EXPECT_EQ(Text(backup / "Characters" / "Sim.package"), "changed");
+  EXPECT_EQ(TrashedFrom(backup), 1);  // the first one can still be recovered
+  EXPECT_EQ(ListBackups(DefaultFolder()).size(), 1u);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(BackupsTest, FailedBackupLeavesNoPartialCopyAndWarns) {
+  FailWritesAfter(1);
+  BackupOutcome outcome = BackupNeighborhood(Context(), open, At(2008, 3, 15, 14, 25, 30));
+  SetAtomicWriteFaultHookForTesting(nullptr);
+  EXPECT_FALSE(outcome.Succeeded);
+  EXPECT_FALSE(fs::exists(outcome.Folder));
+  ASSERT_EQ(messages.messages.size(), 2u);
+  EXPECT_EQ(messages.messages[0], "Backup Operation Failed.");
+  EXPECT_EQ(messages.messages[1],
+            "A Backup Copy of Pleasantview was not found.\r\n\r\nYou should use the Backup Neighborhood option "
+            "prior\r\nto making any changes to this Neighborhood.");
+}
+
+TEST_F(BackupsTest, RestoreOfADeletedNeighborhoodAddsItToTheCatalogue) {
+  fs::path n002 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "N002", .texts = {{1, "Second"}, {1, ""}}});
+  Neighborhood second;
+  ASSERT_EQ(ReadNeighborhood(env.NeighborhoodsFolder, "N002", 1, messages, second), NeighborhoodRead::Listed);
+  ASSERT_TRUE(BackupNeighborhood(Context(), second, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  auto expected = test::FolderContents(n002);
+  fs::remove_all(n002);
+
+  RestoreOutcome outcome = RestoreBackup(Context(), {kBackupNodeLevel, "N002 01-02-2009 030405"}, catalogue, "N001");
+  EXPECT_EQ(outcome.Status, RestoreStatus::Restored);
+  EXPECT_TRUE(prompts.questions.empty());  // nothing to replace, nothing asked
+  EXPECT_EQ(test::FolderContents(n002), expected);
+  EXPECT_TRUE(outcome.AddedToCatalogue);
+  EXPECT_FALSE(outcome.ReloadOpen);
+  ASSERT_NE(catalogue.Find("N002"), nullptr);
+  EXPECT_EQ(catalogue.Items.back().FolderName, "N002");
+  EXPECT_EQ(std::distance(fs::directory_iterator(env.NeighborhoodsFolder), fs::directory_iterator()), 2);
+}
+
+TEST_F(BackupsTest, RestoreOverAnExistingNeighborhoodAsksAndTrashesTheOldFiles) {
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  auto backedUp = test::FolderContents(n001);
+  test::WriteFileOrDie(n001 / "Characters" / "Sim.package", AsBytes("edited after the backup"));
+  test::WriteFileOrDie(n001 / "extra.txt", AsBytes("new file"));
+  auto edited = test::FolderContents(n001);
+  BackupNode node{kBackupNodeLevel, "N001 01-02-2009 030405"};
+
+  prompts.Answer(false);  // Cancel
+  EXPECT_EQ(RestoreBackup(Context(), node, catalogue, "N001").Status, RestoreStatus::Cancelled);
+  EXPECT_EQ(test::FolderContents(n001), edited);
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.questions[0], "\"" + n001.string() +
+                                      "\" will be restored with the Neighborhood backup selected.\r\nIf you continue "
+                                      "it will be replaced.\r\n");
+
+  // A copy that fails part way leaves the neighborhood exactly as it was.
+  prompts.Answer(true);
+  FailWritesAfter(1);
+  EXPECT_EQ(RestoreBackup(Context(), node, catalogue, "N001").Status, RestoreStatus::Failed);
+  SetAtomicWriteFaultHookForTesting(nullptr);
+  EXPECT_EQ(test::FolderContents(n001), edited);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{"Backup Operation Failed."});
+
+  prompts.Answer(true);
+  RestoreOutcome outcome = RestoreBackup(Context(), node, catalogue, "N001");
+  EXPECT_EQ(outcome.Status, RestoreStatus::Restored);
+  EXPECT_TRUE(outcome.ReloadOpen);
+  EXPECT_FALSE(outcome.AddedToCatalogue);
+  EXPECT_EQ(test::FolderContents(n001), backedUp);
+  EXPECT_EQ(TrashedFrom(n001 / "extra.txt"), 1);
+  EXPECT_EQ(TrashedFrom(n001 / "Characters"), 1);
+  // No staging folder is left among the neighborhoods.
+  EXPECT_EQ(std::distance(fs::directory_iterator(env.NeighborhoodsFolder), fs::directory_iterator()), 1);
+}
+
+TEST_F(BackupsTest, GroupNodesAreRefusedAndDeleteGoesToTheTrash) {
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  fs::path backup = DefaultFolder() / "N001 01-02-2009 030405";
+  for (BackupNode node : {BackupNode{0, kBackupTreeRootText}, BackupNode{1, BackupGroupText("N001")}}) {
+    messages.messages.clear();
+    EXPECT_EQ(RestoreBackup(Context(), node, catalogue, "N001").Status, RestoreStatus::NotABackup);
+    EXPECT_EQ(DeleteBackup(Context(), node, &open), DeleteStatus::NotABackup);
+    EXPECT_EQ(messages.messages, std::vector<std::string>(2, kSelectBackupMessage));
+    EXPECT_EQ(BackupPathOf(Context(), node), DefaultFolder());
+  }
+  EXPECT_TRUE(fs::exists(backup));
+  EXPECT_TRUE(prompts.questions.empty());
+
+  BackupNode node{kBackupNodeLevel, "N001 01-02-2009 030405"};
+  EXPECT_EQ(BackupPathOf(Context(), node), backup);
+  messages.messages.clear();
+  prompts.Answer(false);
+  EXPECT_EQ(DeleteBackup(Context(), node, &open), DeleteStatus::Cancelled);
+  EXPECT_TRUE(fs::exists(backup));
+  prompts.Answer(true);
+  EXPECT_EQ(DeleteBackup(Context(), node, &open), DeleteStatus::Deleted);
+  EXPECT_EQ(prompts.questions.back(), "If you continue \"" + backup.string() + "\" will be deleted.\r\n");
+  EXPECT_FALSE(fs::exists(backup));
+  EXPECT_EQ(TrashedFrom(backup), 1);
+  ASSERT_EQ(messages.messages.size(), 1u);  // the last backup of the open neighborhood went
+  EXPECT_EQ(messages.messages[0].rfind("A Backup Copy of Pleasantview was not found.", 0), 0u);
+}
+
+TEST_F(BackupsTest, ChangingTheLocationOffersOnlyNeighborhoodBackups) {
+  fs::path g001 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "G001"});
+  Neighborhood ghost;
+  ReadNeighborhood(env.NeighborhoodsFolder, "G001", 1, messages, ghost);
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 1, 0, 0, 1)).Succeeded);
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 1, 0, 0, 2)).Succeeded);
+  ASSERT_TRUE(BackupNeighborhood(Context(), ghost, At(2009, 1, 1, 0, 0, 3)).Succeeded);
+  fs::create_directories(dir / "new");
+
+  // The same folder: stored, nothing offered.
+  prompts.Folder(DefaultFolder());
+  LocationChange same = ChangeBackupLocation(Context());
+  EXPECT_TRUE(same.Changed);
+  EXPECT_TRUE(prompts.questions.empty());
+  ASSERT_EQ(prompts.folderStarts.size(), 1u);
+  EXPECT_EQ(prompts.folderStarts[0], DefaultFolder());
+
+  // A new folder: the first N001 backup moves (Yes), the second stays (No), G001 is not offered.
+  prompts.Folder(dir / "new").Answer(true).Answer(false);
+  LocationChange change = ChangeBackupLocation(Context());
+  EXPECT_EQ(change.Moved, std::vector<std::string>{"N001 01-01-2009 000001"});
+  EXPECT_EQ(prompts.questions,
+            (std::vector<std::string>{
+                "Would you like to move the Backup \"N001 01-01-2009 000001\" to the new Backup location.\r\n",
+                "Would you like to move the Backup \"N001 01-01-2009 000002\" to the new Backup location.\r\n"}));
+  EXPECT_EQ(test::FolderContents(dir / "new" / "N001 01-01-2009 000001"), test::FolderContents(n001));
+  EXPECT_FALSE(fs::exists(DefaultFolder() / "N001 01-01-2009 000001"));
+  EXPECT_TRUE(fs::exists(DefaultFolder() / "N001 01-01-2009 000002"));
+  EXPECT_TRUE(fs::exists(DefaultFolder() / "G001 01-01-2009 000003"));
+  EXPECT_EQ(settings.ArchiveLoc(), (dir / "new").string());
+  EXPECT_EQ(BackupFolder(settings, env.ProgramDocumentsFolder), dir / "new");
+  EXPECT_TRUE(messages.messages.empty());
+
+  // Cancelling the folder choice changes nothing.
+  EXPECT_FALSE(ChangeBackupLocation(Context()).Changed);
+  EXPECT_EQ(settings.ArchiveLoc(), (dir / "new").string());
+}
+
+TEST(FileOps, CopyRenamesOnANameClashAndTrashInfoIsRestorable) {
+  test::TempDir dir;
+  test::WriteFileOrDie(dir / "from" / "a.package", AsBytes("new"));
+  test::WriteFileOrDie(dir / "from" / "sub" / "b", AsBytes("b"));
+  test::WriteFileOrDie(dir / "to" / "a.package", AsBytes("old"));
+  ASSERT_TRUE(CopyFolderContents(dir / "from", dir / "to"));
+  EXPECT_EQ(Text(dir / "to" / "a.package"), "old");
+  EXPECT_EQ(Text(dir / "to" / "a (2).package"), "new");
+  EXPECT_EQ(Text(dir / "to" / "sub" / "b"), "b");
+  EXPECT_FALSE(CopyFolderContents(dir / "missing", dir / "to2"));
+
+  // Two items of one name in the trash keep both, each with its own info file.
+  test::WriteFileOrDie(dir / "x" / "same", AsBytes("1"));
+  test::WriteFileOrDie(dir / "y" / "same", AsBytes("2"));
+  ASSERT_TRUE(MoveToTrash(dir / "x" / "same"));
+  ASSERT_TRUE(MoveToTrash(dir / "y" / "same"));
+  EXPECT_EQ(Text(HomeTrashFolder() / "files" / "same"), "1");
+  EXPECT_EQ(Text(HomeTrashFolder() / "files" / "same.2"), "2");
+  std::string info = Text(HomeTrashFolder() / "info" / "same.2.trashinfo");
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (dir / "y" / "same").string() + "\nDeletionDate=", 0), 0u) << info;
+  EXPECT_FALSE(MoveToTrash(dir / "x" / "gone"));
+}
+
+}  // namespace
+}  // namespace vandrel

@@ -1,0 +1,153 @@
+// The neighborhood catalogue: which folders are listed, in which order, with which texts, and what
+// ends the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EnvironmentFixture.h"
+#include "TestSupport.h"
+#include "environment/Catalogue.h"
+#include "package/Package.h"
+
+namespace vandrel {
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<std::string> Texts(const Catalogue& c) {
+  std::vector<std::string> out;
+  for (const auto& n : c.Items) out.push_back(NeighborhoodItemText(n));
+  return out;
+}
+
+TEST(Catalogue, ListsNeighborhoodFoldersInTextOrder) {
+  test::TempDir dir;
+  fs::path hoods = dir / "Neighborhoods";
+  // Mask order is N, G, F; the list is in the order of the item texts all the same.
+  test::WriteNeighborhood(hoods, {.folder = "N002", .texts = {{1, "  Zephyr  "}, {1, "z"}}});
+  test::WriteNeighborhood(hoods, {.folder = "N001", .texts = {{1, "Riverblossom"}, {1, "r"}}});
+  test::WriteNeighborhood(hoods, {.folder = "G001", .texts = {{1, "Ghost Hills"}, {1, "g"}}});
+  fs::create_directories(hoods / "N003");                // no package: skipped silently
+  fs::create_directories(hoods / "Tutorial");            // matches no mask
+  test::WriteNeighborhood(hoods, {.folder = "X001"});    // matches no mask
+  CollectingMessageSink messages;
+  Catalogue catalogue = ScanCatalogue(hoods, 1, messages);
+  EXPECT_EQ(Texts(catalogue), (std::vector<std::string>{"G001 : Ghost Hills", "N001 : Riverblossom", "N002 : Zephyr"}));
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(CatalogueUsable(catalogue, messages));
+  const Neighborhood* n1 = catalogue.Find("N001");
+  ASSERT_NE(n1, nullptr);
+  EXPECT_EQ(n1->PackagePath, hoods / "N001" / "N001_Neighborhood.package");
+  EXPECT_EQ(n1->Description, "r");
+  EXPECT_EQ(n1->VersionText, "1 - 2");
+}
+
+TEST(Catalogue, RecordFieldsFollowTheirRules) {
+  test::TempDir dir;
+  fs::path hoods = dir / "Neighborhoods";
+  test::WriteNeighborhood(hoods, {.folder = "N001",
+                                  .texts = {{1, "Town"}, {1, "Desc"}, {3, "Ville"}, {3, ""}},
+                                  .version0 = std::string(30, 'a'),
+                                  .version1 = "bbbbbbbbbb"});
+  test::WriteNeighborhood(hoods, {.folder = "N0001234567", .versionInfo = false});
+  test::WriteNeighborhood(hoods, {.folder = "F001", .textSet = false});
+  CollectingMessageSink messages;
+  Catalogue catalogue = ScanCatalogue(hoods, 3, messages);
+  ASSERT_EQ(catalogue.Items.size(), 3u);
+  const Neighborhood* n1 = catalogue.Find("N001");
+  ASSERT_NE(n1, nullptr);
+  EXPECT_EQ(n1->Name, "Ville");     // the game's language overrides a non-empty entry
+  EXPECT_EQ(n1->Description, "Desc");  // an empty entry does not
+  EXPECT_EQ(n1->VersionText, std::string(30, 'a') + " - bbb");  // cut to 36
+  EXPECT_NE(catalogue.Find("N0001234"), nullptr);  // FolderName cut to 8
+  EXPECT_EQ(catalogue.Find("N0001234")->VersionText, "");
+  // Without a text set the neighborhood is listed with empty FolderName and name.
+  EXPECT_EQ(std::count_if(catalogue.Items.begin(), catalogue.Items.end(),
+                          [](const Neighborhood& n) { return n.FolderName.empty() && n.PackagePath.empty(); }),
+            1);
+}
+
+TEST(Catalogue, DamagedIndexSkipsOnlyThatNeighborhood) {
+  test::TempDir dir;
+  fs::path hoods = dir / "Neighborhoods";
+  test::WriteNeighborhood(hoods, {.folder = "N001"});
+  test::WriteNeighborhood(hoods, {.folder = "N002", .brokenIndex = true});
+  fs::path zeroIndex = test::WriteNeighborhood(hoods, {.folder = "N003"});
+  Bytes empty(kPackageHeaderSize, 0);
+  test::WriteFileOrDie(zeroIndex / "N003_Neighborhood.package", empty);
+  CollectingMessageSink messages;
+  Catalogue catalogue = ScanCatalogue(hoods, 1, messages);
+  EXPECT_FALSE(catalogue.Unreadable);
+  EXPECT_EQ(Texts(catalogue), std::vector<std::string>{"N001 : Pleasantview"});
+  std::sort(messages.messages.begin(), messages.messages.end());  // in the file system's order
+  EXPECT_EQ(messages.messages,
+            (std::vector<std::string>{
+                "An Index Error was found in N002_Neighborhood.package\r\nThis neighborhood will be ignored.",
+                "An Index Error was found in N003_Neighborhood.package\r\nThis neighborhood will be ignored."}));
+}
+
+TEST(Catalogue, UnreadableOrEmptyFolderEndsTheProgramWithItsMessage) {
+  test::TempDir dir;
+  test::WriteFileOrDie(dir / "file-not-folder", AsBytes("x"));
+  fs::create_directories(dir / "empty");
+  struct Case {
+    fs::path folder;
+    const char* message;
+  } cases[] = {
+      {dir / "file-not-folder",
+       "Unable to access game neighborhood files. Please close the game or any applications that may currently be "
+       "using them and then restart this program."},
+      {dir / "empty", "Unable to continue, Game User Data Not Found."},
+      {dir / "missing", "Unable to continue, Game User Data Not Found."},
+  };
+  for (const Case& c : cases) {
+    CollectingMessageSink messages;
+    Catalogue catalogue = ScanCatalogue(c.folder, 1, messages);
+    EXPECT_FALSE(CatalogueUsable(catalogue, messages)) << c.folder;
+    EXPECT_EQ(messages.messages, std::vector<std::string>{c.message}) << c.folder;
+  }
+}
+
+TEST(Catalogue, InsertKeepsTheListOrderForARestoredNeighborhood) {
+  auto named = [](const char* folder) {
+    Neighborhood n;
+    n.FolderName = folder;
+    return n;
+  };
+  Catalogue catalogue;
+  for (const char* f : {"N002", "g001", "N010", "F001"}) catalogue.Insert(named(f));
+  catalogue.Insert(named("N001"));
+  std::vector<std::string> names;
+  for (const auto& n : catalogue.Items) names.push_back(n.FolderName);
+  EXPECT_EQ(names, (std::vector<std::string>{"F001", "g001", "N001", "N002", "N010"}));
+}
+
+TEST(FileSearch, MasksAndRecursiveSearch) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  } cases[] = {
+      {"N001", "N*", true},       {"n001", "N*", true},      {"G001", "N*", false},
+      {"a.package", "*.package", true}, {"a.packagex", "*.package", false}, {"noext", "*.*", true},
+      {"ab", "a?", true},         {"abc", "a?", false},      {"x.package", "*.PACKAGE", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+
+  test::TempDir dir;
+  test::WriteFileOrDie(dir / "a.package", AsBytes("1"));
+  test::WriteFileOrDie(dir / "b.txt", AsBytes("2"));
+  test::WriteFileOrDie(dir / "sub" / "c.package", AsBytes("3"));
+  test::WriteFileOrDie(dir / "sub" / "deeper" / "d.package", AsBytes("4"));
+  fs::create_directory_symlink(dir.path(), dir / "sub" / "loop");  // never followed
+  std::vector<fs::path> flat, deep;
+  FindFiles(dir.path(), "*.package", flat, false);
+  FindFiles(dir.path(), "*.package", deep, true);
+  std::sort(deep.begin(), deep.end());
+  EXPECT_EQ(flat, std::vector<fs::path>{dir / "a.package"});
+  EXPECT_EQ(deep, (std::vector<fs::path>{dir / "a.package", dir / "sub" / "c.package",
+                                         dir / "sub" / "deeper" / "d.package"}));
+  EXPECT_EQ(PathJoin(dir.path(), "x"), dir / "x");
+}
+
+}  // namespace
+}  // namespace vandrel
