@@ -298,7 +298,7 @@ NeighborhoodSpec Cinderwick() {
   n.description = "A village saved by a newer game than this one knows.";
   n.version0 = "1.0.0.0";  // no property "1": the version text stays empty
   n.picture = false;
-  n.households = {{1, 85, "Emberly", "Two cousins and a forge.", 51, 9000, 1}};
+  n.households = {{1, 85, "Emberly", "A brother, a sister and a forge.", 51, 9000, 1}};
   CharacterSpec c;
   c = {};
   c.instance = 1; c.firstName = "Tamsin"; c.lastName = "Emberly"; c.version = 51; c.familyNumber = 1; c.gender = kFemale;

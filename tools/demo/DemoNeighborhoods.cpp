@@ -87,8 +87,9 @@ CharacterDescription DescriptionFor(const CharacterSpec& c, std::uint32_t seed) 
                               &d.SkillCreativity, &d.SkillBody, &d.SkillLogic})
     *skill = static_cast<std::int16_t>(r.Between(0, skillMax / 10) * 10);
   const bool adultish = c.lifeStage == kAdult || c.lifeStage == kElder || c.lifeStage == kTeen;
-  d.MalePreference = adultish ? Value(r, c.gender == kFemale ? 200 : -600, 1000) : 0;
-  d.FemalePreference = adultish ? Value(r, c.gender == kMale ? 200 : -600, 1000) : 0;
+  const bool person = c.species == 0;
+  d.MalePreference = adultish && person ? Value(r, c.gender == kFemale ? 200 : -600, 1000) : 0;
+  d.FemalePreference = adultish && person ? Value(r, c.gender == kMale ? 200 : -600, 1000) : 0;
   d.JobData = Value(r, 0, 40);
   d.AspirationFlags = c.aspiration;
   d.SchoolGrade = c.grade;

@@ -11,6 +11,8 @@
 #include "environment/Catalogue.h"
 #include "environment/GameInstall.h"
 #include "formats/CharacterDescription.h"
+#include "formats/PropertySet.h"
+#include "formats/Texts.h"
 #include "package/Package.h"
 #include "platform/FileIo.h"
 #include "platform/ImageLibrary.h"
@@ -186,6 +188,81 @@ TEST(DemoGameTest, CloneFileHasTheHeaderSectionsAndNineBodyResources) {
   EXPECT_EQ(bodyTypes.size(), 9u);
 }
 
+// What the program's own readers find in each custom gene package of Downloads.
+struct GeneFound {
+  std::string kind, family, subtype, displayName;
+  bool operator==(const GeneFound&) const = default;
+};
+
+GeneFound ReadGenePackage(ByteSpan package) {
+  GeneFound found;
+  std::vector<IndexEntry> entries;
+  EXPECT_NE(ReadIndex(package, entries), 0);
+  NullMessageSink quiet;
+  for (const auto& e : entries) {
+    const std::string type = TypeText(e.TypeId);
+    Bytes data;
+    EXPECT_EQ(ExtractResource(package, e, data, quiet), ExtractResult::Ok);
+    if (type == "8C1580B5" || type == "4C158081" || type == "2C1FD8A1") {
+      found.kind = type;
+      if (IsBinaryPropertySet(data)) {
+        for (const auto& p : WalkPropertySet(data)) {
+          if (p.Name == "family" && p.Kind == PropertyKind::String) found.family = p.Text;
+          if (p.Name == "subtype" && p.Kind == PropertyKind::UInt32) found.subtype = std::to_string(p.Number);
+        }
+      } else {
+        const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+        EXPECT_TRUE(IsTextPropertySet(data));
+        found.family = LookUpTextValue(text, "family", TextValueKind::AnyString).value_or("");
+        found.subtype = LookUpTextValue(text, "subtype", TextValueKind::AnyUint32).value_or("");
+      }
+    } else if (type == kStringTableType) {
+      auto texts = ReadTextEntries(data);
+      EXPECT_TRUE(texts && texts->size() == 1u);
+      if (texts && !texts->empty()) found.displayName = texts->front().Value;
+    }
+  }
+  return found;
+}
+
+TEST(DemoGameTest, CustomGenesReadBackThroughTheProgramsReaders) {
+  const std::map<std::string, GeneFound> expected = {
+      {"Downloads/CopperglowHair.package", {"8C1580B5", "c0ffee01-7a2b-4c3d-9e8f-a1b2c3d4e5f6", "", "Copperglow Hair"}},
+      {"Downloads/Skins/MoonpaleSkin.package", {"4C158081", "600dd00d-5eed-4bad-8ace-0123456789ab", "", "Moonpale Skin"}},
+      {"Downloads/Eyes/SeaglassEyes.package", {"2C1FD8A1", "5ea91a55-e7e5-4b1d-a2c3-d4e5f6a7b8c9", "3", ""}},
+      {"Downloads/Eyes/StormEyes.package", {"2C1FD8A1", "57033e7e-0b1c-4d2e-8f3a-4b5c6d7e8f90", "0x3", "Storm Grey Eyes"}},
+      {"Downloads/Eyes/WrongSubtypeEyes.package", {"2C1FD8A1", "bad5ab70-0000-4000-8000-000000000001", "2", "Not Really Eyes"}},
+  };
+  std::size_t seen = 0;
+  for (const auto& file : demo::BuildDemoGame()) {
+    const std::string path = fs::relative(file.path, demo::DemoUserDataFolder()).generic_string();
+    if (!expected.count(path)) continue;
+    SCOPED_TRACE(path);
+    const GeneFound found = ReadGenePackage(file.data);
+    const GeneFound& want = expected.at(path);
+    EXPECT_EQ(found.kind, want.kind);
+    EXPECT_EQ(found.family, want.family);
+    EXPECT_EQ(found.subtype, want.subtype);
+    EXPECT_EQ(found.displayName, want.displayName);
+    ++seen;
+  }
+  EXPECT_EQ(seen, expected.size());
+}
+
+TEST(DemoGameTest, BodyshopPackageHoldsTheNineBodyTypes) {
+  const auto files = demo::BuildDemoGame();
+  auto it = std::find_if(files.begin(), files.end(),
+                         [](const auto& f) { return f.path.parent_path().filename() == "SavedSims"; });
+  ASSERT_NE(it, files.end());
+  std::vector<IndexEntry> entries;
+  ASSERT_NE(ReadIndex(it->data, entries), 0);
+  std::set<std::string> types;
+  for (const auto& e : entries) types.insert(TypeText(e.TypeId));
+  for (const char* body : {"AC598EAC", "AC506764", "EBCF3E27", "CCCEF852", "AC4F8687", "7BA3838C", "49596978",
+                           "E519C933", "FC6EB1F7"})
+    EXPECT_TRUE(types.count(body)) << body;
+}
+
 struct DemoPrefix {
   TempDir dir;
   GameEnvironment env;
@@ -232,7 +309,7 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
   DemoPrefix demo;
   BuiltInImageLibrary images;
   NullMessageSink quiet;
-  const std::optional<Bitmap> placeholder = LoadPlaceholderPicture(images, quiet);
+  const std::shared_ptr<const Bitmap> placeholder = LoadPlaceholderPicture(images, quiet);
   ASSERT_TRUE(placeholder);
 
   Workspace ws;
