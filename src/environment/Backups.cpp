@@ -120,12 +120,16 @@ fs::path BackupNodeFolder(const BackupContext& ctx, std::string_view nodeText) {
   return DefaultBackupFolder(ctx.Env.ProgramDocumentsFolder) / name;
 }
 
+std::string MissingBackupWarning(std::string_view name) {
+  return "A Backup Copy of " + std::string(name) + " was not found.\r\n\r\n" +
+         "You should use the Backup Neighborhood option prior\r\nto making any changes to this Neighborhood.";
+}
+
 bool WarnWhenNoBackup(const BackupContext& ctx, const Neighborhood& open) {
   std::string wanted = BackupGroupText(open.FolderName);
   for (const BackupGroup& g : ListBackups(BackupFolder(ctx.Config, ctx.Env.ProgramDocumentsFolder)))
     if (g.Text == wanted) return false;
-  ctx.Messages.Show("A Backup Copy of " + TrimBlanks(Utf8ToText(open.Name)) + " was not found.\r\n\r\n" +
-                    "You should use the Backup Neighborhood option prior\r\nto making any changes to this Neighborhood.");
+  ctx.Messages.Show(MissingBackupWarning(TrimBlanks(Utf8ToText(open.Name))));
   return true;
 }
 

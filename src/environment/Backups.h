@@ -75,8 +75,11 @@ struct BackupContext {
 // default backup folder + its text.
 std::filesystem::path BackupNodeFolder(const BackupContext& ctx, std::string_view nodeText);
 
-// "A Backup Copy of <name> was not found. ..." when the backup folder holds no backup of
-// `open`; returns whether it was shown.
+// "A Backup Copy of " + name + " was not found." and the advice to back up first.
+std::string MissingBackupWarning(std::string_view name);
+
+// The missing-backup warning (with the decoded, trimmed name) when the backup folder holds no
+// backup of `open`; returns whether it was shown.
 bool WarnWhenNoBackup(const BackupContext& ctx, const Neighborhood& open);
 
 struct BackupOutcome {

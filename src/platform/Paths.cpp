@@ -8,8 +8,8 @@
 #include "platform/FileIo.h"
 
 #ifdef _WIN32
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -90,11 +90,11 @@ std::vector<std::string> UnixUserNames() {
   return names;
 }
 #else
-std::wstring Widen(std::string_view text) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
+// An environment variable as a path, read in UTF-16 so that any folder name survives.
+std::optional<fs::path> EnvPath(const wchar_t* name) {
+  const wchar_t* v = _wgetenv(name);
+  if (!v || !*v) return std::nullopt;
+  return fs::path(v);
 }
 std::vector<std::string> UnixUserNames() {
   std::vector<std::string> names;
@@ -107,7 +107,7 @@ std::vector<std::string> UnixUserNames() {
 
 fs::path HomeFolder() {
 #ifdef _WIN32
-  if (auto v = Env("USERPROFILE")) return fs::path(Widen(*v));
+  if (auto v = EnvPath(L"USERPROFILE")) return *v;
 #endif
   if (auto v = Env("HOME")) return fs::path(*v);
 #ifndef _WIN32
@@ -130,7 +130,7 @@ fs::path DocumentsFolder() {
 
 fs::path ConfigFolder() {
 #ifdef _WIN32
-  if (auto v = Env("APPDATA")) return fs::path(Widen(*v));
+  if (auto v = EnvPath(L"APPDATA")) return *v;
 #endif
   if (auto v = Env("XDG_CONFIG_HOME"); v && fs::path(*v).is_absolute()) return fs::path(*v);
   return HomeFolder() / ".config";

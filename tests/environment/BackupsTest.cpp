@@ -113,7 +113,9 @@ TEST_F(BackupsTest, BackupFolderFollowsTheArchiveLocRules) {
       {(dir / "chosen").string(), dir / "chosen"},
   };
   for (const Case& c : cases) {
-    if (c.stored) ASSERT_TRUE(settings.SetArchiveLoc(*c.stored));
+    if (c.stored) {
+      ASSERT_TRUE(settings.SetArchiveLoc(*c.stored));
+    }
     EXPECT_EQ(BackupFolder(settings, env.ProgramDocumentsFolder), c.expected) << c.stored.value_or("(unset)");
   }
   EXPECT_EQ(BackupStamp(At(2008, 3, 15, 14, 25, 30)), "03-15-2008 142530");
