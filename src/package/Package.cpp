@@ -158,7 +158,9 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
     AppendBytes(out, *bytes);
     return ExtractResult::Ok;
   }
-  switch (QfsDecode(bytes->subspan(kQfsHeaderSize), *stated, out)) {
+  // The decoder may load (never use) bytes of the file past the resource.
+  const std::size_t readablePast = file.size() - (std::size_t{entry.Offset} + entry.Size);
+  switch (QfsDecode(bytes->subspan(kQfsHeaderSize), *stated, out, readablePast)) {
     case QfsResult::Ok:
       return ExtractResult::Ok;
     case QfsResult::SizeMismatch:

@@ -28,135 +28,278 @@ constexpr std::size_t kShortMaxLength = 10, kShortMaxDistance = 1024;
 constexpr std::size_t kMediumMinLength = 4, kMediumMaxLength = 67, kMediumMaxDistance = 16384;
 constexpr std::size_t kLongMinLength = 5, kLongMaxDistance = 131072;
 
-// Slack that lets the decoder copy in whole 16-byte chunks: a code is handled on the fast path when
-// at least this many bytes of input and output remain beyond what it needs.
-constexpr std::size_t kWildSlack = 16;
+// Room given to output buffers beyond their capacity, so that the fast path, which writes whole
+// 16-byte chunks (up to 32 bytes past a code's end), can run to the end of the output.
+constexpr std::size_t kWildSlack = 64;
+constexpr std::size_t kChunk = 16;
 
 enum class Step { Finished, OutputFull, DataError };
 
-// Decodes control codes from `in[inPos..)` into `out[outPos..capacity)`. Each code is checked whole
-// before anything of it is written, so on OutputFull the positions stand at the start of the code
-// that did not fit and decoding can resume there with a larger buffer.
-Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t& inPos, std::uint8_t* out,
-                 std::size_t capacity, std::size_t& outPos) {
-  const std::uint8_t* ip = in + inPos;
-  const std::uint8_t* const iend = in + inSize;
-  std::uint8_t* op = out + outPos;
-  std::uint8_t* const oend = out + capacity;
-  Step result = Step::Finished;
+// The parameters of the codes 0x00-0xFB, read from the code and the three bytes after it
+// taken as one big-endian word w = c b1 b2 b3:
+//   literals = litBase + ((w >> 22) & litMask)
+//   length   = lenBase + (w & lenMask)
+//   distance = distBase + ((w >> distShift) & distMask)
+struct CopyCode {
+  std::uint32_t distBase = 0;
+  std::uint32_t distMask = 0;
+  std::uint16_t lenBase = 0;
+  std::uint8_t lenMask = 0;
+  std::uint8_t litBase = 0;
+  std::uint8_t litMask = 0;
+  std::uint8_t distShift = 0;
+  std::uint8_t head = 1;  // bytes of the code itself
+};
 
-  while (ip < iend) {
-    const std::uint8_t c = ip[0];
-    std::size_t head, literals, length, distance;
-    const std::size_t inLeft = static_cast<std::size_t>(iend - ip);
-    if (c < kShortCopyEnd) {
-      if (VANDREL_UNLIKELY(inLeft < 2)) { result = Step::DataError; break; }
-      head = 2;
-      literals = c & 3u;
-      length = ((c & 0x1Cu) >> 2) + 3;
-      distance = ((c & 0x60u) << 3) + ip[1] + 1;
-    } else if (c < kMediumCopyEnd) {
-      if (VANDREL_UNLIKELY(inLeft < 3)) { result = Step::DataError; break; }
-      head = 3;
-      literals = (ip[1] >> 6) & 3u;
-      length = (c & 0x3Fu) + 4;
-      distance = ((ip[1] & 0x3Fu) << 8) + ip[2] + 1;
-    } else if (c < kLongCopyEnd) {
-      if (VANDREL_UNLIKELY(inLeft < 4)) { result = Step::DataError; break; }
-      head = 4;
-      literals = c & 3u;
-      length = ((c & 0x0Cu) << 6) + ip[3] + 5;
-      distance = ((c & 0x10u) << 12) + (static_cast<std::size_t>(ip[1]) << 8) + ip[2] + 1;
-    } else if (c < kLiteralRunEnd) {
-      head = 1;
-      literals = ((c & 0x1Fu) << 2) + 4;
-      length = 0;
-      distance = 0;
-    } else if (c == kNoOp) {
-      ++ip;
-      continue;
-    } else {
-      // Stop code: its literals are copied only while input remains.
-      ++ip;
-      if (ip < iend) {
-        literals = c & 3u;
-        if (VANDREL_UNLIKELY(static_cast<std::size_t>(iend - ip) < literals)) { result = Step::DataError; break; }
-        if (VANDREL_UNLIKELY(static_cast<std::size_t>(oend - op) < literals)) {
-          --ip;
-          result = Step::OutputFull;
-          break;
-        }
-        std::memcpy(op, ip, literals);
-        op += literals;
-        ip += literals;
-      }
-      break;
-    }
+constexpr CopyCode MakeCopyCode(unsigned c) {
+  if (c < kShortCopyEnd) {
+    return {((c & 0x60u) << 3) + 1, 0xFF, static_cast<std::uint16_t>(((c & 0x1Cu) >> 2) + 3), 0,
+            static_cast<std::uint8_t>(c & 3u), 0, 16, 2};
+  }
+  if (c < kMediumCopyEnd) {
+    return {1, 0x3FFF, static_cast<std::uint16_t>((c & 0x3Fu) + 4), 0, 0, 3, 8, 3};
+  }
+  if (c < kLongCopyEnd) {
+    return {((c & 0x10u) << 12) + 1, 0xFFFF, static_cast<std::uint16_t>(((c & 0x0Cu) << 6) + 5), 0xFF,
+            static_cast<std::uint8_t>(c & 3u), 0, 8, 4};
+  }
+  // Literal run: no copy (length 0, distance 0).
+  return {0, 0, 0, 0, static_cast<std::uint8_t>(((c & 0x1Fu) << 2) + 4), 0, 0, 1};
+}
 
-    const std::size_t outLeft = static_cast<std::size_t>(oend - op);
-    if (VANDREL_UNLIKELY(inLeft - head < literals)) { result = Step::DataError; break; }
-    if (VANDREL_UNLIKELY(distance > static_cast<std::size_t>(op - out) + literals)) { result = Step::DataError; break; }
-    if (VANDREL_UNLIKELY(outLeft < literals + length)) { result = Step::OutputFull; break; }
+struct CopyCodeTable {
+  CopyCode codes[256];  // 0xFC-0xFF are never taken from here
+  constexpr CopyCodeTable() : codes() {
+    for (unsigned c = 0; c < kLiteralRunEnd; ++c) codes[c] = MakeCopyCode(c);
+  }
+};
+constexpr CopyCodeTable kCopyCodes;
 
-    const std::uint8_t* lit = ip + head;
-    ip = lit + literals;
-    if (VANDREL_LIKELY(inLeft - head >= kWildSlack && outLeft - literals - length >= kWildSlack)) {
-      // Fast path: whole-chunk copies may run up to 15 bytes past the exact end, inside the buffers.
-      if (literals <= 4) {
-        std::memcpy(op, lit, 4);
-      } else {
-        std::memcpy(op, lit, literals);
-      }
-      op += literals;
-      if (length == 0) continue;
-      const std::uint8_t* from = op - distance;
-      if (distance >= kWildSlack) {
-        std::uint8_t* d = op;
-        std::uint8_t* const end = op + length;
-        do {
-          std::memcpy(d, from, 16);
-          d += 16;
-          from += 16;
-        } while (d < end);
-      } else if (distance == 1) {
-        std::memset(op, *from, length);
-      } else if (distance >= 8) {
-        std::uint8_t* d = op;
-        std::uint8_t* const end = op + length;
-        do {
-          std::memcpy(d, from, 8);
-          d += 8;
-          from += 8;
-        } while (d < end);
-      } else {
-        // Short period: lay down one period, then double the copied block until it covers the run.
-        std::uint8_t* d = op;
-        for (std::size_t i = 0; i < distance; ++i) d[i] = from[i];
-        std::size_t done = distance;
-        while (done < length) {
-          std::size_t chunk = std::min(done, length - done);
-          std::memcpy(d + done, d, chunk);
-          done += chunk;
-        }
-      }
-      op += length;
-    } else {
-      // Near either end: exact copies only.
-      std::memcpy(op, lit, literals);
-      op += literals;
-      if (length == 0) continue;
-      const std::uint8_t* from = op - distance;
-      if (distance >= length) {
-        std::memcpy(op, from, length);
-      } else {
-        for (std::size_t i = 0; i < length; ++i) op[i] = from[i];
-      }
-      op += length;
+// For each period below 16: index[p + i] = (p + i) % period, for a starting phase p and the 16
+// bytes of a chunk, and next[p] = the phase of the following chunk.
+struct PeriodTable {
+  std::uint8_t index[2 * kChunk];
+  std::uint8_t next[kChunk];
+};
+struct PeriodTables {
+  PeriodTable table[kChunk];
+  constexpr PeriodTables() : table() {
+    for (unsigned d = 1; d < kChunk; ++d) {
+      for (unsigned i = 0; i < 2 * kChunk; ++i) table[d].index[i] = static_cast<std::uint8_t>(i % d);
+      for (unsigned p = 0; p < kChunk; ++p) table[d].next[p] = static_cast<std::uint8_t>((p + kChunk) % d);
     }
   }
+};
+constexpr PeriodTables kPeriodTables;
 
-  inPos = static_cast<std::size_t>(ip - in);
-  outPos = static_cast<std::size_t>(op - out);
+inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
+  std::uint8_t chunk[kChunk];
+  std::memcpy(chunk, from, kChunk);
+  std::memcpy(to, chunk, kChunk);
+}
+inline void Copy4(std::uint8_t* to, const std::uint8_t* from) {
+  std::uint8_t word[4];
+  std::memcpy(word, from, 4);
+  std::memcpy(to, word, 4);
+}
+
+// A back-reference of `length` bytes from `distance` back, written in whole chunks: up to 15
+// bytes past the end may receive junk (later output overwrites it).
+inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = op - distance;
+  if (VANDREL_LIKELY(distance >= kChunk || length <= distance)) {
+    // Each chunk reads only bytes written before it. Two chunks are copied whatever the length.
+    Copy16(op, from);
+    Copy16(op + kChunk, from + kChunk);
+    if (VANDREL_UNLIKELY(length > 2 * kChunk)) {
+      std::uint8_t* d = op + 2 * kChunk;
+      std::uint8_t* const end = op + length;
+      from += 2 * kChunk;
+      do {
+        Copy16(d, from);
+        d += kChunk;
+        from += kChunk;
+      } while (d < end);
+    }
+    return;
+  }
+  // Short period overlapping itself: the period's bytes lie before `op` and are read one by one
+  // (never through a wide load of bytes just stored), then laid down 16 at a time from registers.
+  std::uint8_t* d = op;
+  std::uint8_t* const end = op + length;
+  if (distance == 1 || distance == 2 || distance == 4) {
+    // Periods dividing 8: one word repeated.
+    std::uint64_t word;
+    if (distance == 1) {
+      word = from[0] * 0x0101010101010101ull;
+    } else if (distance == 2) {
+      word = (from[0] | (static_cast<std::uint64_t>(from[1]) << 8)) * 0x0001000100010001ull;
+    } else {
+      word = (from[0] | (static_cast<std::uint64_t>(from[1]) << 8) | (static_cast<std::uint64_t>(from[2]) << 16) |
+              (static_cast<std::uint64_t>(from[3]) << 24)) *
+             0x0000000100000001ull;
+    }
+    do {
+      std::memcpy(d, &word, 8);
+      std::memcpy(d + 8, &word, 8);
+      d += kChunk;
+    } while (d < end);
+    return;
+  }
+  std::uint8_t period[kChunk];
+  for (std::size_t i = 0; i < distance; ++i) period[i] = from[i];
+  const PeriodTable& table = kPeriodTables.table[distance];
+  std::size_t phase = 0;
+  do {
+    std::uint64_t lo = 0, hi = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+    for (std::size_t i = 0; i < 8; ++i) {
+      lo |= static_cast<std::uint64_t>(period[table.index[phase + i]]) << (8 * i);
+      hi |= static_cast<std::uint64_t>(period[table.index[phase + 8 + i]]) << (8 * i);
+    }
+    std::memcpy(d, &lo, 8);
+    std::memcpy(d + 8, &hi, 8);
+    phase = table.next[phase];
+    d += kChunk;
+  } while (d < end);
+}
+
+struct Cursor {
+  const std::uint8_t* ip;
+  const std::uint8_t* iend;
+  std::uint8_t* out;
+  std::uint8_t* op;
+  std::uint8_t* oend;
+};
+
+enum class CodeStep { Next, Stop, OutputFull, DataError };
+
+// One code decoded exactly, byte for byte within the input and the output: used near their ends
+// and for the codes 0xFC-0xFF. Nothing is consumed or written unless the whole code fits.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+CodeStep DecodeOneExactly(Cursor& k) {
+  const std::uint8_t* ip = k.ip;
+  const std::uint8_t c = ip[0];
+  const std::size_t inLeft = static_cast<std::size_t>(k.iend - ip);
+  std::size_t head, literals, length, distance;
+  if (c < kShortCopyEnd) {
+    if (inLeft < 2) return CodeStep::DataError;
+    head = 2;
+    literals = c & 3u;
+    length = ((c & 0x1Cu) >> 2) + 3;
+    distance = ((c & 0x60u) << 3) + ip[1] + 1;
+  } else if (c < kMediumCopyEnd) {
+    if (inLeft < 3) return CodeStep::DataError;
+    head = 3;
+    literals = (ip[1] >> 6) & 3u;
+    length = (c & 0x3Fu) + 4;
+    distance = ((ip[1] & 0x3Fu) << 8) + ip[2] + 1;
+  } else if (c < kLongCopyEnd) {
+    if (inLeft < 4) return CodeStep::DataError;
+    head = 4;
+    literals = c & 3u;
+    length = ((c & 0x0Cu) << 6) + ip[3] + 5;
+    distance = ((c & 0x10u) << 12) + (static_cast<std::size_t>(ip[1]) << 8) + ip[2] + 1;
+  } else if (c < kLiteralRunEnd) {
+    head = 1;
+    literals = ((c & 0x1Fu) << 2) + 4;
+    length = 0;
+    distance = 0;
+  } else if (c == kNoOp) {
+    k.ip = ip + 1;
+    return CodeStep::Next;
+  } else {
+    // Stop code: its literals are copied only while input remains.
+    if (inLeft > 1) {
+      literals = c & 3u;
+      if (inLeft - 1 < literals) return CodeStep::DataError;
+      if (static_cast<std::size_t>(k.oend - k.op) < literals) return CodeStep::OutputFull;
+      std::memcpy(k.op, ip + 1, literals);
+      k.op += literals;
+      k.ip = ip + 1 + literals;
+    } else {
+      k.ip = ip + 1;
+    }
+    return CodeStep::Stop;
+  }
+
+  if (inLeft - head < literals) return CodeStep::DataError;
+  if (distance > static_cast<std::size_t>(k.op - k.out) + literals) return CodeStep::DataError;
+  if (static_cast<std::size_t>(k.oend - k.op) < literals + length) return CodeStep::OutputFull;
+  std::uint8_t* op = k.op;
+  std::memcpy(op, ip + head, literals);
+  op += literals;
+  const std::uint8_t* from = op - distance;
+  if (distance >= length) {
+    std::memcpy(op, from, length);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) op[i] = from[i];
+  }
+  k.op = op + length;
+  k.ip = ip + head + literals;
+  return CodeStep::Next;
+}
+
+// Decodes control codes from `in[inPos..inSize)` into `out[outPos..capacity)`. The fast path may
+// load up to `readable` (>= inSize) and write junk up to `writable` (>= capacity); what it loads
+// past inSize never reaches the output proper, which never goes past `capacity`. Each code is
+// checked whole before anything of it is written, so on OutputFull the positions stand at the
+// start of the code that did not fit and decoding can resume there with a larger buffer.
+Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
+                 std::uint8_t* out, std::size_t capacity, std::size_t writable, std::size_t& outPos) {
+  Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
+  // Limits of the fast path: a code is taken there when it ends inside the input with a chunk of
+  // readable bytes to spare, and its output ends inside the capacity with two chunks of writable
+  // bytes to spare.
+  const std::size_t inLimit = std::min(inSize, readable >= kChunk ? readable - kChunk : 0);
+  const std::size_t outLimit = std::min(capacity, writable >= 2 * kChunk ? writable - 2 * kChunk : 0);
+  const std::uint8_t* const fastInEnd = in + inLimit;
+  std::uint8_t* const fastOutEnd = out + outLimit;
+  Step result = Step::Finished;
+
+  for (;;) {
+    const std::uint8_t* ip = k.ip;
+    std::uint8_t* op = k.op;
+    // Fast path for every code but 0xFC-0xFF: parameters without branches, whole-chunk copies,
+    // one check of everything the code needs.
+    while (ip < fastInEnd) {
+      const std::uint8_t c = ip[0];
+      const CopyCode& t = kCopyCodes.codes[c];
+      const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kChunk <= readable end
+      const std::size_t literals = t.litBase + ((w >> 22) & t.litMask);
+      const std::size_t length = t.lenBase + (w & t.lenMask);
+      const std::size_t distance = t.distBase + ((w >> t.distShift) & t.distMask);
+      const std::uint8_t* const lit = ip + t.head;
+      const std::uint8_t* const nextIp = lit + literals;
+      std::uint8_t* const matchAt = op + literals;
+      const bool fits = (c < kNoOp) & (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
+                        (distance <= static_cast<std::size_t>(matchAt - out));
+      if (VANDREL_UNLIKELY(!fits)) break;
+      Copy16(op, lit);
+      if (VANDREL_UNLIKELY(literals > kChunk)) {
+        for (std::size_t done = kChunk; done < literals; done += kChunk) Copy16(op + done, lit + done);
+      }
+      WildCopyMatch(matchAt, distance, length);
+      ip = nextIp;
+      op = matchAt + length;
+    }
+    k.ip = ip;
+    k.op = op;
+    if (k.ip >= k.iend) break;
+
+    const CodeStep step = DecodeOneExactly(k);
+    if (VANDREL_LIKELY(step == CodeStep::Next)) continue;
+    if (step == CodeStep::OutputFull) result = Step::OutputFull;
+    if (step == CodeStep::DataError) result = Step::DataError;
+    break;
+  }
+
+  inPos = static_cast<std::size_t>(k.ip - in);
+  outPos = static_cast<std::size_t>(k.op - out);
   return result;
 }
 
@@ -166,26 +309,29 @@ std::size_t MaxOutputFor(std::size_t inSize) { return inSize / 4 * (kMaxCopyLeng
 
 }  // namespace
 
-QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity, std::size_t& produced) {
+QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity, std::size_t& produced,
+                        std::size_t writable, std::size_t readablePast) {
   std::size_t inPos = 0;
   produced = 0;
-  Step step = DecodeCodes(codes.data(), codes.size(), inPos, out, capacity, produced);
+  Step step = DecodeCodes(codes.data(), codes.size(), codes.size() + readablePast, inPos, out, capacity,
+                          std::max(capacity, writable), produced);
   if (step != Step::Finished) return QfsResult::DataError;
   return produced == capacity ? QfsResult::Ok : QfsResult::SizeMismatch;
 }
 
-QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out) {
+QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out, std::size_t readablePast) {
   const std::size_t base = out.size();
   std::size_t capacity = std::min<std::size_t>(expectedSize, MaxOutputFor(codes.size()));
-  out.resize(base + capacity);
+  out.resize(base + capacity + kWildSlack);
   std::size_t inPos = 0;
   std::size_t outPos = 0;
   for (;;) {
-    Step step = DecodeCodes(codes.data(), codes.size(), inPos, out.data() + base, capacity, outPos);
+    Step step = DecodeCodes(codes.data(), codes.size(), codes.size() + readablePast, inPos, out.data() + base,
+                            capacity, capacity + kWildSlack, outPos);
     if (step == Step::OutputFull) {
       // More output than stated: keep decoding into a larger buffer; the size check fails below.
       capacity = std::max<std::size_t>(capacity * 2, capacity + 4096);
-      out.resize(base + capacity);
+      out.resize(base + capacity + kWildSlack);
       continue;
     }
     out.resize(base + outPos);

@@ -41,12 +41,20 @@ enum class QfsResult {
 // the output to `out`. `expectedSize` is the stated uncompressed size; it sizes the output buffer
 // and is compared at the end. On SizeMismatch `out` holds everything decoded; on DataError it
 // holds the bytes decoded before the fault.
-QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out);
+//
+// `readablePast` says how many bytes after `codes` lie in the same buffer (for a resource inside
+// a package file: the rest of the file). The decoder's whole-chunk copies may load them, but
+// nothing loaded past `codes` ever reaches the output; a code that needs input past `codes` is a
+// data error whatever follows.
+QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out, std::size_t readablePast = 0);
 
 // Lower-level form for callers with their own buffer: decodes into `out[0..capacity)`. Returns
 // DataError also when the output would not fit in `capacity`; `produced` is the number of bytes
-// written. With capacity == expected size, Ok means produced == capacity.
-QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity, std::size_t& produced);
+// decoded. Ok means produced == capacity (the expected size). When the buffer has room past
+// `capacity`, passing its full size as `writable` lets the decoder run its fast path to the end:
+// bytes in `out[capacity..writable)` may then be overwritten with junk.
+QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity, std::size_t& produced,
+                        std::size_t writable = 0, std::size_t readablePast = 0);
 
 // Encodes `data` (under 16 MiB) into a complete compressed resource, header included, whatever its
 // size turns out to be. Writers use QfsCompress, which applies the storage rules below.

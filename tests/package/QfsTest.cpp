@@ -232,7 +232,24 @@ TEST(QfsDecode, AgreesWithTheReferenceOnRandomCodeStreams) {
     Bytes out;
     ASSERT_EQ(QfsDecode(codes, static_cast<std::uint32_t>(produced), out), QfsResult::Ok) << "round " << round;
     ASSERT_EQ(out, reference) << "round " << round;
+
+    // Bytes that follow the codes in the same buffer may be loaded but never reach the output.
+    Bytes withTail = codes;
+    for (int i = 0; i < 64; ++i) withTail.push_back(static_cast<std::uint8_t>(rng()));
+    out.clear();
+    ASSERT_EQ(QfsDecode(ByteSpan(withTail).first(codes.size()), static_cast<std::uint32_t>(produced), out, 64),
+              QfsResult::Ok);
+    ASSERT_EQ(out, reference) << "round " << round;
   }
+}
+
+TEST(QfsDecode, ACodeNeedingBytesPastItsInputFailsWhateverFollows) {
+  // A literal run of 8 with 2 bytes left; the buffer goes on, but those bytes are not the input.
+  const Bytes buffer = Seq({0xE0, 'a', 'b', 'c', 'd', 0xE1, 'e', 'f', 'g', 'h', 'i', 'j', 0xFC, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  Bytes out;
+  EXPECT_EQ(QfsDecode(ByteSpan(buffer).first(8), 12, out, buffer.size() - 8), QfsResult::DataError);
+  EXPECT_EQ(ToString(out), "abcd");
 }
 
 // Round trips ----------------------------------------------------------------------------------
