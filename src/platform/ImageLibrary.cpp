@@ -37,14 +37,14 @@ LibraryPicture DrawPlaceholder() {
 
 }  // namespace
 
-const LibraryPicture& PlaceholderPicture() {
-  static const LibraryPicture picture = DrawPlaceholder();
+const std::shared_ptr<const LibraryPicture>& PlaceholderPicture() {
+  static const std::shared_ptr<const LibraryPicture> picture = std::make_shared<const LibraryPicture>(DrawPlaceholder());
   return picture;
 }
 
-std::optional<LibraryPicture> BuiltInImageLibrary::Picture(std::string_view name) {
+std::shared_ptr<const LibraryPicture> BuiltInImageLibrary::Picture(std::string_view name) {
   if (name == kPlaceholderPictureName) return PlaceholderPicture();
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace vandrel

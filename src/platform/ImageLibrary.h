@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "base/Bytes.h"
@@ -27,25 +26,25 @@ struct LibraryPicture {
 class ImageLibrary {
  public:
   virtual ~ImageLibrary() = default;
-  // Loads the library, takes the named picture and releases the library again. nullopt when the
-  // library cannot be loaded or has no picture of that name.
-  virtual std::optional<LibraryPicture> Picture(std::string_view name) = 0;
+  // Loads the library, takes the named picture and releases the library again. nullptr when the
+  // library cannot be loaded or has no picture of that name. Pictures are shared and never change.
+  virtual std::shared_ptr<const LibraryPicture> Picture(std::string_view name) = 0;
 };
 
 // The library built into the program: its pictures are drawn in code, so it always loads.
 class BuiltInImageLibrary final : public ImageLibrary {
  public:
-  std::optional<LibraryPicture> Picture(std::string_view name) override;
+  std::shared_ptr<const LibraryPicture> Picture(std::string_view name) override;
 };
 
 // A library that never loads; for callers that run without pictures and for tests.
 class MissingImageLibrary final : public ImageLibrary {
  public:
-  std::optional<LibraryPicture> Picture(std::string_view) override { return std::nullopt; }
+  std::shared_ptr<const LibraryPicture> Picture(std::string_view) override { return nullptr; }
 };
 
 // The placeholder drawn by the built-in library: a grey head-and-shoulders silhouette on a light
 // background, 128 x 128.
-const LibraryPicture& PlaceholderPicture();
+const std::shared_ptr<const LibraryPicture>& PlaceholderPicture();
 
 }  // namespace vandrel

@@ -106,14 +106,21 @@ std::string CutTo(std::string text, std::size_t length) {
   return text;
 }
 
-std::optional<Bitmap> ToBitmap(const LibraryPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * kBitmapChannels)
-    return std::nullopt;
-  Bitmap bitmap;
-  bitmap.Width = picture.width;
-  bitmap.Height = picture.height;
-  bitmap.Pixels = picture.pixels;
+// The library's picture as a bitmap; the bitmap made for one library picture is reused while that
+// picture lives, so every character without a thumbnail shares one placeholder.
+std::shared_ptr<const Bitmap> ToBitmap(const std::shared_ptr<const LibraryPicture>& picture) {
+  static std::weak_ptr<const LibraryPicture> lastPicture;
+  static std::shared_ptr<const Bitmap> lastBitmap;
+  if (!picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height * kBitmapChannels)
+    return nullptr;
+  if (lastBitmap && lastPicture.lock() == picture) return lastBitmap;
+  auto bitmap = std::make_shared<Bitmap>();
+  bitmap->Width = picture->width;
+  bitmap->Height = picture->height;
+  bitmap->Pixels = picture->pixels;
+  lastPicture = picture;
+  lastBitmap = bitmap;
   return bitmap;
 }
 
@@ -152,7 +159,12 @@ void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries,
       if (!IsJfif(stream)) continue;
       // A thumbnail that does not decode is passed over like one that is not JFIF: the picture
       // before it stays.
-      if (auto decoded = DecodeThumbnail(stream)) character.Picture = MakeThumbnail(*decoded, kThumbnailSize);
+      if (auto decoded = DecodeThumbnail(stream)) {
+        // A picture no larger than the thumbnail size is kept as it is (the resampler would copy it).
+        if (decoded->Width > kThumbnailSize || decoded->Height > kThumbnailSize)
+          decoded = MakeThumbnail(*decoded, kThumbnailSize);
+        character.Picture = std::make_shared<const Bitmap>(std::move(*decoded));
+      }
     } else if (type == kBodyResourceType) {
       character.HasBody = true;
     }
@@ -190,13 +202,13 @@ std::string CharacterDataErrorMessage(const std::string& fileName) {
   return "An Data Error was found in " + fileName + kCrLf + "This Character will be ignored.";
 }
 
-std::optional<Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages) {
+std::shared_ptr<const Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages) {
   auto picture = images.Picture(kPlaceholderPictureName);
   if (!picture) {
     messages.Show(kBadLibraryLoadMessage);
-    return std::nullopt;
+    return nullptr;
   }
-  return ToBitmap(*picture);
+  return ToBitmap(picture);
 }
 
 LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex, const LoadOptions& options) {

@@ -52,7 +52,7 @@ std::string CharacterIndexErrorMessage(const std::string& fileName);
 std::string CharacterDataErrorMessage(const std::string& fileName);
 
 // The picture the loader gives a character before its thumbnail: the library's placeholder,
-// or nullopt after showing "Bad DLL Load" when the library cannot be loaded.
-std::optional<Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages);
+// or null after showing "Bad DLL Load" when the library cannot be loaded.
+std::shared_ptr<const Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages);
 
 }  // namespace vandrel

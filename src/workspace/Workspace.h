@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ struct Character : CharacterDescription {
   std::string FirstName;     // stored bytes (UTF-8), trimmed
   std::string LastName;
   std::string Description;   // biography
-  std::optional<Bitmap> Picture;  // placeholder or the thumbnail reduced to 128; empty when none
+  // The placeholder or the thumbnail reduced to 128; null when none. Pictures never change once
+  // made: a new picture replaces the pointer (the placeholder is shared by every character).
+  std::shared_ptr<const Bitmap> Picture;
   std::int16_t PropAge = -1;
   std::int16_t PropGender = -1;
   std::string PropSkinColor;

@@ -46,7 +46,7 @@ TEST(LoadTest, TypicalNeighborhoodFillsEveryRecord) {
 
   // Bob has no thumbnail: the placeholder stays. Ann's 128 x 128 thumbnail replaced it.
   ASSERT_TRUE(ws.Characters[1].Picture);
-  const LibraryPicture& placeholder = PlaceholderPicture();
+  const LibraryPicture& placeholder = *PlaceholderPicture();
   EXPECT_EQ(ws.Characters[1].Picture->Pixels, placeholder.pixels);
   ASSERT_TRUE(ann.Picture);
   EXPECT_EQ(ann.Picture->Width, kThumbnailSize);
@@ -166,8 +166,8 @@ TEST(LoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
   CollectingMessageSink messages;
   ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
   EXPECT_EQ(CountOf(messages.messages, "Bad DLL Load"), 3u);
-  EXPECT_FALSE(CharacterNamed(ws, "Bob")->Picture.has_value());  // no thumbnail either
-  EXPECT_TRUE(CharacterNamed(ws, "Ann")->Picture.has_value());   // its thumbnail
+  EXPECT_FALSE(CharacterNamed(ws, "Bob")->Picture != nullptr);  // no thumbnail either
+  EXPECT_TRUE(CharacterNamed(ws, "Ann")->Picture != nullptr);   // its thumbnail
 }
 
 // Which thumbnail becomes the picture.
@@ -202,7 +202,7 @@ TEST(LoadTest, ThumbnailRules) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Width, c.expectedSize);
     if (!c.expectedGrey) {
-      EXPECT_EQ(picture->Pixels, PlaceholderPicture().pixels);
+      EXPECT_EQ(picture->Pixels, PlaceholderPicture()->pixels);
     } else {
       // The centre pixel keeps the picture's level (JPEG rounding aside).
       const std::uint8_t* centre = picture->At(picture->Width / 2, picture->Height / 2);

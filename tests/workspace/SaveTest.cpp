@@ -253,7 +253,7 @@ TEST_F(SaveTest, CharacterPackageRebuild) {
   EXPECT_EQ(LoadLE32(cidPackage.data() + kHeaderIndexSize) / LoadLE32(cidPackage.data() + kHeaderIndexCount), 20u);
   EXPECT_FALSE(StoredResource(cidPackage, kThumbnailTypeId).has_value());
   EXPECT_FALSE(cid.ThumbnailStale);
-  EXPECT_EQ(cid.Picture->Pixels, PlaceholderPicture().pixels);
+  EXPECT_EQ(cid.Picture->Pixels, PlaceholderPicture()->pixels);
   auto texts = ReadTextEntries(*StoredResource(cidPackage, kTextSetTypeId));
   ASSERT_EQ(texts->size(), 132u);
   EXPECT_EQ((*texts)[2 * 3].Value, "Cid");  // language 3 carries the names too
@@ -295,7 +295,7 @@ TEST_F(SaveTest, CloneTakesTheDonorsBodyResources) {
   EXPECT_EQ(props.SkinColor, std::string(36, 's'));  // patched with Ann's own colour text
   EXPECT_TRUE(ann.CloneSource.empty());
   EXPECT_FALSE(ann.ClonePending);
-  EXPECT_EQ(ann.Picture->Pixels, PlaceholderPicture().pixels);
+  EXPECT_EQ(ann.Picture->Pixels, PlaceholderPicture()->pixels);
 }
 
 // A refused write leaves the file byte for byte as it was (a compressed package is not even

@@ -148,7 +148,7 @@ void WriteCharacterJson(JsonWriter& json, const Workspace& ws, const Character& 
   json.Field("PropHairColor", c.PropHairColor);
   json.Field("PropEyeColor", c.PropEyeColor);
   json.Field("HasBody", c.HasBody);
-  json.Field("HasPicture", c.Picture.has_value());
+  json.Field("HasPicture", c.Picture != nullptr);
   json.Field("ThumbnailStale", c.ThumbnailStale);
   json.Field("ClonePending", c.ClonePending);
   json.Field("Modified", c.Modified);
