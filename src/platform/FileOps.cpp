@@ -1,9 +1,11 @@
 #include "platform/FileOps.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,6 +60,15 @@ Status CopyTree(const fs::path& from, const fs::path& to) {
     return ec ? Status::Error("Unable to read " + from.string() + ": " + Why(ec)) : Status::Ok();
   }
   return CopyFile(from, to);
+}
+
+// A copy or move into the source's own tree would go on feeding itself.
+bool InsideOf(const fs::path& inner, const fs::path& outer) {
+  std::error_code ec;
+  fs::path i = fs::weakly_canonical(fs::absolute(inner, ec), ec);
+  fs::path o = fs::weakly_canonical(fs::absolute(outer, ec), ec);
+  auto [oi, ii] = std::mismatch(o.begin(), o.end(), i.begin(), i.end());
+  return oi == o.end() || (std::next(oi) == o.end() && oi->empty());
 }
 
 Status EnsureFolder(const fs::path& folder) {
@@ -235,6 +246,7 @@ fs::path FreeNameIn(const fs::path& folder, const fs::path& name) {
 }
 
 Status CopyFolderContents(const fs::path& from, const fs::path& to) {
+  if (InsideOf(to, from)) return Status::Error("Unable to copy " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
   std::error_code ec;
   std::vector<fs::path> items;
@@ -247,6 +259,7 @@ Status CopyFolderContents(const fs::path& from, const fs::path& to) {
 }
 
 Status MoveFolderContents(const fs::path& from, const fs::path& to) {
+  if (InsideOf(to, from)) return Status::Error("Unable to move " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
   std::error_code ec;
   std::vector<fs::path> items;

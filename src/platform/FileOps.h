@@ -23,7 +23,7 @@ Status DeleteItem(const std::filesystem::path& item);
 // Folder copy: copies every file and folder inside `from` into `to`, creating `to` and any missing
 // parent. An item whose name is already taken in `to` is copied under a new name ("name (2).ext",
 // "name (3).ext", ...). Each file is written through the atomic replace. On failure the items
-// copied so far stay.
+// copied so far stay. A destination inside `from` is refused.
 Status CopyFolderContents(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Folder move: as the folder copy, but moving; `from` is left empty. Items are renamed where both

@@ -283,6 +283,10 @@ TEST(FileOps, CopyRenamesOnANameClashAndTrashInfoIsRestorable) {
   EXPECT_EQ(Text(dir / "to" / "a (2).package"), "new");
   EXPECT_EQ(Text(dir / "to" / "sub" / "b"), "b");
   EXPECT_FALSE(CopyFolderContents(dir / "missing", dir / "to2"));
+  EXPECT_FALSE(CopyFolderContents(dir / "from", dir / "from" / "sub" / "copy"));  // would feed itself
+  EXPECT_FALSE(MoveFolderContents(dir / "from", dir / "from" / "moved"));
+  EXPECT_FALSE(fs::exists(dir / "from" / "sub" / "copy"));
+  EXPECT_TRUE(fs::exists(dir / "from" / "a.package"));
 
   // Two items of one name in the trash keep both, each with its own info file.
   test::WriteFileOrDie(dir / "x" / "same", AsBytes("1"));
