@@ -23,6 +23,16 @@ constexpr const char* kDemoUsage =
     "Options:\n"
     "  --json   print the result as JSON\n";
 
+// A path as one shell word, quoted when it holds anything but plain characters.
+std::string ShellWord(const std::string& text) {
+  if (text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,@") ==
+      std::string::npos)
+    return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 int RunDemo(Context& ctx) {
   if (WantsHelp(ctx, kDemoUsage)) return kExitOk;
   const bool json = TakeFlag(ctx.args, "--json");
@@ -47,7 +57,8 @@ int RunDemo(Context& ctx) {
   } else {
     ctx.out << "Wrote the demo game: " << result.fileCount << " files, " << result.byteCount << " bytes\n"
             << "Wine prefix: " << std::filesystem::absolute(prefix).string() << '\n'
-            << "User-data folder: " << result.userDataFolder.string() << '\n';
+            << "User-data folder: " << result.userDataFolder.string() << '\n'
+            << "Try: vandrel-cli --wine-prefix " << ShellWord(prefix.string()) << " neighborhoods\n";
   }
   return kExitOk;
 }

@@ -4,6 +4,7 @@
 
 #include "demo/PropertySetBuilder.h"
 #include "formats/Relationship.h"
+#include "workspace/Workspace.h"
 
 namespace vandrel::demo {
 

@@ -35,8 +35,7 @@ inline constexpr std::uint32_t kCloneSectionTypeId = 0x4B4C4F4E;  // the letters
 inline constexpr std::uint32_t kBodyResourceTypes[] = {0xAC598EAC, 0xAC506764, 0xEBCF3E27, 0xCCCEF852, 0xAC4F8687,
                                                        0x7BA3838C, 0x49596978, 0xE519C933, 0xFC6EB1F7};
 
-// Position of the character id inside an object definition.
-inline constexpr std::size_t kObjectDefinitionIdPosition = 92;
+// An object definition's size; the character id lies at kObjectDefinitionIdPosition (Workspace.h).
 inline constexpr std::size_t kObjectDefinitionSize = 208;
 inline constexpr std::size_t kObjectDefinitionNameSize = 64;
 
@@ -58,7 +57,7 @@ Bytes CharacterDescriptionRecord(const DescriptionVersion& version, const Id4& c
                                  const CharacterDescription& fields);
 
 // A household record of `version` with the given values, built around an empty skeleton by the
-// program's household writer. `headerWords` fills the header words the version has.
+// program's household writer. `headerSeed` draws the header and unnamed words the version has.
 Bytes HouseholdRecordBytes(std::int32_t version, const HouseholdRecord& household, std::uint32_t headerSeed);
 
 // A relationship record: 8 leading bytes (a marker word and the number of value words), then the
