@@ -354,6 +354,14 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
       const bool placeholderExpected = c.FirstName == "Odo" || c.FirstName == "Nico";
       ASSERT_TRUE(c.Picture);
       EXPECT_EQ(*c.Picture == *placeholder, placeholderExpected);
+      // Pim's package holds a grey thumbnail at an instance whose low byte is 0 after the coloured
+      // one: the picture must be the coloured one.
+      if (c.FirstName == "Pim") {
+        bool colour = false;
+        for (std::size_t p = 0; p + 2 < c.Picture->Pixels.size(); p += 3)
+          colour = colour || c.Picture->Pixels[p] != c.Picture->Pixels[p + 1];
+        EXPECT_TRUE(colour);
+      }
       EXPECT_EQ(c.PropSkinColor.size(), 36u);
     }
     for (const Household& h : ws.Households)
@@ -384,6 +392,7 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
       EXPECT_EQ(pet->FirstName, "Biscuit");
     }
   }
+  // The demo holds a description of every version the program knows.
   std::set<std::int16_t> allKnown;
   for (const auto& v : DescriptionVersions()) allKnown.insert(v.Version);
   EXPECT_EQ(versions, allKnown);
