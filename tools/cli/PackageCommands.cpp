@@ -1,0 +1,401 @@
+// vandrel-cli package: the container itself — its header and index, its resources, flattening.
+#include <cstring>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "Json.h"
+#include "package/Package.h"
+#include "package/Qfs.h"
+#include "platform/FileIo.h"
+
+namespace vandrel::cli {
+namespace {
+
+constexpr const char* kPackageUsage =
+    "usage: vandrel-cli package SUBCOMMAND [ARGS...]\n"
+    "\n"
+    "Looks into a package file (header, index, resources) and rewrites it uncompressed.\n"
+    "\n"
+    "Subcommands:\n"
+    "  info FILE [--json]                   header fields, entry size, resources per type\n"
+    "  list FILE [--json]                   one line per index entry\n"
+    "  extract FILE TYPE INSTANCE -o OUT    write one resource's uncompressed bytes\n"
+    "  verify FILE [--json]                 decode every resource; exit 1 if any fails\n"
+    "  flatten FILE [-o OUT]                rewrite the package uncompressed\n"
+    "\n"
+    "Run 'vandrel-cli package SUBCOMMAND --help' for the details of one.\n";
+
+constexpr const char* kInfoUsage =
+    "usage: vandrel-cli package info FILE [--json]\n"
+    "\n"
+    "Shows the package's signature, its index header fields (entry count, index offset,\n"
+    "index size), the entry size they give, how many resources of each type it holds and\n"
+    "how many are stored compressed.\n";
+
+constexpr const char* kListUsage =
+    "usage: vandrel-cli package list FILE [--json]\n"
+    "\n"
+    "Lists every index entry in index order: type, group, instance (and second instance\n"
+    "for 24-byte entries) as type texts, offset and size in the file, and for compressed\n"
+    "resources the uncompressed size.\n";
+
+constexpr const char* kExtractUsage =
+    "usage: vandrel-cli package extract FILE TYPE INSTANCE [--group G] [--instance-hi H] -o OUT\n"
+    "\n"
+    "Writes the uncompressed bytes of one resource to OUT (replaced atomically).\n"
+    "TYPE, INSTANCE, G and H are type texts of up to 8 hexadecimal digits (AACE2EFB), or\n"
+    "0x-prefixed. --group and --instance-hi choose among resources sharing type and instance.\n";
+
+constexpr const char* kVerifyUsage =
+    "usage: vandrel-cli package verify FILE [--json]\n"
+    "\n"
+    "Decodes every resource of the package and names each one that fails (compressed data\n"
+    "that is damaged or decodes to another size than stated, or an entry outside the file).\n"
+    "Exits with status 1 when any resource fails.\n";
+
+constexpr const char* kFlattenUsage =
+    "usage: vandrel-cli package flatten FILE [-o OUT]\n"
+    "\n"
+    "Rewrites the package uncompressed: every resource decoded, the compression directory\n"
+    "dropped, a fresh index written. In place unless -o names another file; the file is\n"
+    "replaced atomically, and nothing is written when any resource fails to decode.\n";
+
+// The first line of a usage text, shown after a usage error.
+std::string Synopsis(const char* usage) {
+  const char* end = std::strchr(usage, '\n');
+  return end ? std::string(usage, end) : std::string(usage);
+}
+
+struct Package {
+  std::string path;
+  Bytes file;
+  std::uint32_t indexCount = 0;
+  std::uint32_t indexOffset = 0;
+  std::uint32_t indexSize = 0;
+  std::int32_t entrySize = 0;
+  std::vector<IndexEntry> entries;
+};
+
+// Reads a package and its index; on failure prints one line and returns nothing.
+std::optional<Package> OpenPackage(Context& ctx, const std::string& path) {
+  Package p;
+  p.path = path;
+  auto data = ReadWholeFile(path);
+  if (!data) {
+    Fail(ctx, "cannot read " + path);
+    return std::nullopt;
+  }
+  p.file = std::move(*data);
+  if (p.file.size() < kPackageHeaderSize) {
+    Fail(ctx, path + " is not a package (shorter than the 96-byte header)");
+    return std::nullopt;
+  }
+  if (std::memcmp(p.file.data(), "DBPF", 4) != 0) {
+    Fail(ctx, path + " is not a package (no DBPF signature)");
+    return std::nullopt;
+  }
+  p.indexCount = LoadLE32(&p.file[kHeaderIndexCount]);
+  p.indexOffset = LoadLE32(&p.file[kHeaderIndexOffset]);
+  p.indexSize = LoadLE32(&p.file[kHeaderIndexSize]);
+  Status error;
+  p.entrySize = ReadIndex(p.file, p.entries, &error);
+  if (!error.ok()) {
+    Fail(ctx, path + ": " + error.message());
+    return std::nullopt;
+  }
+  if (p.entrySize != kIndexEntrySize20 && p.entrySize != kIndexEntrySize24 && p.indexCount != 0) {
+    Fail(ctx, path + ": the index cannot be read (entry size " + std::to_string(p.entrySize) +
+                  ", neither 20 nor 24)");
+    return std::nullopt;
+  }
+  return p;
+}
+
+// The stated uncompressed size of a compressed resource.
+std::uint32_t StatedSize(const Package& p, const IndexEntry& e) {
+  return LoadBE24(&p.file[e.Offset + kQfsSizeOffset]);
+}
+
+std::string Describe(const IndexEntry& e, std::size_t position) {
+  return "resource " + std::to_string(position + 1) + " (type " + TypeText(e.TypeId) + ", group " +
+         TypeText(e.GroupId) + ", instance " + TypeText(e.InstanceId) + ")";
+}
+
+// Takes --json and checks that exactly `count` plain arguments remain.
+bool TakeCommonArgs(Context& ctx, std::vector<std::string>& args, std::size_t count, const char* usage, bool& json,
+                    int& exit) {
+  json = TakeFlag(args, "--json");
+  for (const auto& a : args) {
+    if (a.size() > 1 && a[0] == '-') {
+      exit = UsageError(ctx, "unknown option " + a, Synopsis(usage));
+      return false;
+    }
+  }
+  if (args.size() != count) {
+    exit = UsageError(ctx, count == 1 ? "expected one package file" : "wrong number of arguments", Synopsis(usage));
+    return false;
+  }
+  return true;
+}
+
+int RunInfo(Context& ctx, std::vector<std::string> args) {
+  bool json = false;
+  int exit = kExitOk;
+  if (!TakeCommonArgs(ctx, args, 1, kInfoUsage, json, exit)) return exit;
+  auto p = OpenPackage(ctx, args[0]);
+  if (!p) return kExitFailure;
+
+  std::map<std::string, std::size_t> perType;
+  std::size_t compressed = 0;
+  for (const auto& e : p->entries) {
+    ++perType[TypeText(e.TypeId)];
+    if (IsCompressed(p->file, e)) ++compressed;
+  }
+  const std::string signature(p->file.begin(), p->file.begin() + 4);
+  if (json) {
+    JsonWriter w(ctx.out);
+    w.BeginObject()
+        .Field("file", p->path)
+        .Field("signature", signature)
+        .Field("indexEntryCount", p->indexCount)
+        .Field("indexOffset", p->indexOffset)
+        .Field("indexSize", p->indexSize)
+        .Field("entrySize", p->entrySize)
+        .Field("entries", p->entries.size())
+        .Field("compressed", compressed);
+    w.Key("types").BeginObject();
+    for (const auto& [type, n] : perType) w.Field(type, n);
+    w.EndObject().EndObject().Finish();
+    return kExitOk;
+  }
+  ctx.out << "File:              " << p->path << '\n'
+          << "Signature:         " << signature << '\n'
+          << "Index entry count: " << p->indexCount << '\n'
+          << "Index offset:      " << p->indexOffset << '\n'
+          << "Index size:        " << p->indexSize << '\n'
+          << "Entry size:        " << p->entrySize << '\n'
+          << "Entries read:      " << p->entries.size() << '\n'
+          << "Compressed:        " << compressed << '\n'
+          << "Resources per type:\n";
+  for (const auto& [type, n] : perType) ctx.out << "  " << type << "  " << n << '\n';
+  return kExitOk;
+}
+
+int RunList(Context& ctx, std::vector<std::string> args) {
+  bool json = false;
+  int exit = kExitOk;
+  if (!TakeCommonArgs(ctx, args, 1, kListUsage, json, exit)) return exit;
+  auto p = OpenPackage(ctx, args[0]);
+  if (!p) return kExitFailure;
+  const bool wide = p->entrySize == kIndexEntrySize24;
+
+  if (json) {
+    JsonWriter w(ctx.out);
+    w.BeginArray();
+    for (const auto& e : p->entries) {
+      const bool compressed = IsCompressed(p->file, e);
+      w.BeginObject()
+          .Field("TypeId", TypeText(e.TypeId))
+          .Field("GroupId", TypeText(e.GroupId))
+          .Field("InstanceId", TypeText(e.InstanceId));
+      if (wide) w.Field("InstanceHi", TypeText(e.InstanceHi));
+      w.Field("Offset", e.Offset).Field("Size", e.Size).Field("Compressed", compressed);
+      w.Field("UncompressedSize", compressed ? StatedSize(*p, e) : e.Size);
+      w.EndObject();
+    }
+    w.EndArray().Finish();
+    return kExitOk;
+  }
+  ctx.out << "TYPE      GROUP     INSTANCE  " << (wide ? "INST-HI   " : "") << "    OFFSET       SIZE  UNCOMPRESSED\n";
+  for (const auto& e : p->entries) {
+    const bool compressed = IsCompressed(p->file, e);
+    ctx.out << TypeText(e.TypeId) << "  " << TypeText(e.GroupId) << "  " << TypeText(e.InstanceId) << "  ";
+    if (wide) ctx.out << TypeText(e.InstanceHi) << "  ";
+    std::string offset = std::to_string(e.Offset), size = std::to_string(e.Size);
+    ctx.out << std::string(10 - std::min<std::size_t>(10, offset.size()), ' ') << offset << ' '
+            << std::string(10 - std::min<std::size_t>(10, size.size()), ' ') << size;
+    if (compressed) ctx.out << "  " << StatedSize(*p, e);
+    ctx.out << '\n';
+  }
+  return kExitOk;
+}
+
+int RunExtract(Context& ctx, std::vector<std::string> args) {
+  bool missing = false;
+  std::optional<std::string> output = TakeOption(args, "-o", missing);
+  if (!output && !missing) output = TakeOption(args, "--output", missing);
+  if (missing) return UsageError(ctx, "-o needs a file name", Synopsis(kExtractUsage));
+  std::optional<std::string> groupText = TakeOption(args, "--group", missing);
+  if (missing) return UsageError(ctx, "--group needs a type text", Synopsis(kExtractUsage));
+  std::optional<std::string> hiText = TakeOption(args, "--instance-hi", missing);
+  if (missing) return UsageError(ctx, "--instance-hi needs a type text", Synopsis(kExtractUsage));
+  for (const auto& a : args)
+    if (a.size() > 1 && a[0] == '-') return UsageError(ctx, "unknown option " + a, Synopsis(kExtractUsage));
+  if (args.size() != 3) return UsageError(ctx, "extract needs FILE TYPE INSTANCE", Synopsis(kExtractUsage));
+  if (!output) return UsageError(ctx, "extract needs -o OUT", Synopsis(kExtractUsage));
+
+  auto parse = [&](const std::string& text, const char* what, std::optional<std::uint32_t>& value) {
+    value = ParseHex32(text);
+    if (!value) {
+      UsageError(ctx, std::string(what) + " must be a type text of up to 8 hexadecimal digits, not '" + text + "'",
+                 Synopsis(kExtractUsage));
+    }
+    return value.has_value();
+  };
+  std::optional<std::uint32_t> type, instance, group, hi;
+  if (!parse(args[1], "TYPE", type) || !parse(args[2], "INSTANCE", instance)) return kExitUsage;
+  if (groupText && !parse(*groupText, "--group", group)) return kExitUsage;
+  if (hiText && !parse(*hiText, "--instance-hi", hi)) return kExitUsage;
+
+  auto p = OpenPackage(ctx, args[0]);
+  if (!p) return kExitFailure;
+  std::vector<std::size_t> matches;
+  for (std::size_t i = 0; i < p->entries.size(); ++i) {
+    const auto& e = p->entries[i];
+    if (e.TypeId != *type || e.InstanceId != *instance) continue;
+    if (group && e.GroupId != *group) continue;
+    if (hi && e.InstanceHi != *hi) continue;
+    matches.push_back(i);
+  }
+  const std::string key = "type " + TypeText(*type) + " instance " + TypeText(*instance);
+  if (matches.empty()) return Fail(ctx, "no resource of " + key + " in " + p->path);
+  if (matches.size() > 1) {
+    return Fail(ctx, std::to_string(matches.size()) + " resources of " + key + " in " + p->path +
+                         "; choose one with --group (or --instance-hi)");
+  }
+  const IndexEntry& e = p->entries[matches[0]];
+  Bytes data;
+  switch (ExtractResource(p->file, e, data, ctx.messages)) {
+    case ExtractResult::Ok:
+      break;
+    case ExtractResult::SizeMismatch:
+      return Fail(ctx, Describe(e, matches[0]) + " does not decompress to its stated size; nothing written");
+    case ExtractResult::DataError:
+      return Fail(ctx, Describe(e, matches[0]) + " lies outside the file or is damaged; nothing written");
+  }
+  Status written = WriteFileAtomic(*output, data);
+  if (!written.ok()) return Fail(ctx, written.message());
+  ctx.out << "wrote " << *output << " (" << data.size() << " bytes, " << key << ", group " << TypeText(e.GroupId)
+          << ")\n";
+  return kExitOk;
+}
+
+int RunVerify(Context& ctx, std::vector<std::string> args) {
+  bool json = false;
+  int exit = kExitOk;
+  if (!TakeCommonArgs(ctx, args, 1, kVerifyUsage, json, exit)) return exit;
+  auto p = OpenPackage(ctx, args[0]);
+  if (!p) return kExitFailure;
+
+  struct Failure {
+    std::size_t position;
+    std::string what;
+  };
+  std::vector<Failure> failures;
+  std::size_t compressed = 0;
+  NullMessageSink quiet;  // each failure is named below instead
+  for (std::size_t i = 0; i < p->entries.size(); ++i) {
+    const auto& e = p->entries[i];
+    if (IsCompressed(p->file, e)) ++compressed;
+    Bytes data;
+    switch (ExtractResource(p->file, e, data, quiet)) {
+      case ExtractResult::Ok:
+        break;
+      case ExtractResult::SizeMismatch:
+        failures.push_back({i, "does not decompress to its stated size (" + std::to_string(data.size()) + " of " +
+                                   std::to_string(StatedSize(*p, e)) + " bytes)"});
+        break;
+      case ExtractResult::DataError:
+        failures.push_back({i, "lies outside the file or is damaged"});
+        break;
+    }
+  }
+  if (json) {
+    JsonWriter w(ctx.out);
+    w.BeginObject()
+        .Field("file", p->path)
+        .Field("entries", p->entries.size())
+        .Field("compressed", compressed)
+        .Field("ok", failures.empty());
+    w.Key("failures").BeginArray();
+    for (const auto& f : failures) {
+      const auto& e = p->entries[f.position];
+      w.BeginObject()
+          .Field("position", f.position + 1)
+          .Field("TypeId", TypeText(e.TypeId))
+          .Field("GroupId", TypeText(e.GroupId))
+          .Field("InstanceId", TypeText(e.InstanceId))
+          .Field("error", f.what)
+          .EndObject();
+    }
+    w.EndArray().EndObject().Finish();
+  } else {
+    for (const auto& f : failures) ctx.out << Describe(p->entries[f.position], f.position) << ": " << f.what << '\n';
+    ctx.out << p->path << ": " << p->entries.size() << " resources (" << compressed << " compressed), "
+            << (failures.empty() ? "all decode" : std::to_string(failures.size()) + " failed") << '\n';
+  }
+  return failures.empty() ? kExitOk : kExitFailure;
+}
+
+int RunFlatten(Context& ctx, std::vector<std::string> args) {
+  bool missing = false;
+  std::optional<std::string> output = TakeOption(args, "-o", missing);
+  if (!output && !missing) output = TakeOption(args, "--output", missing);
+  if (missing) return UsageError(ctx, "-o needs a file name", Synopsis(kFlattenUsage));
+  for (const auto& a : args)
+    if (a.size() > 1 && a[0] == '-') return UsageError(ctx, "unknown option " + a, Synopsis(kFlattenUsage));
+  if (args.size() != 1) return UsageError(ctx, "expected one package file", Synopsis(kFlattenUsage));
+
+  auto p = OpenPackage(ctx, args[0]);
+  if (!p) return kExitFailure;
+  FlattenOutcome flat = FlattenImage(p->file, ctx.messages);
+  if (!flat.status.ok()) return Fail(ctx, p->path + ": " + flat.status.message() + "; nothing written");
+  const std::string target = output ? *output : p->path;
+  Status written = WriteFileAtomic(target, flat.image);
+  if (!written.ok()) return Fail(ctx, written.message());
+  ctx.out << "wrote " << target << " (" << flat.entries.size() << " resources, uncompressed; " << p->file.size()
+          << " -> " << flat.image.size() << " bytes)\n";
+  return kExitOk;
+}
+
+int RunPackage(Context& ctx) {
+  auto args = ctx.args;
+  if (args.empty()) return UsageError(ctx, "package needs a subcommand", Synopsis(kPackageUsage));
+  const std::string sub = args[0];
+  args.erase(args.begin());
+  struct Sub {
+    const char* name;
+    const char* usage;
+    int (*run)(Context&, std::vector<std::string>);
+  };
+  static const Sub subs[] = {
+      {"info", kInfoUsage, RunInfo},          {"list", kListUsage, RunList},
+      {"extract", kExtractUsage, RunExtract}, {"verify", kVerifyUsage, RunVerify},
+      {"flatten", kFlattenUsage, RunFlatten},
+  };
+  for (const auto& s : subs) {
+    if (sub != s.name) continue;
+    for (const auto& a : args) {
+      if (a == "-h" || a == "--help") {
+        ctx.out << s.usage;
+        return kExitOk;
+      }
+    }
+    return s.run(ctx, args);
+  }
+  if (sub == "-h" || sub == "--help" || sub == "help") {
+    ctx.out << kPackageUsage;
+    return kExitOk;
+  }
+  return UsageError(ctx, "unknown package subcommand '" + sub + "'", Synopsis(kPackageUsage));
+}
+
+const CommandRegistration kPackage{
+    {"package", "look into a package file, extract, verify or flatten it", kPackageUsage, RunPackage}};
+
+}  // namespace
+}  // namespace vandrel::cli
