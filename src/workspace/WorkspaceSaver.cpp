@@ -1,6 +1,7 @@
 #include "workspace/WorkspaceSaver.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "formats/PropertySet.h"
 #include "formats/Texts.h"
@@ -117,6 +118,17 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
   const int language = workspace.GameLanguage;
   PackageImage out(image, image.size() + image.size() / 8);
 
+  // The first relationship entry of each owner and target, so that each record finds its entry
+  // without a walk through the whole list.
+  std::unordered_map<std::uint32_t, std::size_t> firstRelation;
+  firstRelation.reserve(workspace.Relations.size());
+  for (std::size_t i = 0; i < workspace.Relations.size(); ++i) {
+    const Relationship& r = workspace.Relations[i];
+    firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
+  }
+  const RelationList noRelation;
+  RelationList oneRelation(1);
+
   for (const IndexEntry& entry : source.flat.entries) {
     ByteSpan stored;
     if (!StoredBytes(image, entry, stored))
@@ -139,8 +151,13 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
         }
       }
     } else if (type == kRelationshipRecordType) {
-      if (AppendRelationship(workspace.Relations, entry.InstanceId, stored, out.out()) == RelationshipSave::Dropped)
-        continue;
+      auto found = firstRelation.find(entry.InstanceId);
+      const RelationList* candidates = &noRelation;
+      if (found != firstRelation.end()) {
+        oneRelation[0] = workspace.Relations[found->second];
+        candidates = &oneRelation;
+      }
+      if (AppendRelationship(*candidates, entry.InstanceId, stored, out.out()) == RelationshipSave::Dropped) continue;
     } else if (type == kHouseholdType || type == kStringTableType) {
       auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(),
                                     [&](const Household& h) { return h.InstanceId == entry.InstanceId; });
