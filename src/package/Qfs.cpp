@@ -303,9 +303,11 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
   return result;
 }
 
-// The most output any input of `inSize` bytes can produce: the longest copy (1028 bytes) costs four
-// input bytes. Used to keep a forged header from sizing a huge buffer.
-std::size_t MaxOutputFor(std::size_t inSize) { return inSize / 4 * (kMaxCopyLength + 3) + 1031; }
+// The first output buffer: the stated size, but no more than this input plausibly gives, so that
+// a forged header cannot make every decode allocate megabytes. Output beyond it grows the buffer.
+std::size_t InitialCapacity(std::size_t inSize, std::size_t expectedSize) {
+  return std::min(expectedSize, inSize * 16 + 4096);
+}
 
 }  // namespace
 
@@ -321,7 +323,7 @@ QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity,
 
 QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out, std::size_t readablePast) {
   const std::size_t base = out.size();
-  std::size_t capacity = std::min<std::size_t>(expectedSize, MaxOutputFor(codes.size()));
+  std::size_t capacity = InitialCapacity(codes.size(), expectedSize);
   out.resize(base + capacity + kWildSlack);
   std::size_t inPos = 0;
   std::size_t outPos = 0;
@@ -329,8 +331,10 @@ QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out, std:
     Step step = DecodeCodes(codes.data(), codes.size(), codes.size() + readablePast, inPos, out.data() + base,
                             capacity, capacity + kWildSlack, outPos);
     if (step == Step::OutputFull) {
-      // More output than stated: keep decoding into a larger buffer; the size check fails below.
-      capacity = std::max<std::size_t>(capacity * 2, capacity + 4096);
+      // More output than the buffer holds: grow it up to the stated size, and past it (the size
+      // check then fails below) when the data goes on.
+      const std::size_t grown = capacity * 2 + 4096;
+      capacity = capacity < expectedSize ? std::min<std::size_t>(grown, expectedSize) : grown;
       out.resize(base + capacity + kWildSlack);
       continue;
     }
@@ -346,14 +350,26 @@ QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out, std:
 namespace {
 
 constexpr std::size_t kWindow = kLongMaxDistance;  // 131072, a power of two
-constexpr int kHashBits = 16;
+constexpr int kMaxHashBits = 16;
 constexpr int kMaxChain = 48;
 constexpr std::size_t kMinMatch = 3;
 
-std::uint32_t Hash3(const std::uint8_t* p) {
+std::uint32_t Hash3(const std::uint8_t* p, int bits) {
   std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                     (static_cast<std::uint32_t>(p[2]) << 16);
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - bits);
+}
+
+// Tables sized to the input: small inputs get small tables.
+int HashBitsFor(std::size_t size) {
+  int bits = 8;
+  while (bits < kMaxHashBits && (std::size_t{1} << bits) < size) ++bits;
+  return bits;
+}
+std::size_t ChainSizeFor(std::size_t size) {
+  std::size_t n = 256;
+  while (n < kWindow && n < size) n <<= 1;
+  return n;
 }
 
 // The longest copy a single code can express at `distance`, and the shortest.
@@ -365,7 +381,12 @@ std::size_t MinLengthAt(std::size_t distance) {
 
 class Encoder {
  public:
-  explicit Encoder(ByteSpan data) : data_(data), head_(std::size_t{1} << kHashBits, -1), prev_(kWindow, -1) {}
+  explicit Encoder(ByteSpan data)
+      : data_(data),
+        hashBits_(HashBitsFor(data.size())),
+        chainMask_(ChainSizeFor(data.size()) - 1),
+        head_(std::size_t{1} << hashBits_, -1),
+        prev_(chainMask_ + 1, -1) {}
 
   Bytes Run() {
     out_.resize(kQfsHeaderSize);
@@ -422,9 +443,9 @@ class Encoder {
   void Insert(std::size_t pos) {
     if (pos + kMinMatch > data_.size() || static_cast<std::int64_t>(pos) <= lastInserted_) return;
     lastInserted_ = static_cast<std::int64_t>(pos);
-    std::uint32_t h = Hash3(data_.data() + pos);
-    prev_[pos & (kWindow - 1)] = head_[h];
-    head_[h] = static_cast<std::int64_t>(pos);
+    std::uint32_t h = Hash3(data_.data() + pos, hashBits_);
+    prev_[pos & chainMask_] = head_[h];
+    head_[h] = static_cast<std::int32_t>(pos);
   }
 
   void FindMatch(std::size_t pos, std::size_t& bestLength, std::size_t& bestDistance) const {
@@ -434,9 +455,9 @@ class Encoder {
     if (pos + kMinMatch > n) return;
     const std::size_t maxLength = std::min(kMaxCopyLength, n - pos);
     const std::uint8_t* p = data_.data() + pos;
-    std::int64_t candidate = head_[Hash3(p)];
+    std::int64_t candidate = head_[Hash3(p, hashBits_)];
     // The candidate at `pos` itself may already be inserted (lazy step): skip it.
-    if (candidate == static_cast<std::int64_t>(pos)) candidate = prev_[pos & (kWindow - 1)];
+    if (candidate == static_cast<std::int64_t>(pos)) candidate = prev_[pos & chainMask_];
     for (int chain = 0; chain < kMaxChain && candidate >= 0; ++chain) {
       const std::size_t c = static_cast<std::size_t>(candidate);
       if (c >= pos) break;
@@ -452,7 +473,7 @@ class Encoder {
           if (length == maxLength) break;
         }
       }
-      std::int64_t next = prev_[c & (kWindow - 1)];
+      std::int64_t next = prev_[c & chainMask_];
       if (next >= candidate) break;  // the slot was reused by a newer position
       candidate = next;
     }
@@ -495,8 +516,10 @@ class Encoder {
 
   ByteSpan data_;
   Bytes out_;
-  std::vector<std::int64_t> head_;
-  std::vector<std::int64_t> prev_;
+  int hashBits_;
+  std::size_t chainMask_;  // the chain table holds the last chainMask_ + 1 positions (at most the window)
+  std::vector<std::int32_t> head_;
+  std::vector<std::int32_t> prev_;
   std::int64_t lastInserted_ = -1;
 };
 
