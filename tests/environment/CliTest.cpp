@@ -40,7 +40,7 @@ TEST_F(CliTest, EnvironmentAndNeighborhoods) {
   ASSERT_EQ(env.exitCode, 0) << env.err;
   EXPECT_NE(env.out.find("User-data folder:     " + userData.string() + " (registry)"), std::string::npos) << env.out;
   EXPECT_NE(env.out.find("Packs:                Nightlife (registry)"), std::string::npos) << env.out;
-  EXPECT_NE(env.out.find("Language:             3 (\"French\")"), std::string::npos) << env.out;
+  EXPECT_NE(env.out.find("Language:             3 (registry; the registry names \"French\")"), std::string::npos) << env.out;
   auto json = Run({"environment", "--json"});
   EXPECT_NE(json.out.find("\"GameLanguage\":3"), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"HasNightlife\":true"), std::string::npos) << json.out;

@@ -130,7 +130,7 @@ int RunEnvironment(Context& ctx) {
   }
   auto& o = ctx.out;
   if (!env.WinePrefix.empty())
-    o << "Wine prefix:          " << env.WinePrefix.string() << (env.RegistryFound ? "" : " (no registry files found)")
+    o << "Wine prefix:          " << env.WinePrefix.string() << (env.RegistryFound ? "" : " (no registry files found; give --wine-prefix DIR or --user-data DIR)")
       << '\n';
   o << "Game documents:       " << Shown(env.GameDocumentsFolder) << '\n';
   o << "Display name:         " << (env.DisplayName.empty() ? "(none)" : env.DisplayName)
@@ -140,8 +140,9 @@ int RunEnvironment(Context& ctx) {
     << (env.UserDataSource.empty() ? "" : " (" + env.UserDataSource + ")") << '\n';
   o << "Neighborhoods folder: " << Shown(env.NeighborhoodsFolder) << '\n';
   o << "Packs:                " << PackList(env) << " (" << env.PacksSource << ")\n";
-  o << "Language:             " << env.GameLanguage
-    << (env.LanguageName.empty() ? "" : " (\"" + env.LanguageName + "\")") << " (" << env.LanguageSource << ")\n";
+  o << "Language:             " << env.GameLanguage << " (" << env.LanguageSource;
+  if (!env.LanguageName.empty()) o << "; the registry names \"" << env.LanguageName << "\"";
+  o << ")\n";
   o << "Font:                 " << env.UiFontName << ", charset " << static_cast<unsigned>(env.UiCharset) << '\n';
   o << "Documents:            " << env.ProgramDocumentsFolder.string() << '\n';
   o << "Backup folder:        " << backups.string() << '\n';
