@@ -159,9 +159,10 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
       }
       if (AppendRelationship(*candidates, entry.InstanceId, stored, out.out()) == RelationshipSave::Dropped) continue;
     } else if (type == kHouseholdType || type == kStringTableType) {
-      auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(),
-                                    [&](const Household& h) { return h.InstanceId == entry.InstanceId; });
-      const bool rebuild = household != workspace.Households.end() && household->Modified;
+      auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(), [&](const Household& h) {
+        return h.InstanceId == entry.InstanceId && h.Modified;
+      });
+      const bool rebuild = household != workspace.Households.end();
       if (!rebuild) {
         out.Copy(stored);
       } else if (type == kHouseholdType) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
+#include "environment/Catalogue.h"
 #include "formats/Resample.h"
 #include "package/PackageWriter.h"
 #include "workspace/CharacterList.h"
@@ -328,6 +330,52 @@ TEST(LoadTest, SortOrdersAndTheSortButtonCycle) {
   texts.clear();
   for (const auto& c : ws.Characters) texts.push_back(c.ListText);
   EXPECT_EQ(texts, before);
+}
+
+}  // namespace
+}  // namespace vandrel::test
+
+namespace vandrel::test {
+namespace {
+
+TEST(LoadTest, ProgressCoversCharacterFilesThenFourPassesOverTheIndex) {
+  TempDir dir;
+  NeighborhoodSpec spec = TypicalNeighborhood();
+  WriteNeighborhood(dir.path(), spec);
+  Workspace ws;
+  ws.NeighborhoodsFolder = dir.path();
+  NullMessageSink quiet;
+  ws.Neighborhoods = ScanCatalogue(dir.path(), 1, quiet).Items;
+  BuiltInImageLibrary images;
+  struct Step {
+    LoadPhase phase;
+    std::size_t position, maximum;
+  };
+  std::vector<Step> steps;
+  LoadOptions options{images, quiet, SortOrder::First,
+                      [&](LoadPhase phase, std::size_t position, std::size_t maximum) {
+                        steps.push_back({phase, position, maximum});
+                      }};
+  ASSERT_EQ(LoadNeighborhood(ws, 0, options).result, LoadResult::Loaded);
+  const std::size_t entries = ws.NeighborhoodIndex.size();
+  std::vector<std::size_t> characterPositions;
+  std::map<LoadPhase, std::pair<std::size_t, std::size_t>> ranges;  // first and last position
+  for (const Step& s : steps) {
+    if (s.phase == LoadPhase::CharacterFiles) {
+      EXPECT_EQ(s.maximum, 3u);
+      characterPositions.push_back(s.position);
+      continue;
+    }
+    if (s.maximum != 4 * entries) continue;  // the final reset
+    auto [it, inserted] = ranges.emplace(s.phase, std::make_pair(s.position, s.position));
+    if (!inserted) it->second.second = s.position;
+  }
+  EXPECT_EQ(characterPositions, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(ranges[LoadPhase::Households], std::make_pair(std::size_t{0}, entries - 1));
+  EXPECT_EQ(ranges[LoadPhase::HouseholdNames], std::make_pair(entries, 2 * entries - 1));
+  EXPECT_EQ(ranges[LoadPhase::TiesAndGenes].second, 3 * entries - 1);
+  EXPECT_EQ(ranges[LoadPhase::Relationships], std::make_pair(3 * entries, 4 * entries - 1));
+  EXPECT_EQ(steps.back().position, 0u);  // reset at the end
 }
 
 }  // namespace
