@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 using test::RegKey;
 using test::RegString;
 
-class CliTest : public ::testing::Test {
+class EnvironmentCliTest : public ::testing::Test {
  protected:
-  CliTest() {
+  EnvironmentCliTest() {
     prefix = dir / "prefix";
     test::WritePrefix(prefix,
                       {RegKey{"Software\\Wow6432Node\\EA GAMES\\The Sims 2", {{"DisplayName", RegString("The Sims 2")}}},
@@ -35,7 +35,7 @@ class CliTest : public ::testing::Test {
   fs::path prefix, userData, hoods;
 };
 
-TEST_F(CliTest, EnvironmentAndNeighborhoods) {
+TEST_F(EnvironmentCliTest, EnvironmentAndNeighborhoods) {
   auto env = Run({"environment"});
   ASSERT_EQ(env.exitCode, 0) << env.err;
   EXPECT_NE(env.out.find("User-data folder:     " + userData.string() + " (registry)"), std::string::npos) << env.out;
@@ -63,7 +63,7 @@ TEST_F(CliTest, EnvironmentAndNeighborhoods) {
   EXPECT_EQ(direct.out, "G001 : Downtown\nN001 : Pleasantview\n");
 }
 
-TEST_F(CliTest, BackupRestoreAndDeleteAskBeforeReplacing) {
+TEST_F(EnvironmentCliTest, BackupRestoreAndDeleteAskBeforeReplacing) {
   auto backup = Run({"backup", "N001"});
   ASSERT_EQ(backup.exitCode, 0) << backup.err;
   auto backups = Run({"backups", "--json"});
