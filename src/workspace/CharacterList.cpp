@@ -63,4 +63,11 @@ std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters
   return SortCycleResult{*next, index};
 }
 
+std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters, std::size_t currentIndex,
+                                              Settings& settings) {
+  auto result = CycleSortOrder(characters, currentIndex);
+  if (result) settings.SetSort(result->order);
+  return result;
+}
+
 }  // namespace vandrel

@@ -38,5 +38,8 @@ struct SortCycleResult {
   std::size_t currentIndex;
 };
 std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters, std::size_t currentIndex);
+// The Sort button whole: the cycle above, then the new order saved in the "Sort" setting.
+std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters, std::size_t currentIndex,
+                                              Settings& settings);
 
 }  // namespace vandrel

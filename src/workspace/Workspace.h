@@ -141,6 +141,9 @@ class Workspace {
   const Character* CharacterWithInstance(std::uint32_t instanceNumber) const;
 };
 
+// Whether the character's picture is shown in grey: it belongs to no household.
+inline bool ShownInGrey(const Character& character) { return character.FamilyNumber == 0; }
+
 // The item text of a household: its decoded, trimmed name, or its lot number in decimal when no
 // string table named it.
 std::string HouseholdListText(const Household& household);

@@ -320,8 +320,10 @@ TEST(LoadTest, SortOrdersAndTheSortButtonCycle) {
       {SortOrder::First, "Bob Stone : N001_User00004"},
       {SortOrder::File, "N001_User00004 : Stone, Bob"},
       {SortOrder::Last, "Stone, Bob : N001_User00004"}};
+  Settings settings = Settings::InFile(dir / "settings.ini");
   for (const auto& [order, text] : expected) {
-    auto result = CycleSortOrder(ws.Characters, current);
+    auto result = CycleSortOrder(ws.Characters, current, settings);
+    EXPECT_EQ(settings.Sort(), order);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->order, order);
     current = result->currentIndex;
