@@ -65,6 +65,7 @@ TEST_F(CliTest, RefusedRequestsWriteNothing) {
       {{"set", "N001", "Ann Lee", "CareerId=12345"}, "not a valid value for CareerId"},
       {{"set", "N001", "Cid Marsh", "Talent=204"}, "not stored in version 32"},
       {{"set", "N001", "Ann Lee", "Species=1"}, "never written back"},
+      {{"set", "N001", "Ann Lee", "LotJobValue1=1"}, "written only by a change of CareerId"},
       {{"household", "N001", "Nobody", "cash=1"}, "no household 'Nobody'"},
       {{"household", "N001", "Lee Family", "cash=99999999999"}, "not a valid value for cash"},
       // Household 2 has no string table: there is nowhere to store a name.

@@ -379,6 +379,10 @@ int RunSet(Context& ctx) {
       return Fail(ctx, "field " + name + " is not stored in version " + std::to_string(edited.Version) +
                            " descriptions");
     if (field->Save == SaveRule::Kept) return Fail(ctx, "field " + name + " is never written back");
+    // The lot job values follow the career: Save clears them when the career changes and otherwise
+    // keeps what the description holds, so a value set here would not be stored.
+    if (field->Save == SaveRule::Career && field->Name != "CareerId")
+      return Fail(ctx, "field " + name + " is written only by a change of CareerId");
     if (!SetFieldText(edited, *field, value)) {
       std::string range = field->Range ? " (" + std::to_string(field->Range->Min) + ".." +
                                              std::to_string(field->Range->Max) + ")"
