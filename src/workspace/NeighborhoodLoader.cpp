@@ -232,7 +232,9 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   const std::vector<IndexEntry>& index = workspace.NeighborhoodIndex;
 
   // Characters.
-  workspace.CharactersFolder = workspace.NeighborhoodsFolder / neighborhood.FolderName / "Characters";
+  // The Characters folder beside the package: the neighborhood's own folder, whatever the length
+  // of its name (FolderName keeps at most 8 characters).
+  workspace.CharactersFolder = packagePath.parent_path() / "Characters";
   const std::vector<std::string> names = CharacterPackageNames(workspace.CharactersFolder);
   std::optional<DescriptionIndex> descriptions;
   Bytes stream;
