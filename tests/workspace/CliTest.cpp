@@ -11,15 +11,15 @@ namespace fs = std::filesystem;
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    spec_ = TypicalNeighborhood();
-    package_ = WriteNeighborhood(dir_.path() / "Neighborhoods", spec_);
+    plan_ = TypicalNeighborhood();
+    package_ = WriteNeighborhood(dir_.path() / "Neighborhoods", plan_);
   }
   CliResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--user-data", dir_.path().string()});
     return RunCli(args);
   }
   TempDir dir_;
-  NeighborhoodSpec spec_;
+  NeighborhoodPlan plan_;
   fs::path package_;
 };
 
@@ -74,7 +74,7 @@ TEST_F(CliTest, RefusedRequestsWriteNothing) {
   };
   const Bytes before = ReadFileOrDie(package_);
   std::vector<Bytes> characters;
-  for (const auto& c : spec_.characters) characters.push_back(ReadFileOrDie(package_.parent_path() / "Characters" / c.fileName));
+  for (const auto& c : plan_.characters) characters.push_back(ReadFileOrDie(package_.parent_path() / "Characters" / c.fileName));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
     CliResult r = Run(c.args);
@@ -84,7 +84,7 @@ TEST_F(CliTest, RefusedRequestsWriteNothing) {
   }
   EXPECT_EQ(ReadFileOrDie(package_), before);
   for (std::size_t i = 0; i < characters.size(); ++i)
-    EXPECT_EQ(ReadFileOrDie(package_.parent_path() / "Characters" / spec_.characters[i].fileName), characters[i]);
+    EXPECT_EQ(ReadFileOrDie(package_.parent_path() / "Characters" / plan_.characters[i].fileName), characters[i]);
   EXPECT_EQ(Run({"set", "N001"}).exitCode, 2);
 }
 

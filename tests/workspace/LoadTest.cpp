@@ -84,7 +84,7 @@ TEST(LoadTest, TypicalNeighborhoodFillsEveryRecord) {
 TEST(LoadTest, ChangingNeighborhoodKeepsCatalogueAndGenesAndEmptiesTheRest) {
   TempDir dir;
   WriteNeighborhood(dir.path(), TypicalNeighborhood());
-  NeighborhoodSpec other;
+  NeighborhoodPlan other;
   other.folder = "N002";
   other.name = "Empty";
   WriteNeighborhood(dir.path(), other);
@@ -107,8 +107,8 @@ TEST(LoadTest, ChangingNeighborhoodKeepsCatalogueAndGenesAndEmptiesTheRest) {
 
 TEST(LoadTest, NeighborhoodWithoutCharactersFolderLoadsTheRest) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  WriteNeighborhood(dir.path(), spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  WriteNeighborhood(dir.path(), plan);
   fs::remove_all(dir.path() / "N001" / "Characters");
   Workspace ws;
   BuiltInImageLibrary images;
@@ -123,15 +123,15 @@ TEST(LoadTest, NeighborhoodWithoutCharactersFolderLoadsTheRest) {
 
 TEST(LoadTest, DamagedPackagesAreReportedAndSkipped) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  WriteNeighborhood(dir.path(), spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  WriteNeighborhood(dir.path(), plan);
   const fs::path chars = dir.path() / "N001" / "Characters";
   // An index whose size is not a multiple of its count: an index error.
   Bytes badIndex = ReadFileOrDie(chars / "N001_User00004.package");
   StoreLE32(badIndex.data() + kHeaderIndexSize, LoadLE32(badIndex.data() + kHeaderIndexCount) * 21);
   WriteFileOrDie(chars / "N001_User00004.package", badIndex);
   // A text set whose last value has no terminating zero: a data error part way.
-  CharacterSpec broken = spec.characters[2];
+  CharacterPlan broken = plan.characters[2];
   Bytes package = CharacterPackage(broken);
   auto entries = IndexOf(package);
   for (const IndexEntry& e : entries)
@@ -161,8 +161,8 @@ TEST(LoadTest, DamagedPackagesAreReportedAndSkipped) {
 
 TEST(LoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  WriteNeighborhood(dir.path(), spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  WriteNeighborhood(dir.path(), plan);
   Workspace ws;
   MissingImageLibrary images;
   CollectingMessageSink messages;
@@ -176,7 +176,7 @@ TEST(LoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
 TEST(LoadTest, ThumbnailRules) {
   struct Case {
     const char* name;
-    std::vector<ThumbnailSpec> thumbnails;
+    std::vector<ThumbnailPlan> thumbnails;
     std::optional<std::uint8_t> expectedGrey;  // nullopt: the placeholder
     int expectedSize;
   };
@@ -191,10 +191,10 @@ TEST(LoadTest, ThumbnailRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    NeighborhoodSpec spec = TypicalNeighborhood();
-    spec.characters.resize(1);
-    spec.characters[0].thumbnails = c.thumbnails;
-    WriteNeighborhood(dir.path(), spec);
+    NeighborhoodPlan plan = TypicalNeighborhood();
+    plan.characters.resize(1);
+    plan.characters[0].thumbnails = c.thumbnails;
+    WriteNeighborhood(dir.path(), plan);
     Workspace ws;
     BuiltInImageLibrary images;
     CollectingMessageSink messages;
@@ -217,9 +217,9 @@ TEST(LoadTest, ThumbnailRules) {
 // every unknown-version description met on the way is reported once per character searching.
 TEST(LoadTest, DescriptionMatchingFollowsIndexOrder) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  const Id4 annId = spec.characters[0].id;
-  const Id4 bobId = spec.characters[1].id;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  const Id4 annId = plan.characters[0].id;
+  const Id4 bobId = plan.characters[1].id;
   CharacterDescription first;
   first.SkillBody = 900;
   Bytes unknownVersion = DescriptionBytes(99, annId, {});
@@ -227,10 +227,10 @@ TEST(LoadTest, DescriptionMatchingFollowsIndexOrder) {
   // (known version, too short: never matches), then the characters' own.
   Bytes shortForBob = DescriptionBytes(51, bobId, {});
   shortForBob.resize(200);
-  spec.extraDescriptions = {{0x50, unknownVersion}, {0x51, DescriptionBytes(51, annId, first)}, {0x52, shortForBob}};
+  plan.extraDescriptions = {{0x50, unknownVersion}, {0x51, DescriptionBytes(51, annId, first)}, {0x52, shortForBob}};
   // Cid gets no description at all.
-  spec.characters[2].description = false;
-  WriteNeighborhood(dir.path(), spec);
+  plan.characters[2].description = false;
+  WriteNeighborhood(dir.path(), plan);
 
   Workspace ws;
   BuiltInImageLibrary images;
@@ -255,11 +255,11 @@ TEST(LoadTest, DescriptionMatchingFollowsIndexOrder) {
 
 TEST(LoadTest, DescriptionThatFailsToDecompressIsReportedPerCharacterSearchingPastIt) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  WriteNeighborhood(dir.path(), spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  WriteNeighborhood(dir.path(), plan);
   // Prepend a compressed description whose stated size is wrong: it decodes to another size.
   PackageWriter writer(24);
-  Bytes good = NeighborhoodPackage(spec);
+  Bytes good = NeighborhoodPackage(plan);
   for (const IndexEntry& e : IndexOf(good)) {
     Bytes data(good.begin() + e.Offset, good.begin() + e.Offset + e.Size);
     if (e.TypeId == kDescriptionTypeId && e.InstanceId == 3) {
@@ -280,11 +280,11 @@ TEST(LoadTest, DescriptionThatFailsToDecompressIsReportedPerCharacterSearchingPa
 
 TEST(LoadTest, PackageWithoutPropertySetKeepsStartingValues) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  spec.characters.resize(1);
-  WriteNeighborhood(dir.path(), spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.characters.resize(1);
+  WriteNeighborhood(dir.path(), plan);
   // Rewrite the character package without its property set.
-  const fs::path file = dir.path() / "N001" / "Characters" / spec.characters[0].fileName;
+  const fs::path file = dir.path() / "N001" / "Characters" / plan.characters[0].fileName;
   Bytes package = ReadFileOrDie(file);
   PackageWriter writer(24);
   for (const IndexEntry& e : IndexOf(package))
@@ -342,8 +342,8 @@ namespace {
 
 TEST(LoadTest, ProgressCoversCharacterFilesThenFourPassesOverTheIndex) {
   TempDir dir;
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  WriteNeighborhood(dir.path(), spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  WriteNeighborhood(dir.path(), plan);
   Workspace ws;
   ws.NeighborhoodsFolder = dir.path();
   NullMessageSink quiet;

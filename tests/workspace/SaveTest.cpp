@@ -17,20 +17,20 @@ namespace fs = std::filesystem;
 
 class SaveTest : public ::testing::Test {
  protected:
-  void Open(const NeighborhoodSpec& spec, int gameLanguage = 1) {
-    spec_ = spec;
-    package_ = WriteNeighborhood(dir_.path(), spec);
+  void Open(const NeighborhoodPlan& plan, int gameLanguage = 1) {
+    plan_ = plan;
+    package_ = WriteNeighborhood(dir_.path(), plan);
     ws_ = Workspace();
-    ASSERT_EQ(OpenAndLoad(ws_, dir_.path(), spec.folder, images_, messages_, SortOrder::First, gameLanguage).result,
+    ASSERT_EQ(OpenAndLoad(ws_, dir_.path(), plan.folder, images_, messages_, SortOrder::First, gameLanguage).result,
               LoadResult::Loaded);
     messages_.messages.clear();
   }
   SaveOutcome Save() { return SaveWorkspace(ws_, {images_, messages_}); }
-  fs::path CharacterFile(const std::string& name) const { return dir_.path() / spec_.folder / "Characters" / name; }
+  fs::path CharacterFile(const std::string& name) const { return dir_.path() / plan_.folder / "Characters" / name; }
   Character& Named(const std::string& first) { return *CharacterNamed(ws_, first); }
 
   TempDir dir_;
-  NeighborhoodSpec spec_;
+  NeighborhoodPlan plan_;
   fs::path package_;
   Workspace ws_;
   BuiltInImageLibrary images_;
@@ -38,13 +38,13 @@ class SaveTest : public ::testing::Test {
 };
 
 TEST_F(SaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  Open(spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  Open(plan);
   const Bytes before = ReadFileOrDie(package_);
   NullMessageSink quiet;
   const Bytes flattened = FlattenImage(before, quiet).image;
   std::map<fs::path, Bytes> characterFiles;
-  for (const auto& c : spec.characters) characterFiles[CharacterFile(c.fileName)] = ReadFileOrDie(CharacterFile(c.fileName));
+  for (const auto& c : plan.characters) characterFiles[CharacterFile(c.fileName)] = ReadFileOrDie(CharacterFile(c.fileName));
 
   Character& ann = Named("Ann");
   ann.SkillBody = 750;
@@ -88,11 +88,11 @@ TEST_F(SaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
 }
 
 TEST_F(SaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
-  NeighborhoodSpec spec = TypicalNeighborhood();
+  NeighborhoodPlan plan = TypicalNeighborhood();
   // Family ties whose unread fields are not 1, and a neighborhood text set with entries of other
   // languages: both are rebuilt, so their lengths change and the offsets after them move.
-  spec.ties = FamilyTieList{{3, kTieSpouse, 4}, {4, kTieSpouse, 3}, {3, 7, 4}};
-  Open(spec, 5);
+  plan.ties = FamilyTieList{{3, kTieSpouse, 4}, {4, kTieSpouse, 3}, {3, 7, 4}};
+  Open(plan, 5);
   ws_.Current()->Name = "Renamed";
   ws_.Current()->Modified = true;
   ws_.FamilyTies.push_back({4, kTieChild, 3});
@@ -104,10 +104,10 @@ TEST_F(SaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
   EXPECT_EQ((*entries)[2].Language, 5);
   EXPECT_EQ(*StoredResource(after, kFamilyTiesTypeId), WriteFamilyTies(ws_.FamilyTies));
   // Every resource not rewritten keeps its bytes; the index lists the same resources in order.
-  const auto original = IndexOf(NeighborhoodPackage(spec));
+  const auto original = IndexOf(NeighborhoodPackage(plan));
   const auto saved = IndexOf(after);
   ASSERT_EQ(saved.size(), original.size());
-  const Bytes source = NeighborhoodPackage(spec);
+  const Bytes source = NeighborhoodPackage(plan);
   for (std::size_t i = 0; i < saved.size(); ++i) {
     EXPECT_EQ(saved[i].TypeId, original[i].TypeId);
     EXPECT_EQ(saved[i].InstanceId, original[i].InstanceId);
@@ -123,7 +123,7 @@ TEST_F(SaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
 TEST_F(SaveTest, NameChangeAloneRewritesNoCharacterPackage) {
   Open(TypicalNeighborhood());
   std::vector<Bytes> before;
-  for (const auto& c : spec_.characters) before.push_back(ReadFileOrDie(CharacterFile(c.fileName)));
+  for (const auto& c : plan_.characters) before.push_back(ReadFileOrDie(CharacterFile(c.fileName)));
   ws_.Current()->Name = "New Name";
   ws_.Current()->Modified = true;
   SaveOutcome outcome = Save();
@@ -131,17 +131,17 @@ TEST_F(SaveTest, NameChangeAloneRewritesNoCharacterPackage) {
   ASSERT_EQ(outcome.packages.size(), 1u);
   EXPECT_EQ(outcome.packages[0].path, package_);
   for (std::size_t i = 0; i < before.size(); ++i)
-    EXPECT_EQ(ReadFileOrDie(CharacterFile(spec_.characters[i].fileName)), before[i]);
+    EXPECT_EQ(ReadFileOrDie(CharacterFile(plan_.characters[i].fileName)), before[i]);
   Workspace reloaded;
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
   EXPECT_EQ(reloaded.Current()->Name, "New Name");
 }
 
 TEST_F(SaveTest, CompressedPackagesAreSavedUncompressedWithoutDirectory) {
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  spec.compressed = true;
-  for (auto& c : spec.characters) c.compressed = true;
-  Open(spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.compressed = true;
+  for (auto& c : plan.characters) c.compressed = true;
+  Open(plan);
   ASSERT_TRUE(StoredResource(ReadFileOrDie(package_), kCompressionDirectoryId).has_value());
   Named("Bob").Modified = true;
   ASSERT_TRUE(Save().ok());
@@ -213,11 +213,11 @@ TEST_F(SaveTest, HouseholdsRelationshipsAndStringTables) {
 }
 
 TEST_F(SaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  Bytes ties = WriteFamilyTies(*spec.ties);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  Bytes ties = WriteFamilyTies(*plan.ties);
   StoreLE32(ties.data() + 4, 40);  // claims more blocks than it holds
-  spec.ties.reset();
-  Open(spec);
+  plan.ties.reset();
+  Open(plan);
   // Put the damaged record in place of the missing one.
   PackageWriter writer(24);
   const Bytes source = ReadFileOrDie(package_);
@@ -234,10 +234,10 @@ TEST_F(SaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
 }
 
 TEST_F(SaveTest, CharacterPackageRebuild) {
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  spec.characters[2].thumbnails = {{1, 128, 90, true}, {2, 128, 80, true}};
-  spec.characters[1].hair = "short";  // a stored colour text of another length
-  Open(spec, 3);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.characters[2].thumbnails = {{1, 128, 90, true}, {2, 128, 80, true}};
+  plan.characters[1].hair = "short";  // a stored colour text of another length
+  Open(plan, 3);
   Character& cid = Named("Cid");
   cid.ThumbnailStale = true;
   cid.PropSkinColor = std::string(36, 'S');
@@ -273,11 +273,11 @@ TEST_F(SaveTest, CharacterPackageRebuild) {
 TEST_F(SaveTest, CloneTakesTheDonorsBodyResources) {
   Open(TypicalNeighborhood());
   // The donor: a package with its own body resources, a thumbnail and a property set.
-  CharacterSpec donorSpec = spec_.characters[1];
-  donorSpec.skin = std::string(36, 'D');
-  donorSpec.compressed = true;
+  CharacterPlan donorPlan = plan_.characters[1];
+  donorPlan.skin = std::string(36, 'D');
+  donorPlan.compressed = true;
   const fs::path donor = dir_.path() / "donor.package";
-  WriteFileOrDie(donor, CharacterPackage(donorSpec));
+  WriteFileOrDie(donor, CharacterPackage(donorPlan));
   const Bytes donorBefore = ReadFileOrDie(donor);
   Character& ann = Named("Ann");
   ann.CloneSource = donor.string();
@@ -301,9 +301,9 @@ TEST_F(SaveTest, CloneTakesTheDonorsBodyResources) {
 // A refused write leaves the file byte for byte as it was (a compressed package is not even
 // flattened), the failure names the file, the flags stay set and the next package is still saved.
 TEST_F(SaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
-  NeighborhoodSpec spec = TypicalNeighborhood();
-  spec.compressed = true;
-  Open(spec);
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.compressed = true;
+  Open(plan);
   const Bytes before = ReadFileOrDie(package_);
   Character& ann = Named("Ann");
   ann.SkillBody = 999;

@@ -37,30 +37,30 @@ Bytes BinarySet(std::uint32_t count, const Bytes& properties) {
   return out;
 }
 
-Bytes HouseholdBytes(const HouseholdSpec& spec) {
+Bytes HouseholdBytes(const HouseholdPlan& plan) {
   Bytes out;
   AppendLE32(out, 0x494D4146);
-  AppendLE32(out, static_cast<std::uint32_t>(spec.version));
-  while (out.size() < HouseholdBodyStart(spec.version)) AppendLE32(out, 0x11110000u + static_cast<std::uint32_t>(out.size()));
-  AppendLE32(out, spec.lot);
+  AppendLE32(out, static_cast<std::uint32_t>(plan.version));
+  while (out.size() < HouseholdBodyStart(plan.version)) AppendLE32(out, 0x11110000u + static_cast<std::uint32_t>(out.size()));
+  AppendLE32(out, plan.lot);
   AppendLE32(out, 0xAAAA0001);
-  AppendLE32(out, static_cast<std::uint32_t>(spec.cash));
+  AppendLE32(out, static_cast<std::uint32_t>(plan.cash));
   AppendLE32(out, 3);  // family friends
   AppendLE32(out, 0xAAAA0002);
-  AppendLE32(out, static_cast<std::uint32_t>(spec.members.size()));
-  for (const Id4& m : spec.members) AppendBytes(out, m);
-  for (std::size_t i = 0; i < HouseholdTrailingWords(spec.version); ++i) AppendLE32(out, 0xBBBB0000u + static_cast<std::uint32_t>(i));
+  AppendLE32(out, static_cast<std::uint32_t>(plan.members.size()));
+  for (const Id4& m : plan.members) AppendBytes(out, m);
+  for (std::size_t i = 0; i < HouseholdTrailingWords(plan.version); ++i) AppendLE32(out, 0xBBBB0000u + static_cast<std::uint32_t>(i));
   return out;
 }
 
-Bytes RelationshipBytes(const RelationshipSpec& spec) {
-  Bytes out(spec.size, 0);
+Bytes RelationshipBytes(const RelationshipPlan& plan) {
+  Bytes out(plan.size, 0);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(0x40 + i);
-  if (spec.size >= 20) {
-    StoreLE32(out.data() + 8, static_cast<std::uint32_t>(spec.shortTerm));
-    out[12] = spec.bitOne;
-    out[13] = spec.bitTwo;
-    StoreLE32(out.data() + 16, static_cast<std::uint32_t>(spec.longTerm));
+  if (plan.size >= 20) {
+    StoreLE32(out.data() + 8, static_cast<std::uint32_t>(plan.shortTerm));
+    out[12] = plan.bitOne;
+    out[13] = plan.bitTwo;
+    StoreLE32(out.data() + 16, static_cast<std::uint32_t>(plan.longTerm));
   }
   return out;
 }
@@ -101,63 +101,63 @@ Bytes CharacterPropertySet(std::uint32_t age, std::uint32_t gender, const std::s
   return BinarySet(5, props);
 }
 
-Bytes CharacterPackage(const CharacterSpec& spec) {
-  PackageWriter writer(spec.entrySize);
+Bytes CharacterPackage(const CharacterPlan& plan) {
+  PackageWriter writer(plan.entrySize);
   Bytes objd(kObjectDefinitionSize, 0x20);
-  std::copy(spec.id.begin(), spec.id.end(), objd.begin() + 92);
-  writer.Add(kObjectDefinitionTypeId, 0x7FD46CD0, 0x80, objd, spec.compressed);
+  std::copy(plan.id.begin(), plan.id.end(), objd.begin() + 92);
+  writer.Add(kObjectDefinitionTypeId, 0x7FD46CD0, 0x80, objd, plan.compressed);
   Bytes props;
   AppendStringProperty(props, "0", "1.0");
   AppendStringProperty(props, "1", "Fixture");
-  writer.Add(kVersionInfoTypeId, 0x7FD46CD0, 1, BinarySet(2, props), spec.compressed);
-  writer.Add(kTextSetTypeId, 0x7FD46CD0, 1, WriteCharacterTexts(spec.first, spec.bio, spec.last, 1), spec.compressed);
-  writer.Add(kPropertySetTypeId, 0x7FD46CD0, 1, CharacterPropertySet(19, 1, spec.skin, spec.hair, spec.eye),
-             spec.compressed);
-  if (spec.body) {
+  writer.Add(kVersionInfoTypeId, 0x7FD46CD0, 1, BinarySet(2, props), plan.compressed);
+  writer.Add(kTextSetTypeId, 0x7FD46CD0, 1, WriteCharacterTexts(plan.first, plan.bio, plan.last, 1), plan.compressed);
+  writer.Add(kPropertySetTypeId, 0x7FD46CD0, 1, CharacterPropertySet(19, 1, plan.skin, plan.hair, plan.eye),
+             plan.compressed);
+  if (plan.body) {
     Bytes body(300, 0x5A);
-    writer.Add(kBodyTypeId, 0x7FD46CD0, 1, body, spec.compressed);
+    writer.Add(kBodyTypeId, 0x7FD46CD0, 1, body, plan.compressed);
   }
-  for (const ThumbnailSpec& t : spec.thumbnails) {
+  for (const ThumbnailPlan& t : plan.thumbnails) {
     Bytes data = t.jfif ? JpegOf(t.size, t.grey) : Bytes(400, 0x33);
     writer.Add(kThumbnailTypeId, 0x7FD46CD0, t.instance, data, false);
   }
   return writer.Build();
 }
 
-Bytes NeighborhoodPackage(const NeighborhoodSpec& spec) {
-  PackageWriter writer(spec.entrySize);
+Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
+  PackageWriter writer(plan.entrySize);
   Bytes props;
   AppendStringProperty(props, "0", "2.5");
   AppendStringProperty(props, "1", "Town");
-  writer.Add(kVersionInfoTypeId, 0, 1, BinarySet(2, props), spec.compressed);
-  writer.Add(kTextSetTypeId, 0, 1, WriteNeighborhoodTexts(spec.name, spec.description, 1), spec.compressed);
-  for (const auto& [instance, bytes] : spec.extraDescriptions) writer.Add(kDescriptionTypeId, 0, instance, bytes, spec.compressed);
-  for (const CharacterSpec& c : spec.characters)
-    if (c.description) writer.Add(kDescriptionTypeId, 0, c.instance, DescriptionBytes(c.version, c.id, c.fields), spec.compressed);
-  for (const HouseholdSpec& h : spec.households) {
-    writer.Add(kHouseholdTypeId, 0, h.instance, HouseholdBytes(h), spec.compressed);
-    if (h.name) writer.Add(kStringTableTypeId, 0, h.instance, WriteHouseholdTexts(*h.name, h.description, 1), spec.compressed);
+  writer.Add(kVersionInfoTypeId, 0, 1, BinarySet(2, props), plan.compressed);
+  writer.Add(kTextSetTypeId, 0, 1, WriteNeighborhoodTexts(plan.name, plan.description, 1), plan.compressed);
+  for (const auto& [instance, bytes] : plan.extraDescriptions) writer.Add(kDescriptionTypeId, 0, instance, bytes, plan.compressed);
+  for (const CharacterPlan& c : plan.characters)
+    if (c.description) writer.Add(kDescriptionTypeId, 0, c.instance, DescriptionBytes(c.version, c.id, c.fields), plan.compressed);
+  for (const HouseholdPlan& h : plan.households) {
+    writer.Add(kHouseholdTypeId, 0, h.instance, HouseholdBytes(h), plan.compressed);
+    if (h.name) writer.Add(kStringTableTypeId, 0, h.instance, WriteHouseholdTexts(*h.name, h.description, 1), plan.compressed);
   }
-  for (const RelationshipSpec& r : spec.relationships)
+  for (const RelationshipPlan& r : plan.relationships)
     writer.Add(kRelationshipTypeId, 0, (static_cast<std::uint32_t>(r.owner) << 16) | r.target, RelationshipBytes(r),
-               spec.compressed);
-  if (spec.ties) writer.Add(kFamilyTiesTypeId, 0, 1, WriteFamilyTies(*spec.ties), spec.compressed);
-  for (const auto& [instance, genes] : spec.genes) writer.Add(kGeneSetTypeId, 0, instance, WriteDna(genes), spec.compressed);
+               plan.compressed);
+  if (plan.ties) writer.Add(kFamilyTiesTypeId, 0, 1, WriteFamilyTies(*plan.ties), plan.compressed);
+  for (const auto& [instance, genes] : plan.genes) writer.Add(kGeneSetTypeId, 0, instance, WriteDna(genes), plan.compressed);
   return writer.Build();
 }
 
-fs::path WriteNeighborhood(const fs::path& neighborhoodsFolder, const NeighborhoodSpec& spec) {
-  fs::path folder = neighborhoodsFolder / spec.folder;
+fs::path WriteNeighborhood(const fs::path& neighborhoodsFolder, const NeighborhoodPlan& plan) {
+  fs::path folder = neighborhoodsFolder / plan.folder;
   fs::create_directories(folder / "Characters");
-  fs::path package = folder / (spec.folder + "_Neighborhood.package");
-  WriteFileOrDie(package, NeighborhoodPackage(spec));
-  for (const CharacterSpec& c : spec.characters) WriteFileOrDie(folder / "Characters" / c.fileName, CharacterPackage(c));
+  fs::path package = folder / (plan.folder + "_Neighborhood.package");
+  WriteFileOrDie(package, NeighborhoodPackage(plan));
+  for (const CharacterPlan& c : plan.characters) WriteFileOrDie(folder / "Characters" / c.fileName, CharacterPackage(c));
   return package;
 }
 
-NeighborhoodSpec TypicalNeighborhood() {
-  NeighborhoodSpec spec;
-  CharacterSpec ann;
+NeighborhoodPlan TypicalNeighborhood() {
+  NeighborhoodPlan plan;
+  CharacterPlan ann;
   ann.fileName = "N001_User00003.package";
   ann.first = "Ann";
   ann.last = "Lee";
@@ -170,7 +170,7 @@ NeighborhoodSpec TypicalNeighborhood() {
   ann.fields.LifeStage = 19;
   ann.fields.Gender = 1;
   ann.fields.CareerId = {0x01, 0x02, 0x03, 0x04};
-  CharacterSpec bob = ann;
+  CharacterPlan bob = ann;
   bob.fileName = "N001_User00004.package";
   bob.first = "Bob";
   bob.last = "Stone";
@@ -181,7 +181,7 @@ NeighborhoodSpec TypicalNeighborhood() {
   bob.fields.SkillBody = 100;
   bob.fields.Gender = 0;
   bob.thumbnails = {};
-  CharacterSpec cid = ann;
+  CharacterPlan cid = ann;
   cid.fileName = "N001_User00005.package";
   cid.first = "Cid";
   cid.last = "Marsh";
@@ -190,29 +190,29 @@ NeighborhoodSpec TypicalNeighborhood() {
   cid.version = 32;
   cid.fields.FamilyNumber = 0;
   cid.entrySize = 20;
-  spec.characters = {ann, bob, cid};
+  plan.characters = {ann, bob, cid};
 
-  HouseholdSpec lee;
+  HouseholdPlan lee;
   lee.instance = 1;
   lee.members = {ann.id, bob.id};
   lee.name = "Lee Family";
   lee.description = "They moved in";
-  HouseholdSpec empty;
+  HouseholdPlan empty;
   empty.instance = 2;
   empty.version = 79;
   empty.lot = 42;
   empty.cash = 0;
-  spec.households = {lee, empty};
+  plan.households = {lee, empty};
 
-  spec.relationships = {{3, 4, 50, 80, 0x19, 0x3F}, {4, 3, -20, 10, 0x01, 0x80}, {3, 0x8005, 5, 5, 0, 0, 40}};
-  spec.ties = FamilyTieList{{3, kTieSpouse, 4}, {4, kTieSpouse, 3}, {0x8005, kTieFirstParent, 3}, {3, kTieChild, 0x8005}};
+  plan.relationships = {{3, 4, 50, 80, 0x19, 0x3F}, {4, 3, -20, 10, 0x01, 0x80}, {3, 0x8005, 5, 5, 0, 0, 40}};
+  plan.ties = FamilyTieList{{3, kTieSpouse, 4}, {4, kTieSpouse, 3}, {0x8005, kTieFirstParent, 3}, {3, kTieChild, 0x8005}};
   DnaGenes annGenes;
   annGenes.SkinTone = "00000001-0000-0000-0000-000000000000";
   annGenes.FatherHairColor = "00000002-0000-0000-0000-000000000000";
   DnaGenes bobGenes;
   bobGenes.DomEyeColor = "00000003-0000-0000-0000-000000000000";
-  spec.genes = {{3, annGenes}, {4, bobGenes}};
-  return spec;
+  plan.genes = {{3, annGenes}, {4, bobGenes}};
+  return plan;
 }
 
 LoadOutcome OpenAndLoad(Workspace& workspace, const fs::path& neighborhoodsFolder, const std::string& folder,

@@ -35,14 +35,14 @@ inline constexpr std::uint32_t kBodyTypeId = 0xCCCEF852;
 inline constexpr std::uint32_t kThumbnailTypeId = 0x856DDBAC;
 inline constexpr std::uint32_t kCompressionDirectoryId = 0xE86B1EEF;
 
-struct ThumbnailSpec {
+struct ThumbnailPlan {
   std::uint32_t instance = 1;
   int size = 128;
   std::uint8_t grey = 200;  // the picture's colour, to tell thumbnails apart
   bool jfif = true;         // false: stored as bytes that are not JFIF
 };
 
-struct CharacterSpec {
+struct CharacterPlan {
   std::string fileName;
   std::string first, last, bio;
   Id4 id{};
@@ -51,13 +51,13 @@ struct CharacterSpec {
   CharacterDescription fields;
   bool description = true;  // write a description for it
   bool body = true;
-  std::vector<ThumbnailSpec> thumbnails{ThumbnailSpec{}};
+  std::vector<ThumbnailPlan> thumbnails{ThumbnailPlan{}};
   std::string skin = std::string(36, 's'), hair = std::string(36, 'h'), eye = std::string(36, 'e');
   std::int32_t entrySize = 24;
   bool compressed = false;
 };
 
-struct HouseholdSpec {
+struct HouseholdPlan {
   std::uint32_t instance = 1;
   std::int32_t version = 85;
   std::uint32_t lot = 5;
@@ -67,19 +67,19 @@ struct HouseholdSpec {
   std::string description;
 };
 
-struct RelationshipSpec {
+struct RelationshipPlan {
   std::uint16_t owner = 0, target = 0;
   std::int32_t shortTerm = 0, longTerm = 0;
   std::uint8_t bitOne = 0, bitTwo = 0;
   std::size_t size = 28;
 };
 
-struct NeighborhoodSpec {
+struct NeighborhoodPlan {
   std::string folder = "N001";
   std::string name = "Pleasant Hills", description = "A quiet town";
-  std::vector<CharacterSpec> characters;
-  std::vector<HouseholdSpec> households;
-  std::vector<RelationshipSpec> relationships;
+  std::vector<CharacterPlan> characters;
+  std::vector<HouseholdPlan> households;
+  std::vector<RelationshipPlan> relationships;
   std::optional<FamilyTieList> ties;
   std::vector<std::pair<std::uint32_t, DnaGenes>> genes;
   std::vector<std::pair<std::uint32_t, Bytes>> extraDescriptions;  // added before the characters' own
@@ -89,10 +89,10 @@ struct NeighborhoodSpec {
 
 // A description of `version` for `id`, with `fields` written by the program's writer.
 Bytes DescriptionBytes(std::int16_t version, const Id4& id, const CharacterDescription& fields);
-// A character package for `spec`.
-Bytes CharacterPackage(const CharacterSpec& spec);
-// The neighborhood package for `spec`.
-Bytes NeighborhoodPackage(const NeighborhoodSpec& spec);
+// A character package for `plan`.
+Bytes CharacterPackage(const CharacterPlan& plan);
+// The neighborhood package for `plan`.
+Bytes NeighborhoodPackage(const NeighborhoodPlan& plan);
 // A 24-bit JPEG of one grey level.
 Bytes JpegOf(int size, std::uint8_t grey);
 // A binary property set with age, gender and the three colour texts.
@@ -100,11 +100,11 @@ Bytes CharacterPropertySet(std::uint32_t age, std::uint32_t gender, const std::s
                            const std::string& eye);
 
 // Writes the neighborhood and its characters below `neighborhoodsFolder`; returns the package path.
-std::filesystem::path WriteNeighborhood(const std::filesystem::path& neighborhoodsFolder, const NeighborhoodSpec& spec);
+std::filesystem::path WriteNeighborhood(const std::filesystem::path& neighborhoodsFolder, const NeighborhoodPlan& plan);
 
 // A typical neighborhood: Ann Lee (N001_User00003) and Bob Stone in household 1 "Lee Family",
 // Cid Marsh without household; relationships, ties and gene sets for them.
-NeighborhoodSpec TypicalNeighborhood();
+NeighborhoodPlan TypicalNeighborhood();
 
 // Opens the catalogue of `neighborhoodsFolder` and loads `folder` into `workspace`.
 LoadOutcome OpenAndLoad(Workspace& workspace, const std::filesystem::path& neighborhoodsFolder,
