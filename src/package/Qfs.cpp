@@ -68,9 +68,10 @@ constexpr CopyCode MakeCopyCode(unsigned c) {
 }
 
 struct CopyCodeTable {
-  CopyCode codes[256];  // 0xFC-0xFF are never taken from here
+  CopyCode codes[256];  // 0xFC-0xFF: a distance no output reaches
   constexpr CopyCodeTable() : codes() {
     for (unsigned c = 0; c < kLiteralRunEnd; ++c) codes[c] = MakeCopyCode(c);
+    for (unsigned c = kLiteralRunEnd; c < 256; ++c) codes[c].distBase = 0xFFFFFFFFu;
   }
 };
 constexpr CopyCodeTable kCopyCodes;
@@ -96,11 +97,6 @@ inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t chunk[kChunk];
   std::memcpy(chunk, from, kChunk);
   std::memcpy(to, chunk, kChunk);
-}
-inline void Copy4(std::uint8_t* to, const std::uint8_t* from) {
-  std::uint8_t word[4];
-  std::memcpy(word, from, 4);
-  std::memcpy(to, word, 4);
 }
 
 // A back-reference of `length` bytes from `distance` back, written in whole chunks: up to 15
@@ -276,7 +272,8 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
       const std::uint8_t* const lit = ip + t.head;
       const std::uint8_t* const nextIp = lit + literals;
       std::uint8_t* const matchAt = op + literals;
-      const bool fits = (c < kNoOp) & (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
+      // 0xFC-0xFF have an impossible distance in the table, which sends them to the exact path.
+      const bool fits = (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
                         (distance <= static_cast<std::size_t>(matchAt - out));
       if (VANDREL_UNLIKELY(!fits)) break;
       Copy16(op, lit);
