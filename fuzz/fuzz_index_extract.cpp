@@ -34,8 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> buffer(capacity + 64);
     std::size_t produced = 0;
     QfsResult exact = QfsDecodeInto(codes, buffer.data(), capacity, produced);
-    if (exact == QfsResult::Ok && (produced != capacity || grown != QfsResult::Ok)) std::abort();
-    if (exact == QfsResult::Ok && !std::equal(buffer.begin(), buffer.begin() + capacity, out.begin())) std::abort();
+    if (capacity == stated) {
+      // Both decode against the same stated size: they must agree on success and on the bytes.
+      if ((exact == QfsResult::Ok) != (grown == QfsResult::Ok)) std::abort();
+      if (exact == QfsResult::Ok && (produced != capacity || out.size() != capacity ||
+                                     !std::equal(buffer.begin(), buffer.begin() + capacity, out.begin()))) {
+        std::abort();
+      }
+    }
     QfsResult wide = QfsDecodeInto(codes, buffer.data(), capacity, produced, buffer.size());
     if (wide != exact) std::abort();
   }
