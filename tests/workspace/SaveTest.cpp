@@ -353,3 +353,38 @@ TEST_F(SaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
 
 }  // namespace
 }  // namespace vandrel::test
+
+namespace vandrel::test {
+namespace {
+
+// Two descriptions with one character's id are both written from that character; a description
+// of an unknown version is carried as stored.
+TEST(SaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVersionCarried) {
+  TempDir dir;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  const Id4 annId = plan.characters[0].id;
+  CharacterDescription first;
+  first.SkillBody = 900;
+  const Bytes unknown = DescriptionBytes(99, annId, {});
+  plan.extraDescriptions = {{0x50, unknown}, {0x51, DescriptionBytes(51, annId, first)}};
+  const fs::path package = WriteNeighborhood(dir.path(), plan);
+  Workspace ws;
+  BuiltInImageLibrary images;
+  CollectingMessageSink messages;
+  ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
+  Character& ann = *CharacterNamed(ws, "Ann");
+  ASSERT_EQ(ann.SkillBody, 900);  // the first in index order
+  ann.SkillBody = 10;
+  ann.Modified = true;
+  ASSERT_TRUE(SaveWorkspace(ws, {images, messages}).ok());
+  const Bytes after = ReadFileOrDie(package);
+  EXPECT_EQ(LoadLE16(StoredResource(after, kDescriptionTypeId, 0x51u)->data() + 46), 10);
+  EXPECT_EQ(LoadLE16(StoredResource(after, kDescriptionTypeId, 3u)->data() + 46), 10);
+  EXPECT_EQ(*StoredResource(after, kDescriptionTypeId, 0x50u), unknown);
+  // Bob's description, not modified, is untouched.
+  EXPECT_EQ(*StoredResource(after, kDescriptionTypeId, 4u),
+            DescriptionBytes(plan.characters[1].version, plan.characters[1].id, plan.characters[1].fields));
+}
+
+}  // namespace
+}  // namespace vandrel::test
