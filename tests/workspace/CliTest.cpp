@@ -8,7 +8,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CliTest : public ::testing::Test {
+class WorkspaceCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plan_ = TypicalNeighborhood();
@@ -23,7 +23,7 @@ class CliTest : public ::testing::Test {
   fs::path package_;
 };
 
-TEST_F(CliTest, SetChangesOneFieldAndShowReportsIt) {
+TEST_F(WorkspaceCliTest, SetChangesOneFieldAndShowReportsIt) {
   CliResult set = Run({"set", "N001", "Ann Lee", "SkillBody=750", "Nice=10"});
   ASSERT_EQ(set.exitCode, 0) << set.err;
   EXPECT_NE(set.out.find("wrote " + package_.string()), std::string::npos) << set.out;
@@ -40,7 +40,7 @@ TEST_F(CliTest, SetChangesOneFieldAndShowReportsIt) {
   EXPECT_NE(text.out.find("Robert Stone : N001_User00004"), std::string::npos) << text.out;
 }
 
-TEST_F(CliTest, HouseholdAndNeighborhoodCommands) {
+TEST_F(WorkspaceCliTest, HouseholdAndNeighborhoodCommands) {
   ASSERT_EQ(Run({"household", "N001", "Lee Family", "cash=123", "name=The Lees"}).exitCode, 0);
   ASSERT_EQ(Run({"neighborhood", "N001", "name=Hilltop", "description=Windy"}).exitCode, 0);
   CliResult show = Run({"show", "N001", "--json"});
@@ -52,7 +52,7 @@ TEST_F(CliTest, HouseholdAndNeighborhoodCommands) {
 }
 
 // Refused requests: a clear message, exit status 1, and no file touched.
-TEST_F(CliTest, RefusedRequestsWriteNothing) {
+TEST_F(WorkspaceCliTest, RefusedRequestsWriteNothing) {
   const struct {
     std::vector<std::string> args;
     const char* message;

@@ -35,7 +35,7 @@ void LoadDemo(const fs::path& prefix, const std::string& folder, DemoWorkspace& 
   demo.ws.UserDataFolder = env.UserDataFolder;
 }
 
-TEST(DemoGameSaveTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
+TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
   TempDir dir;
   const fs::path prefix = dir / "prefix";
   ASSERT_TRUE(demo::WriteDemoGame(prefix).ok());
@@ -112,7 +112,7 @@ TEST(DemoGameSaveTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
   EXPECT_GE(changedDescriptions, 1u);
 }
 
-TEST(DemoGameSaveTest, ShowListsEveryNeighborhoodOfTheDemo) {
+TEST(WorkspaceDemoGameTest, ShowListsEveryNeighborhoodOfTheDemo) {
   TempDir dir;
   const fs::path prefix = dir / "prefix";
   ASSERT_TRUE(demo::WriteDemoGame(prefix).ok());

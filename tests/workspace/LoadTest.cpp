@@ -19,7 +19,7 @@ std::size_t CountOf(const std::vector<std::string>& messages, const std::string&
   return static_cast<std::size_t>(std::count(messages.begin(), messages.end(), text));
 }
 
-TEST(LoadTest, TypicalNeighborhoodFillsEveryRecord) {
+TEST(WorkspaceLoadTest, TypicalNeighborhoodFillsEveryRecord) {
   TempDir dir;
   WriteNeighborhood(dir.path(), TypicalNeighborhood());
   Workspace ws;
@@ -81,7 +81,7 @@ TEST(LoadTest, TypicalNeighborhoodFillsEveryRecord) {
   EXPECT_EQ(ws.CharactersFolder, dir.path() / "N001" / "Characters");
 }
 
-TEST(LoadTest, ChangingNeighborhoodKeepsCatalogueAndGenesAndEmptiesTheRest) {
+TEST(WorkspaceLoadTest, ChangingNeighborhoodKeepsCatalogueAndGenesAndEmptiesTheRest) {
   TempDir dir;
   WriteNeighborhood(dir.path(), TypicalNeighborhood());
   NeighborhoodPlan other;
@@ -105,7 +105,7 @@ TEST(LoadTest, ChangingNeighborhoodKeepsCatalogueAndGenesAndEmptiesTheRest) {
   EXPECT_EQ(ws.Current()->Name, "Empty");
 }
 
-TEST(LoadTest, NeighborhoodWithoutCharactersFolderLoadsTheRest) {
+TEST(WorkspaceLoadTest, NeighborhoodWithoutCharactersFolderLoadsTheRest) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);
@@ -121,7 +121,7 @@ TEST(LoadTest, NeighborhoodWithoutCharactersFolderLoadsTheRest) {
   EXPECT_EQ(ws.Dna.size(), 2u);
 }
 
-TEST(LoadTest, DamagedPackagesAreReportedAndSkipped) {
+TEST(WorkspaceLoadTest, DamagedPackagesAreReportedAndSkipped) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);
@@ -159,7 +159,7 @@ TEST(LoadTest, DamagedPackagesAreReportedAndSkipped) {
   EXPECT_TRUE(ws.Households.empty());
 }
 
-TEST(LoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
+TEST(WorkspaceLoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);
@@ -173,7 +173,7 @@ TEST(LoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
 }
 
 // Which thumbnail becomes the picture.
-TEST(LoadTest, ThumbnailRules) {
+TEST(WorkspaceLoadTest, ThumbnailRules) {
   struct Case {
     const char* name;
     std::vector<ThumbnailPlan> thumbnails;
@@ -215,7 +215,7 @@ TEST(LoadTest, ThumbnailRules) {
 
 // A character's description is the first, in index order, of a known version carrying its id;
 // every unknown-version description met on the way is reported once per character searching.
-TEST(LoadTest, DescriptionMatchingFollowsIndexOrder) {
+TEST(WorkspaceLoadTest, DescriptionMatchingFollowsIndexOrder) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   const Id4 annId = plan.characters[0].id;
@@ -253,7 +253,7 @@ TEST(LoadTest, DescriptionMatchingFollowsIndexOrder) {
   EXPECT_EQ(CountOf(messages.messages, "Unknown Character Format"), 3u);
 }
 
-TEST(LoadTest, DescriptionThatFailsToDecompressIsReportedPerCharacterSearchingPastIt) {
+TEST(WorkspaceLoadTest, DescriptionThatFailsToDecompressIsReportedPerCharacterSearchingPastIt) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);
@@ -278,7 +278,7 @@ TEST(LoadTest, DescriptionThatFailsToDecompressIsReportedPerCharacterSearchingPa
   EXPECT_EQ(CharacterNamed(ws, "Ann")->InstanceId, 3u);
 }
 
-TEST(LoadTest, PackageWithoutPropertySetKeepsStartingValues) {
+TEST(WorkspaceLoadTest, PackageWithoutPropertySetKeepsStartingValues) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.characters.resize(1);
@@ -301,7 +301,7 @@ TEST(LoadTest, PackageWithoutPropertySetKeepsStartingValues) {
   EXPECT_EQ(ws.Characters[0].PropEyeColor, "");
 }
 
-TEST(LoadTest, SortOrdersAndTheSortButtonCycle) {
+TEST(WorkspaceLoadTest, SortOrdersAndTheSortButtonCycle) {
   TempDir dir;
   WriteNeighborhood(dir.path(), TypicalNeighborhood());
   Workspace ws;
@@ -340,7 +340,7 @@ TEST(LoadTest, SortOrdersAndTheSortButtonCycle) {
 namespace vandrel::test {
 namespace {
 
-TEST(LoadTest, ProgressCoversCharacterFilesThenFourPassesOverTheIndex) {
+TEST(WorkspaceLoadTest, ProgressCoversCharacterFilesThenFourPassesOverTheIndex) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);

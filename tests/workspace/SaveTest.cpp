@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveTest : public ::testing::Test {
+class WorkspaceSaveTest : public ::testing::Test {
  protected:
   void Open(const NeighborhoodPlan& plan, int gameLanguage = 1) {
     plan_ = plan;
@@ -37,7 +37,7 @@ class SaveTest : public ::testing::Test {
   CollectingMessageSink messages_;
 };
 
-TEST_F(SaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
+TEST_F(WorkspaceSaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   Open(plan);
   const Bytes before = ReadFileOrDie(package_);
@@ -87,7 +87,7 @@ TEST_F(SaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
   EXPECT_EQ(CharacterNamed(reloaded, "Ann")->FirstName, "Ann");
 }
 
-TEST_F(SaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
+TEST_F(WorkspaceSaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   // Family ties whose unread fields are not 1, and a neighborhood text set with entries of other
   // languages: both are rebuilt, so their lengths change and the offsets after them move.
@@ -120,7 +120,7 @@ TEST_F(SaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
   EXPECT_EQ(LoadLE32(after.data() + kHeaderHoleCount), 0u);
 }
 
-TEST_F(SaveTest, NameChangeAloneRewritesNoCharacterPackage) {
+TEST_F(WorkspaceSaveTest, NameChangeAloneRewritesNoCharacterPackage) {
   Open(TypicalNeighborhood());
   std::vector<Bytes> before;
   for (const auto& c : plan_.characters) before.push_back(ReadFileOrDie(CharacterFile(c.fileName)));
@@ -137,7 +137,7 @@ TEST_F(SaveTest, NameChangeAloneRewritesNoCharacterPackage) {
   EXPECT_EQ(reloaded.Current()->Name, "New Name");
 }
 
-TEST_F(SaveTest, CompressedPackagesAreSavedUncompressedWithoutDirectory) {
+TEST_F(WorkspaceSaveTest, CompressedPackagesAreSavedUncompressedWithoutDirectory) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.compressed = true;
   for (auto& c : plan.characters) c.compressed = true;
@@ -160,7 +160,7 @@ TEST_F(SaveTest, CompressedPackagesAreSavedUncompressedWithoutDirectory) {
 }
 
 // A gene set is rewritten only when its character and its DNA record are both marked.
-TEST_F(SaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
+TEST_F(WorkspaceSaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
   for (bool characterModified : {false, true}) {
     for (bool dnaModified : {false, true}) {
       SCOPED_TRACE(testing::Message() << "character " << characterModified << " dna " << dnaModified);
@@ -182,7 +182,7 @@ TEST_F(SaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
   }
 }
 
-TEST_F(SaveTest, HouseholdsRelationshipsAndStringTables) {
+TEST_F(WorkspaceSaveTest, HouseholdsRelationshipsAndStringTables) {
   Open(TypicalNeighborhood());
   Household& lee = ws_.Households[0];
   lee.Cash = 50000;
@@ -212,7 +212,7 @@ TEST_F(SaveTest, HouseholdsRelationshipsAndStringTables) {
   EXPECT_EQ(reloaded.Relations[1].RelBitTwo, 0x80);
 }
 
-TEST_F(SaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
+TEST_F(WorkspaceSaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   Bytes ties = WriteFamilyTies(*plan.ties);
   StoreLE32(ties.data() + 4, 40);  // claims more blocks than it holds
@@ -233,7 +233,7 @@ TEST_F(SaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
   EXPECT_EQ(*StoredResource(ReadFileOrDie(package_), kFamilyTiesTypeId), ties);
 }
 
-TEST_F(SaveTest, CharacterPackageRebuild) {
+TEST_F(WorkspaceSaveTest, CharacterPackageRebuild) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.characters[2].thumbnails = {{1, 128, 90, true}, {2, 128, 80, true}};
   plan.characters[1].hair = "short";  // a stored colour text of another length
@@ -270,7 +270,7 @@ TEST_F(SaveTest, CharacterPackageRebuild) {
   EXPECT_EQ(bobProps.EyeColor, std::string(36, 'e'));
 }
 
-TEST_F(SaveTest, CloneTakesTheDonorsBodyResources) {
+TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
   Open(TypicalNeighborhood());
   // The donor: a package with its own body resources, a thumbnail and a property set.
   CharacterPlan donorPlan = plan_.characters[1];
@@ -300,7 +300,7 @@ TEST_F(SaveTest, CloneTakesTheDonorsBodyResources) {
 
 // A refused write leaves the file byte for byte as it was (a compressed package is not even
 // flattened), the failure names the file, the flags stay set and the next package is still saved.
-TEST_F(SaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
+TEST_F(WorkspaceSaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.compressed = true;
   Open(plan);
@@ -334,7 +334,7 @@ TEST_F(SaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
   EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
 }
 
-TEST_F(SaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
+TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
   Open(TypicalNeighborhood());
   Character& bob = Named("Bob");
   bob.Modified = true;
@@ -359,7 +359,7 @@ namespace {
 
 // Two descriptions with one character's id are both written from that character; a description
 // of an unknown version is carried as stored.
-TEST(SaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVersionCarried) {
+TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVersionCarried) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   const Id4 annId = plan.characters[0].id;
