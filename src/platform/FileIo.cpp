@@ -98,6 +98,9 @@ void SyncFolder(const fs::path& folder) {
 void SetAtomicWriteFaultHookForTesting(AtomicWriteFaultHook hook) { FaultHook() = std::move(hook); }
 
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
+  // A folder opens as a stream on some systems and reports a nonsense size: only regular files count.
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);

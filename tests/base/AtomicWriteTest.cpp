@@ -56,6 +56,15 @@ TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   EXPECT_EQ(ToString(test::ReadFileOrDie(folder / "a.package")), "keep");
 }
 
+TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
+  test::WriteFileOrDie(dir / "a.package", AsBytes("abc"));
+  auto data = ReadWholeFile(dir / "a.package");
+  ASSERT_TRUE(data);
+  EXPECT_EQ(ToString(*data), "abc");
+  EXPECT_FALSE(ReadWholeFile(dir.path()));
+  EXPECT_FALSE(ReadWholeFile(dir / "missing.package"));
+}
+
 TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   fs::path target = dir / "ro.package";
   test::WriteFileOrDie(target, AsBytes("x"));
