@@ -269,6 +269,12 @@ int main(int argc, char** argv) {
     FlattenOutcome flat = FlattenImage(nbh, messages);
     std::printf("flattening the compressed neighborhood package alone: %.3f s (%zu -> %zu bytes)\n", Seconds(start),
                 nbh.size(), flat.image.size());
+    start = std::chrono::steady_clock::now();
+    RebuildResult rebuilt = RebuildNeighborhoodPackage(ws, flat.image, messages);
+    std::printf("rebuilding it in memory from the flattened image: %.3f s\n", Seconds(start));
+    start = std::chrono::steady_clock::now();
+    Status written = WriteFileAtomic(root / "rebuilt.package", rebuilt.image);
+    std::printf("writing the rebuilt image: %.3f s%s\n", Seconds(start), written.ok() ? "" : " (failed)");
   }
   std::vector<double> saves, baselines;
   const int runs = saveOnly ? 9 : 5;

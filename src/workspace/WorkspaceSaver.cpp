@@ -5,6 +5,7 @@
 
 #include "formats/PropertySet.h"
 #include "formats/Texts.h"
+#include "package/PackageWriter.h"
 #include "platform/FileIo.h"
 #include "workspace/NeighborhoodLoader.h"
 
@@ -76,10 +77,24 @@ bool StoredBytes(ByteSpan image, const IndexEntry& entry, ByteSpan& stored) {
   return true;
 }
 
+// The uncompressed form of a package, with its index. A package that holds nothing compressed and
+// no compression directory is its own uncompressed form and is used as it stands; any other is
+// flattened in memory.
 struct Flattened {
   Status status;
-  FlattenOutcome flat;
+  Bytes owned;  // the flattened image, when flattening was needed
+  ByteSpan image;
+  std::vector<IndexEntry> entries;
+  std::int32_t entrySize = 0;
 };
+
+bool AlreadyFlat(ByteSpan file, const std::vector<IndexEntry>& entries) {
+  for (const IndexEntry& e : entries) {
+    if (e.Offset > file.size() || e.Size > file.size() - e.Offset) return false;
+    if (e.TypeId == kCompressionDirectoryTypeId || IsCompressed(file, e)) return false;
+  }
+  return true;
+}
 
 Flattened Flatten(ByteSpan file, MessageSink& messages) {
   Flattened result;
@@ -87,14 +102,25 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
     result.status = Status::Error("the file is too short to be a package");
     return result;
   }
-  result.flat = FlattenImage(file, messages);
-  if (!result.flat.status.ok()) {
-    result.status = result.flat.status;
-  } else if (result.flat.entrySize != kIndexEntrySize20 && result.flat.entrySize != kIndexEntrySize24) {
+  Status indexStatus;
+  result.entrySize = ReadIndex(file, result.entries, &indexStatus);
+  if (indexStatus.ok() && (result.entrySize == kIndexEntrySize20 || result.entrySize == kIndexEntrySize24) &&
+      AlreadyFlat(file, result.entries)) {
+    result.image = file;
+    return result;
+  }
+  FlattenOutcome flat = FlattenImage(file, messages);
+  if (!flat.status.ok()) {
+    result.status = flat.status;
+  } else if (flat.entrySize != kIndexEntrySize20 && flat.entrySize != kIndexEntrySize24) {
     result.status = Status::Error("its index is unusable");
-  } else if (result.flat.image.size() < kPackageHeaderSize) {
+  } else if (flat.image.size() < kPackageHeaderSize) {
     result.status = Status::Error("its flattened image is too short");
   }
+  result.owned = std::move(flat.image);
+  result.image = result.owned;
+  result.entries = std::move(flat.entries);
+  result.entrySize = flat.entrySize;
   return result;
 }
 
@@ -113,7 +139,7 @@ std::string SaveFailedMessage(const fs::path& path, const std::string& reason) {
 RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, MessageSink& messages) {
   Flattened source = Flatten(file, messages);
   if (!source.status.ok()) return {source.status, {}};
-  const ByteSpan image = source.flat.image;
+  const ByteSpan image = source.image;
   const Neighborhood* neighborhood = workspace.Current();
   const int language = workspace.GameLanguage;
   PackageImage out(image, image.size() + image.size() / 8);
@@ -129,7 +155,7 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
   const RelationList noRelation;
   RelationList oneRelation(1);
 
-  for (const IndexEntry& entry : source.flat.entries) {
+  for (const IndexEntry& entry : source.entries) {
     ByteSpan stored;
     if (!StoredBytes(image, entry, stored))
       return {Status::Error("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
@@ -191,14 +217,14 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
     }
     out.Keep(entry, offset);
   }
-  return {Status::Ok(), out.Finish(source.flat.entrySize)};
+  return {Status::Ok(), out.Finish(source.entrySize)};
 }
 
 RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& character, ByteSpan file,
                                       MessageSink& messages) {
   Flattened source = Flatten(file, messages);
   if (!source.status.ok()) return {source.status, {}};
-  const ByteSpan image = source.flat.image;
+  const ByteSpan image = source.image;
 
   std::optional<Bytes> donorFile;
   Flattened donor;
@@ -211,14 +237,14 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
   }
 
   std::vector<IndexEntry> entries;
-  for (const IndexEntry& entry : source.flat.entries) {
+  for (const IndexEntry& entry : source.entries) {
     const std::string type = TypeText(entry.TypeId);
     if (donorFile && OneOf(type, kCloneReplacedTypes)) continue;
     if (character.ThumbnailStale && type == kThumbnailImageType) continue;
     entries.push_back(entry);
   }
 
-  PackageImage out(image, image.size() + (donorFile ? donor.flat.image.size() : 0) + 8192);
+  PackageImage out(image, image.size() + (donorFile ? donor.image.size() : 0) + 8192);
   auto patchColors = [&](std::size_t offset, std::size_t size) {
     std::span<std::uint8_t> copy(out.out().data() + offset, size);
     if (IsBinaryPropertySet(copy))
@@ -242,8 +268,8 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
     out.Keep(entry, offset);
   }
   if (donorFile) {
-    const ByteSpan donorImage = donor.flat.image;
-    for (const IndexEntry& entry : donor.flat.entries) {
+    const ByteSpan donorImage = donor.image;
+    for (const IndexEntry& entry : donor.entries) {
       const std::string type = TypeText(entry.TypeId);
       if (!OneOf(type, kCloneDonorTypes)) continue;
       ByteSpan stored;
@@ -255,7 +281,7 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
       out.Keep(entry, offset);
     }
   }
-  return {Status::Ok(), out.Finish(source.flat.entrySize)};
+  return {Status::Ok(), out.Finish(source.entrySize)};
 }
 
 SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options) {
