@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "decoded output differs from the first pass\n");
     return 1;
   }
-  std::printf("memcpy (same output, per resource)  %8.0f MB/s   1.00x\n", copy);
-  std::printf("QfsDecodeInto (pre-sized buffer)     %8.0f MB/s   %.2fx of memcpy\n", decode, decode / copy);
-  std::printf("ExtractResource (fresh output)       %8.0f MB/s   %.2fx of memcpy\n", extract, extract / copy);
+  std::printf("memcpy (same output, per resource)  %8.0f MB/s   1.000x\n", copy);
+  std::printf("QfsDecodeInto (pre-sized buffer)     %8.0f MB/s   %.3fx of memcpy\n", decode, decode / copy);
+  std::printf("ExtractResource (fresh output)       %8.0f MB/s   %.3fx of memcpy\n", extract, extract / copy);
   return 0;
 }
