@@ -243,10 +243,11 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
     Report(options, LoadPhase::CharacterFiles, i + 1, names.size());
     const std::string& name = names[i];
     const fs::path path = workspace.CharactersFolder / name;
-    if (!fs::exists(path, ec)) continue;
     auto package = ReadWholeFile(path);
     if (!package) {
-      messages.Show(CharacterDataErrorMessage(name));
+      // A name the search listed that is gone by now is passed over; one that cannot be read is a
+      // damaged character.
+      if (fs::exists(path, ec)) messages.Show(CharacterDataErrorMessage(name));
       continue;
     }
     Status readError;
