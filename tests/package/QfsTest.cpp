@@ -293,7 +293,7 @@ TEST(QfsRoundTrip, RepetitiveRandomAndStructuredData) {
   Bytes text;
   for (int i = 0; i < 5000; ++i) AppendText(text, "Sim " + std::to_string(i % 37) + " likes gardening. ");
   Bytes farRepeat = RandomBytes(140000, 9);  // repeats at distances near the 131072 limit
-  for (std::size_t i = 131000; i < farRepeat.size(); ++i) farRepeat[i] = farRepeat[i - 131072];
+  for (std::size_t i = 131072; i < farRepeat.size(); ++i) farRepeat[i] = farRepeat[i - 131072];
   Bytes midRepeat = RandomBytes(40000, 10);  // repeats past 1024 and 16384
   for (std::size_t i = 20000; i < midRepeat.size(); ++i) midRepeat[i] = midRepeat[i - (i % 2 ? 16384 : 2000)];
   const Case cases[] = {
