@@ -61,22 +61,30 @@ enum class ExtractResult {
 };
 
 // Appends the uncompressed bytes of `entry` to `out`. A resource is compressed exactly when its
-// bytes 4 and 5 are 0x10 0xFB and the big-endian size in bytes 6..8 differs from the entry's size.
+// bytes 4 and 5 are 0x10 0xFB and the big-endian size in bytes 6..8 differs from the entry's size;
+// every other resource (one too short to hold that 9-byte header included) is copied verbatim.
+// Nothing outside the resource is ever used: an entry reaching past the end of the file, or
+// compressed data that runs past the resource's end or refers back before the start of the
+// output, is a DataError.
 ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out, MessageSink& messages);
 
-// Whether the resource at `entry` is stored compressed (by the rule above).
+// Whether the resource at `entry` is stored compressed (by the rule above); false for an entry
+// outside the file.
 bool IsCompressed(ByteSpan file, const IndexEntry& entry);
 
-// Writes a package image: the first 96 bytes of `sourceHeader`, then `resources[i]` for each
-// entry in order (offsets and sizes of `entries` are updated), then the index in `entrySize`
-// form, with header fields 36/40/44 set and 48/52/56 zeroed.
+// Writes a package image: the first 96 bytes of `sourceHeader` (zero-filled if shorter), then
+// `resources[i]` for each entry in order (offsets and sizes of `entries` are updated), then the
+// index in `entrySize` form (24-byte entries unless it is 20), with header fields 36/40/44 set
+// and 48/52/56 zeroed. This is the one way a package is written; callers save the image with
+// WriteFileAtomic.
 Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, const std::vector<Bytes>& resources,
                    std::int32_t entrySize);
 
 // The flattened (uncompressed) image of a package: every resource decoded, the last compression
-// directory dropped, a second one reported ("Decompression List Error, Exists") and left out of
-// the index. Fails (and names the resource) when any resource does not decode cleanly, so that a
-// damaged image never replaces a save.
+// directory dropped, an earlier one reported ("Decompression List Error, Exists") and left out.
+// Fails (and names the resource) when any resource does not decode cleanly, so that a damaged
+// image never replaces a save; fails too when the index cannot be read, rather than writing an
+// empty index over resources nobody could find again.
 struct FlattenOutcome {
   Status status;
   Bytes image;
