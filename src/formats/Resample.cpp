@@ -29,6 +29,7 @@ int TruncProduct(long double value, float factor) {
 struct Span {
   int begin = 0;
   int end = 0;  // exclusive
+  bool operator==(const Span&) const = default;
 };
 
 // Target cell k covers source cells b(k) .. b(k+1) - 1 with b(k) = trunc(k * step). A cell whose
@@ -76,8 +77,18 @@ Bitmap AverageAndSharpen(const Bitmap& source, int width, int height) {
   Bitmap target(width, height);
   for (int ty = 0; ty < height; ++ty) {
     const Span& r = rows[static_cast<std::size_t>(ty)];
+    // In an enlarged direction neighbouring cells share one source span: their averages are
+    // equal, so they are copied instead of summed again (sharpening comes after all averaging).
+    if (ty > 0 && r == rows[static_cast<std::size_t>(ty) - 1]) {
+      std::copy(target.Row(ty - 1), target.Row(ty - 1) + target.Stride(), target.Row(ty));
+      continue;
+    }
     for (int tx = 0; tx < width; ++tx) {
       const Span& c = cols[static_cast<std::size_t>(tx)];
+      if (tx > 0 && c == cols[static_cast<std::size_t>(tx) - 1]) {
+        std::copy(target.At(tx - 1, ty), target.At(tx - 1, ty) + kBitmapChannels, target.At(tx, ty));
+        continue;
+      }
       std::uint64_t sum[kBitmapChannels] = {0, 0, 0};
       for (int sy = r.begin; sy < r.end; ++sy) {
         const std::uint8_t* p = source.At(c.begin, sy);
