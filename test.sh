@@ -4,7 +4,8 @@ source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
 vandrel_build
 cd "$VANDREL_ROOT/build"
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$(nproc)" | tee ctest.log
+summary="$(grep -E '^[0-9]+% tests passed' ctest.log | tail -n 1)"
 
 # Short bounded fuzzing runs of every fuzz target, when clang and its fuzzer runtime are here.
 if command -v clang++ >/dev/null 2>&1 && [ "${VANDREL_SKIP_FUZZ:-0}" != 1 ]; then
@@ -27,3 +28,8 @@ if command -v clang++ >/dev/null 2>&1 && [ "${VANDREL_SKIP_FUZZ:-0}" != 1 ]; the
     echo "fuzz targets not built (clang fuzzer runtime missing?); skipping fuzzing"
   fi
 fi
+
+# The tests' tally, last, so it closes the output.
+total="$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')"
+failed="$(echo "$summary" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')"
+echo "tests: $((total - failed)) passed, $failed failed"
