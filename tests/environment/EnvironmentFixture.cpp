@@ -47,25 +47,25 @@ void WritePrefix(const fs::path& prefix, const std::vector<RegKey>& machine, con
   WriteFileOrDie(prefix / "user.reg", AsBytes(RegFile(user, false)));
 }
 
-Bytes NeighborhoodPackage(const NeighborhoodSpec& spec) {
+Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
   std::vector<IndexEntry> entries;
   std::vector<Bytes> resources;
-  if (spec.versionInfo) {
+  if (plan.versionInfo) {
     Bytes version;
     AppendLE32(version, 0xCBE750E0);
     AppendLE16(version, 0);
     AppendLE32(version, 2);
-    AppendStringProperty(version, "0", spec.version0);
-    AppendStringProperty(version, "1", spec.version1);
+    AppendStringProperty(version, "0", plan.version0);
+    AppendStringProperty(version, "1", plan.version1);
     entries.push_back(IndexEntry{kVersionInfoTypeId, 0, 1, 0, 0, 0});
     resources.push_back(version);
   }
-  if (spec.textSet) {
+  if (plan.textSet) {
     Bytes texts(64, 0);
     AppendU8(texts, 0xFD);
     AppendU8(texts, 0xFF);
-    AppendLE16(texts, static_cast<std::uint16_t>(spec.texts.size()));
-    for (const auto& [language, value] : spec.texts) {
+    AppendLE16(texts, static_cast<std::uint16_t>(plan.texts.size()));
+    for (const auto& [language, value] : plan.texts) {
       AppendU8(texts, language);
       AppendText(texts, value);
       AppendU8(texts, 0);
@@ -77,14 +77,14 @@ Bytes NeighborhoodPackage(const NeighborhoodSpec& spec) {
   Bytes header(kPackageHeaderSize, 0);
   std::copy_n("DBPF", 4, header.begin());
   Bytes image = BuildPackage(header, entries, resources, kIndexEntrySize24);
-  if (spec.brokenIndex) StoreLE32(image.data() + kHeaderIndexOffset, static_cast<std::uint32_t>(image.size() + 100));
+  if (plan.brokenIndex) StoreLE32(image.data() + kHeaderIndexOffset, static_cast<std::uint32_t>(image.size() + 100));
   return image;
 }
 
-fs::path WriteNeighborhood(const fs::path& neighborhoods, const NeighborhoodSpec& spec) {
-  fs::path folder = neighborhoods / spec.folder;
-  WriteFileOrDie(folder / (spec.folder + "_Neighborhood.package"), NeighborhoodPackage(spec));
-  WriteFileOrDie(folder / "Characters" / "Sim.package", AsBytes("character of " + spec.folder));
+fs::path WriteNeighborhood(const fs::path& neighborhoods, const NeighborhoodPlan& plan) {
+  fs::path folder = neighborhoods / plan.folder;
+  WriteFileOrDie(folder / (plan.folder + "_Neighborhood.package"), NeighborhoodPackage(plan));
+  WriteFileOrDie(folder / "Characters" / "Sim.package", AsBytes("character of " + plan.folder));
   return folder;
 }
 

@@ -30,7 +30,7 @@ std::string RegString(const std::string& text);
 void WritePrefix(const std::filesystem::path& prefix, const std::vector<RegKey>& machine,
                  const std::vector<RegKey>& user, const std::string& user_name = "player");
 
-struct NeighborhoodSpec {
+struct NeighborhoodPlan {
   std::string folder = "N001";
   std::vector<std::pair<std::uint8_t, std::string>> texts{{1, "Pleasantview"}, {1, "A quiet town"}};
   std::string version0 = "1", version1 = "2";
@@ -39,9 +39,9 @@ struct NeighborhoodSpec {
   bool brokenIndex = false;  // header claims an index past the end of the file
 };
 // The bytes of a neighborhood package.
-Bytes NeighborhoodPackage(const NeighborhoodSpec& spec);
+Bytes NeighborhoodPackage(const NeighborhoodPlan& plan);
 // Writes folder/F/F_Neighborhood.package and folder/F/Characters/Sim.package; returns the folder.
-std::filesystem::path WriteNeighborhood(const std::filesystem::path& neighborhoods, const NeighborhoodSpec& spec);
+std::filesystem::path WriteNeighborhood(const std::filesystem::path& neighborhoods, const NeighborhoodPlan& plan);
 
 // Every regular file below `folder`, relative, with its bytes as text, sorted.
 std::vector<std::pair<std::string, std::string>> FolderContents(const std::filesystem::path& folder);

@@ -25,8 +25,8 @@ DnaGenes Genes(const char* skin, const char* recSkin, const char* fatherHair, co
 constexpr Rgb kBlue{70, 110, 170}, kGreen{80, 140, 90}, kRed{170, 70, 70}, kPurple{120, 80, 150}, kOrange{210, 130, 60},
     kTeal{60, 150, 150}, kGrey{120, 120, 125}, kYellow{220, 190, 80}, kBrown{130, 95, 60}, kPink{215, 130, 160};
 
-NeighborhoodSpec Harrowmere() {
-  NeighborhoodSpec n;
+NeighborhoodPlan Harrowmere() {
+  NeighborhoodPlan n;
   n.folder = "N001";
   n.name = "Harrowmere";
   n.description = "A river town of old mills and new money, where three families share one long summer.";
@@ -42,7 +42,7 @@ NeighborhoodSpec Harrowmere() {
   };
   const std::uint8_t none = 0;
 
-  CharacterSpec c;
+  CharacterPlan c;
   // Household 1: a married couple, their son and daughter, and the dog.
   c = {};
   c.instance = 1; c.firstName = "Aldous"; c.lastName = "Vantreese"; c.version = 51; c.familyNumber = 1;
@@ -198,8 +198,8 @@ NeighborhoodSpec Harrowmere() {
   return n;
 }
 
-NeighborhoodSpec Brackenfold() {
-  NeighborhoodSpec n;
+NeighborhoodPlan Brackenfold() {
+  NeighborhoodPlan n;
   n.folder = "N002";
   n.name = "Brackenfold";
   n.description = "A hill village with more sheep than people.";
@@ -214,7 +214,7 @@ NeighborhoodSpec Brackenfold() {
       {1, 84, "Tallow", "Shepherds, mostly.", 31, 20500, 4},
       {2, 78, "", "", 32, 0, 0, false},  // an empty house: no members and no name
   };
-  CharacterSpec c;
+  CharacterPlan c;
   c = {};
   c.instance = 1; c.firstName = "Fenwick"; c.lastName = "Tallow"; c.version = 51; c.familyNumber = 1;
   c.biography = "Knows every ewe by name.";
@@ -254,8 +254,8 @@ NeighborhoodSpec Brackenfold() {
   return n;
 }
 
-NeighborhoodSpec Lanternside() {
-  NeighborhoodSpec n;
+NeighborhoodPlan Lanternside() {
+  NeighborhoodPlan n;
   n.folder = "G001";
   n.name = "Lanternside";
   n.description = "The old harbour quarter, lit all night.";
@@ -265,7 +265,7 @@ NeighborhoodSpec Lanternside() {
   n.land = {70, 70, 90};
   n.compressed = true;
   n.households = {{1, 85, "Quaymont", "They own half the waterfront and want the other half.", 41, 187000, 12}};
-  CharacterSpec c;
+  CharacterPlan c;
   c = {};
   c.instance = 1; c.firstName = "Dario"; c.lastName = "Quaymont"; c.version = 51; c.familyNumber = 1;
   c.biography = "Buys boats he never sails.";
@@ -291,15 +291,15 @@ NeighborhoodSpec Lanternside() {
   return n;
 }
 
-NeighborhoodSpec Cinderwick() {
-  NeighborhoodSpec n;
+NeighborhoodPlan Cinderwick() {
+  NeighborhoodPlan n;
   n.folder = "F001";
   n.name = "Cinderwick";
   n.description = "A village saved by a newer game than this one knows.";
   n.version0 = "1.0.0.0";  // no property "1": the version text stays empty
   n.picture = false;
   n.households = {{1, 85, "Emberly", "A brother, a sister and a forge.", 51, 9000, 1}};
-  CharacterSpec c;
+  CharacterPlan c;
   c = {};
   c.instance = 1; c.firstName = "Tamsin"; c.lastName = "Emberly"; c.version = 51; c.familyNumber = 1; c.gender = kFemale;
   c.biography = "Blacksmith.";
@@ -319,6 +319,6 @@ NeighborhoodSpec Cinderwick() {
 
 }  // namespace
 
-std::vector<NeighborhoodSpec> DemoNeighborhoods() { return {Harrowmere(), Brackenfold(), Lanternside(), Cinderwick()}; }
+std::vector<NeighborhoodPlan> DemoNeighborhoods() { return {Harrowmere(), Brackenfold(), Lanternside(), Cinderwick()}; }
 
 }  // namespace vandrel::demo

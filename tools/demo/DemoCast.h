@@ -54,7 +54,7 @@ enum class ThumbnailKind {
   NotJfif,         // a thumbnail resource holding a PNG: skipped
 };
 
-struct CharacterSpec {
+struct CharacterPlan {
   std::uint16_t instance = 0;  // instance of the character's description in the neighborhood
   std::string firstName, lastName, biography;
   std::int16_t version = 51;
@@ -85,7 +85,7 @@ struct CharacterSpec {
   Rgb clothes, background;
 };
 
-struct HouseholdSpec {
+struct HouseholdPlan {
   std::uint32_t instance = 0;
   std::int32_t version = 85;
   std::string name, description;
@@ -95,13 +95,13 @@ struct HouseholdSpec {
   bool stringTable = true;
 };
 
-struct RelationSpec {
+struct RelationPlan {
   std::uint16_t owner = 0, target = 0;
   std::int32_t shortTerm = 0, longTerm = 0;
   std::uint8_t bitOne = 0, bitTwo = 0;
 };
 
-struct NeighborhoodSpec {
+struct NeighborhoodPlan {
   std::string folder;  // N001, ...
   std::string name, description;
   std::vector<TextEntry> texts;  // when not empty, the neighborhood's text set holds exactly these
@@ -111,9 +111,9 @@ struct NeighborhoodSpec {
   bool picture = true;
   Rgb sky, land;
   bool compressed = false;  // descriptions, texts, ties and gene sets stored compressed
-  std::vector<HouseholdSpec> households;
-  std::vector<CharacterSpec> cast;
-  std::vector<RelationSpec> relations;
+  std::vector<HouseholdPlan> households;
+  std::vector<CharacterPlan> cast;
+  std::vector<RelationPlan> relations;
   FamilyTieList ties;
   // A description of a version the program does not know, for the character of this instance.
   std::optional<std::uint16_t> unknownVersionFor;
@@ -121,7 +121,7 @@ struct NeighborhoodSpec {
 
 inline constexpr std::int16_t kUnknownDescriptionVersion = 39;
 
-std::vector<NeighborhoodSpec> DemoNeighborhoods();
+std::vector<NeighborhoodPlan> DemoNeighborhoods();
 
 // Relationship flag bits (RelBitOne and RelBitTwo).
 inline constexpr std::uint8_t kCrush = 1 << 0, kLove = 1 << 1, kEngaged = 1 << 2, kMarried = 1 << 3, kFriend = 1 << 4,

@@ -88,7 +88,7 @@ std::vector<DemoFile> BuildDownloads() {
 }
 
 DemoFile BuildBodyshopPackage() {
-  CharacterSpec c;
+  CharacterPlan c;
   c.firstName = "Thessaly";
   c.lastName = "Winterbourne";
   c.biography = "Made in Bodyshop.";
@@ -114,17 +114,17 @@ DemoFile BuildBodyshopPackage() {
 DemoFile BuildCloneFile(const DemoCharacter& character) {
   CloneSource source;
   source.description = character.description;
-  source.firstName = character.spec.firstName;
-  source.lastName = character.spec.lastName;
-  source.biography = character.spec.biography;
+  source.firstName = character.plan.firstName;
+  source.lastName = character.plan.lastName;
+  source.biography = character.plan.biography;
   source.gameLanguage = kDemoLanguage;
-  source.genes = character.spec.genes ? &*character.spec.genes : nullptr;
-  source.skinColor = character.spec.skin;
-  source.hairColor = character.spec.hair;
-  source.eyeColor = character.spec.eyes;
+  source.genes = character.plan.genes ? &*character.plan.genes : nullptr;
+  source.skinColor = character.plan.skin;
+  source.hairColor = character.plan.hair;
+  source.eyeColor = character.plan.eyes;
   source.bodyResources = character.bodyResources;
   source.entrySize = character.entrySize;
-  return {std::filesystem::path("Orrindale") / "Clones" / (character.spec.firstName + character.spec.lastName + ".clone"),
+  return {std::filesystem::path("Orrindale") / "Clones" / (character.plan.firstName + character.plan.lastName + ".clone"),
           BuildCloneFileImage(source)};
 }
 

@@ -79,7 +79,7 @@ std::vector<DemoFile> BuildDemoGame() {
   files.push_back({userData / bodyshop.path, std::move(bodyshop.data)});
   // The clone file holds Mirela Vantreese of the first neighborhood.
   for (const auto& c : characters)
-    if (c.spec.firstName == "Mirela") {
+    if (c.plan.firstName == "Mirela") {
       DemoFile clone = BuildCloneFile(c);
       files.push_back({documents / clone.path, std::move(clone.data)});
       break;

@@ -51,7 +51,7 @@ std::string PackageFileName(const std::string& folder, std::size_t index) {
 }
 
 // The character's "age" and "gender" properties, as the game keeps them in its property set.
-std::uint32_t PropertyAge(const CharacterSpec& c) {
+std::uint32_t PropertyAge(const CharacterPlan& c) {
   if (c.atUniversity) return 64;
   switch (c.lifeStage) {
     case kBaby: return 32;
@@ -62,12 +62,12 @@ std::uint32_t PropertyAge(const CharacterSpec& c) {
     default: return 8;
   }
 }
-std::uint32_t PropertyGender(const CharacterSpec& c) { return c.gender == kFemale ? 1 : 2; }
+std::uint32_t PropertyGender(const CharacterPlan& c) { return c.gender == kFemale ? 1 : 2; }
 
 std::int16_t Tenths(DemoRandom& r) { return static_cast<std::int16_t>(r.Between(0, 10) * 100); }
 std::int16_t Value(DemoRandom& r, int low, int high) { return static_cast<std::int16_t>(r.Between(low, high)); }
 
-CharacterDescription DescriptionFor(const CharacterSpec& c, std::uint32_t seed) {
+CharacterDescription DescriptionFor(const CharacterPlan& c, std::uint32_t seed) {
   DemoRandom r(seed);
   CharacterDescription d;
   d.Version = c.version;
@@ -172,7 +172,7 @@ Rgb ColourOf(const std::string& value, bool hair) {
   return {200, 170, 150};
 }
 
-PortraitStyle StyleOf(const CharacterSpec& c) {
+PortraitStyle StyleOf(const CharacterPlan& c) {
   PortraitStyle style;
   style.background = c.background;
   style.clothes = c.clothes;
@@ -185,17 +185,17 @@ PortraitStyle StyleOf(const CharacterSpec& c) {
   return style;
 }
 
-Bytes CharacterTexts(const CharacterSpec& c) {
+Bytes CharacterTexts(const CharacterPlan& c) {
   if (!c.texts.empty()) return TextResource(c.firstName, c.texts);
   return WriteCharacterTexts(c.firstName, c.biography, c.lastName, kDemoLanguage);
 }
 
-Bytes NeighborhoodTexts(const NeighborhoodSpec& n) {
+Bytes NeighborhoodTexts(const NeighborhoodPlan& n) {
   if (!n.texts.empty()) return TextResource(n.folder, n.texts);
   return WriteNeighborhoodTexts(n.name, n.description, kDemoLanguage);
 }
 
-Bytes CharacterPackage(const CharacterSpec& c, const Id4& characterId, std::int32_t entrySize, std::uint32_t group,
+Bytes CharacterPackage(const CharacterPlan& c, const Id4& characterId, std::int32_t entrySize, std::uint32_t group,
                        std::uint32_t seed, std::vector<std::pair<ResourceKey, Bytes>>& body) {
   PackageWriter writer(entrySize);
   writer.Add(kObjectDefinitionTypeId, group, kObjectDefinitionInstance,
@@ -224,7 +224,7 @@ Bytes CharacterPackage(const CharacterSpec& c, const Id4& characterId, std::int3
 
 }  // namespace
 
-Bytes CharacterProperties(const CharacterSpec& c) {
+Bytes CharacterProperties(const CharacterPlan& c) {
   return BinaryPropertySet()
       .Uint32("version", 6)
       .Uint32("age", PropertyAge(c))
@@ -238,7 +238,7 @@ Bytes CharacterProperties(const CharacterSpec& c) {
       .Build();
 }
 
-std::vector<std::pair<ResourceKey, Bytes>> BodyResources(const CharacterSpec& c, std::uint32_t group,
+std::vector<std::pair<ResourceKey, Bytes>> BodyResources(const CharacterPlan& c, std::uint32_t group,
                                                           std::uint32_t seed) {
   std::vector<std::pair<ResourceKey, Bytes>> body;
   for (std::uint32_t type : kBodyResourceTypes) {
@@ -264,7 +264,7 @@ std::vector<std::pair<ResourceKey, Bytes>> BodyResources(const CharacterSpec& c,
   return body;
 }
 
-DemoNeighborhood BuildNeighborhood(const NeighborhoodSpec& n, int ordinal) {
+DemoNeighborhood BuildNeighborhood(const NeighborhoodPlan& n, int ordinal) {
   DemoNeighborhood result;
   const std::filesystem::path folder = std::filesystem::path("Neighborhoods") / n.folder;
   const std::uint32_t hoodGroup = kNeighborhoodGroupBase | static_cast<std::uint32_t>(ordinal);
@@ -272,9 +272,9 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodSpec& n, int ordinal) {
 
   // Characters and their packages.
   for (std::size_t i = 0; i < n.cast.size(); ++i) {
-    const CharacterSpec& c = n.cast[i];
+    const CharacterPlan& c = n.cast[i];
     DemoCharacter dc;
-    dc.spec = c;
+    dc.plan = c;
     dc.characterId = ToId4(0x5D000000u | (static_cast<std::uint32_t>(ordinal) << 16) |
                            static_cast<std::uint32_t>(0x0137 * (i + 1) + 0x21));
     dc.fileName = PackageFileName(n.folder, i);
@@ -297,14 +297,14 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodSpec& n, int ordinal) {
 
   for (const auto& dc : result.characters) {
     Bytes record;
-    if (n.unknownVersionFor == dc.spec.instance) {
+    if (n.unknownVersionFor == dc.plan.instance) {
       // A version the program does not know: laid out like a version 51 record with another version word.
       record = CharacterDescriptionRecord(*unknownVersionLayout, dc.characterId, dc.description);
       StoreLE16(record.data() + kDescriptionVersionPosition, static_cast<std::uint16_t>(kUnknownDescriptionVersion));
     } else {
-      record = CharacterDescriptionRecord(*FindDescriptionVersion(dc.spec.version), dc.characterId, dc.description);
+      record = CharacterDescriptionRecord(*FindDescriptionVersion(dc.plan.version), dc.characterId, dc.description);
     }
-    writer.Add(kCharacterDescriptionTypeId, hoodGroup, dc.spec.instance, record, n.compressed && dc.spec.instance % 2 == 1);
+    writer.Add(kCharacterDescriptionTypeId, hoodGroup, dc.plan.instance, record, n.compressed && dc.plan.instance % 2 == 1);
   }
 
   for (const auto& h : n.households) {
@@ -313,7 +313,7 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodSpec& n, int ordinal) {
     record.Cash = h.cash;
     record.FamilyFriends = h.friends;
     for (const auto& dc : result.characters)
-      if (dc.spec.familyNumber == static_cast<std::int16_t>(h.instance)) record.Members.push_back(dc.characterId);
+      if (dc.plan.familyNumber == static_cast<std::int16_t>(h.instance)) record.Members.push_back(dc.characterId);
     writer.Add(kHouseholdTypeId, hoodGroup, h.instance, HouseholdRecordBytes(h.version, record, h.instance * 7919u),
                n.compressed && h.instance == 1);
   }
@@ -325,7 +325,7 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodSpec& n, int ordinal) {
   if (!n.ties.empty()) writer.Add(kFamilyTiesType, hoodGroup, 1, WriteFamilyTies(n.ties), n.compressed);
 
   for (const auto& dc : result.characters)
-    if (dc.spec.genes) writer.Add(kGenePropertySetTypeId, hoodGroup, dc.spec.instance, WriteDna(*dc.spec.genes), n.compressed);
+    if (dc.plan.genes) writer.Add(kGenePropertySetTypeId, hoodGroup, dc.plan.instance, WriteDna(*dc.plan.genes), n.compressed);
 
   writer.Add(kTerrainTypeId, hoodGroup, 1, BodyResource(kTerrainTypeId, 0x7E44A1u + static_cast<std::uint32_t>(ordinal), n.folder),
              n.compressed);

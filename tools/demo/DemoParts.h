@@ -20,7 +20,7 @@ inline constexpr int kDemoLanguage = 1;
 
 // A character as generated, for the parts that copy from it (the clone file).
 struct DemoCharacter {
-  CharacterSpec spec;
+  CharacterPlan plan;
   Id4 characterId{};
   std::string fileName;
   std::int32_t entrySize = 24;
@@ -33,15 +33,15 @@ struct DemoNeighborhood {
   std::vector<DemoCharacter> characters;
 };
 
-// The neighborhood folder of `spec`: its package, its picture and its Characters folder.
+// The neighborhood folder of `plan`: its package, its picture and its Characters folder.
 // `ordinal` (0, 1, ...) keeps ids and groups of different neighborhoods apart.
-DemoNeighborhood BuildNeighborhood(const NeighborhoodSpec& spec, int ordinal);
+DemoNeighborhood BuildNeighborhood(const NeighborhoodPlan& plan, int ordinal);
 
 // The character's own property set (AC598EAC) and the rest of the body, in the order of the nine
 // body types.
-std::vector<std::pair<ResourceKey, Bytes>> BodyResources(const CharacterSpec& spec, std::uint32_t group,
+std::vector<std::pair<ResourceKey, Bytes>> BodyResources(const CharacterPlan& plan, std::uint32_t group,
                                                           std::uint32_t seed);
-Bytes CharacterProperties(const CharacterSpec& spec);
+Bytes CharacterProperties(const CharacterPlan& plan);
 
 // The custom genes in Downloads (good and faulty ones).
 std::vector<DemoFile> BuildDownloads();
