@@ -8,6 +8,7 @@
 
 #include "Cli.h"
 #include "Json.h"
+#include "PackageFile.h"
 #include "package/Package.h"
 #include "package/Qfs.h"
 #include "platform/FileIo.h"
@@ -70,53 +71,8 @@ std::string Synopsis(const char* usage) {
   return end ? std::string(usage, end) : std::string(usage);
 }
 
-struct Package {
-  std::string path;
-  Bytes file;
-  std::uint32_t indexCount = 0;
-  std::uint32_t indexOffset = 0;
-  std::uint32_t indexSize = 0;
-  std::int32_t entrySize = 0;
-  std::vector<IndexEntry> entries;
-};
-
-// Reads a package and its index; on failure prints one line and returns nothing.
-std::optional<Package> OpenPackage(Context& ctx, const std::string& path) {
-  Package p;
-  p.path = path;
-  auto data = ReadWholeFile(path);
-  if (!data) {
-    Fail(ctx, "cannot read " + path);
-    return std::nullopt;
-  }
-  p.file = std::move(*data);
-  if (p.file.size() < kPackageHeaderSize) {
-    Fail(ctx, path + " is not a package (shorter than the 96-byte header)");
-    return std::nullopt;
-  }
-  if (std::memcmp(p.file.data(), "DBPF", 4) != 0) {
-    Fail(ctx, path + " is not a package (no DBPF signature)");
-    return std::nullopt;
-  }
-  p.indexCount = LoadLE32(&p.file[kHeaderIndexCount]);
-  p.indexOffset = LoadLE32(&p.file[kHeaderIndexOffset]);
-  p.indexSize = LoadLE32(&p.file[kHeaderIndexSize]);
-  Status error;
-  p.entrySize = ReadIndex(p.file, p.entries, &error);
-  if (!error.ok()) {
-    Fail(ctx, path + ": " + error.message());
-    return std::nullopt;
-  }
-  if (p.entrySize != kIndexEntrySize20 && p.entrySize != kIndexEntrySize24 && p.indexCount != 0) {
-    Fail(ctx, path + ": the index cannot be read (entry size " + std::to_string(p.entrySize) +
-                  ", neither 20 nor 24)");
-    return std::nullopt;
-  }
-  return p;
-}
-
 // The stated uncompressed size of a compressed resource.
-std::uint32_t StatedSize(const Package& p, const IndexEntry& e) {
+std::uint32_t StatedSize(const OpenedPackage& p, const IndexEntry& e) {
   return LoadBE24(&p.file[e.Offset + kQfsSizeOffset]);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Cli.h"
+#include "PackageFile.h"
 #include "Json.h"
 #include "formats/CharacterDescription.h"
 #include "formats/Dna.h"
@@ -333,14 +334,10 @@ int RunResource(Context& ctx) {
     if (!group) return UsageError(ctx, "--group must be 8 hexadecimal digits, not '" + *groupText + "'", kResourceUsage);
   }
 
-  const std::optional<Bytes> file = ReadWholeFile(path);
-  if (!file) return Fail(ctx, "cannot read " + path);
-  std::vector<IndexEntry> entries;
-  Status indexStatus;
-  const std::int32_t entrySize = ReadIndex(*file, entries, &indexStatus);
-  if (!indexStatus.ok()) return Fail(ctx, path + ": " + indexStatus.message());
-  if (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24)
-    return Fail(ctx, path + ": the package index cannot be read");
+  const std::optional<OpenedPackage> package = OpenPackage(ctx, path);
+  if (!package) return kExitFailure;
+  const Bytes* file = &package->file;
+  const std::vector<IndexEntry>& entries = package->entries;
 
   std::vector<const IndexEntry*> matches;
   for (const auto& entry : entries) {

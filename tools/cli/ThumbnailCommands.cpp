@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Cli.h"
+#include "PackageFile.h"
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
 #include "formats/Resample.h"
@@ -80,14 +81,10 @@ int RunThumbnail(Context& ctx) {
   if (!output) return UsageError(ctx, "thumbnail needs -o OUT.png", kThumbnailSynopsis);
   const std::string& path = args[0];
 
-  std::optional<Bytes> file = ReadWholeFile(path);
-  if (!file) return Fail(ctx, "cannot read " + path);
-  std::vector<IndexEntry> entries;
-  Status indexStatus;
-  const std::int32_t entrySize = ReadIndex(*file, entries, &indexStatus);
-  if (!indexStatus.ok()) return Fail(ctx, path + ": " + indexStatus.message());
-  if (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24)
-    return Fail(ctx, path + ": the package index cannot be read");
+  const std::optional<OpenedPackage> package = OpenPackage(ctx, path);
+  if (!package) return kExitFailure;
+  const Bytes* file = &package->file;
+  const std::vector<IndexEntry>& entries = package->entries;
 
   Found found = FindThumbnail(*file, entries, ctx.messages);
   if (!found.picture) {

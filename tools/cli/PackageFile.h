@@ -1,0 +1,27 @@
+// Opening a package for a command: read whole, header and index checked, one clear line on failure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "base/Bytes.h"
+#include "package/Package.h"
+
+namespace vandrel::cli {
+
+struct OpenedPackage {
+  std::string path;
+  Bytes file;
+  std::uint32_t indexCount = 0;
+  std::uint32_t indexOffset = 0;
+  std::uint32_t indexSize = 0;
+  std::int32_t entrySize = 0;
+  std::vector<IndexEntry> entries;
+};
+
+// Reads a package and its index; on failure prints one line and returns nothing.
+std::optional<OpenedPackage> OpenPackage(Context& ctx, const std::string& path);
+
+}  // namespace vandrel::cli
