@@ -59,11 +59,14 @@ Relationship* FindReverseRelationship(RelationList& list, const Relationship& en
 }
 
 RelationshipSave AppendRelationship(const RelationList& list, std::uint32_t instance, ByteSpan stored, Bytes& out) {
+  return AppendRelationship(FindRelationship(list, RelationOwnerOf(instance), RelationTargetOf(instance)), stored, out);
+}
+
+RelationshipSave AppendRelationship(const Relationship* entry, ByteSpan stored, Bytes& out) {
   if (stored.size() < kRelationshipFieldsEnd) {
     AppendBytes(out, stored);
     return RelationshipSave::CopiedUnchanged;
   }
-  const Relationship* entry = FindRelationship(list, RelationOwnerOf(instance), RelationTargetOf(instance));
   if (!entry) return RelationshipSave::Dropped;
   const std::size_t start = out.size();
   AppendBytes(out, stored);

@@ -109,5 +109,8 @@ enum class RelationshipSave {
 // using the first list entry with that owner and target. The caller records out.size() as the
 // entry's new offset before the call; the entry's size stays as it was unless it is dropped.
 RelationshipSave AppendRelationship(const RelationList& list, std::uint32_t instance, ByteSpan stored, Bytes& out);
+// The same with the entry already looked up (nullptr when the list has none), for callers that
+// save many records and index the list once.
+RelationshipSave AppendRelationship(const Relationship* entry, ByteSpan stored, Bytes& out);
 
 }  // namespace vandrel

@@ -152,8 +152,6 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
     const Relationship& r = workspace.Relations[i];
     firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
   }
-  const RelationList noRelation;
-  RelationList oneRelation(1);
 
   for (const IndexEntry& entry : source.entries) {
     ByteSpan stored;
@@ -178,12 +176,8 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
       }
     } else if (type == kRelationshipRecordType) {
       auto found = firstRelation.find(entry.InstanceId);
-      const RelationList* candidates = &noRelation;
-      if (found != firstRelation.end()) {
-        oneRelation[0] = workspace.Relations[found->second];
-        candidates = &oneRelation;
-      }
-      if (AppendRelationship(*candidates, entry.InstanceId, stored, out.out()) == RelationshipSave::Dropped) continue;
+      const Relationship* relation = found != firstRelation.end() ? &workspace.Relations[found->second] : nullptr;
+      if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) continue;
     } else if (type == kHouseholdType || type == kStringTableType) {
       auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(), [&](const Household& h) {
         return h.InstanceId == entry.InstanceId && h.Modified;
