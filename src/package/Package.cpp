@@ -214,18 +214,20 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (TypeText(entries[i].TypeId) == kCompressionDirectoryType) lastDirectory = i;
 
+  // Resources are decoded straight into the image, one after another, each entry taking its new
+  // offset and size; then the index follows.
   std::vector<IndexEntry> kept;
-  std::vector<Bytes> resources;
   kept.reserve(entries.size());
-  resources.reserve(entries.size());
+  Bytes image = StartImage(file);
+  image.reserve(2 * file.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i == lastDirectory) continue;
     if (TypeText(entries[i].TypeId) == kCompressionDirectoryType) {
       messages.Show(kSecondDirectoryError);
       continue;
     }
-    Bytes data;
-    switch (ExtractResource(file, entries[i], data, messages)) {
+    const std::size_t offset = image.size();
+    switch (ExtractResource(file, entries[i], image, messages)) {
       case ExtractResult::Ok:
         break;
       case ExtractResult::SizeMismatch:
@@ -235,12 +237,17 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
         result.status = Status::Error(DescribeEntry(entries[i], i) + " lies outside the file or is damaged");
         return result;
     }
-    kept.push_back(entries[i]);
-    resources.push_back(std::move(data));
+    IndexEntry entry = entries[i];
+    entry.Offset = static_cast<std::uint32_t>(offset);
+    entry.Size = static_cast<std::uint32_t>(image.size() - offset);
+    kept.push_back(entry);
   }
+  const auto indexOffset = static_cast<std::uint32_t>(image.size());
+  for (const IndexEntry& entry : kept) AppendIndexEntry(image, entry, entrySize);
+  FinishHeader(image, indexOffset, static_cast<std::uint32_t>(kept.size()), entrySize);
 
   result.entrySize = entrySize;  // 20 or 24, or anything for an empty index
-  result.image = BuildPackage(file, kept, resources, result.entrySize);
+  result.image = std::move(image);
   result.entries = std::move(kept);
   return result;
 }
