@@ -245,14 +245,20 @@ fs::path FreeNameIn(const fs::path& folder, const fs::path& name) {
   }
 }
 
+// The items directly inside `folder`, read before anything in it changes.
+static Status ListFolder(const fs::path& folder, std::vector<fs::path>& items) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.push_back(it->path());
+  if (ec) return Status::Error("Unable to read " + folder.string() + ": " + Why(ec));
+  return Status::Ok();
+}
+
 Status CopyFolderContents(const fs::path& from, const fs::path& to) {
   if (InsideOf(to, from)) return Status::Error("Unable to copy " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
-  std::error_code ec;
   std::vector<fs::path> items;
-  for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    items.push_back(it->path());
-  if (ec) return Status::Error("Unable to read " + from.string() + ": " + Why(ec));
+  if (Status s = ListFolder(from, items); !s) return s;
   for (const fs::path& p : items)
     if (Status s = CopyTree(p, to / FreeNameIn(to, p.filename())); !s) return s;
   return Status::Ok();
@@ -261,11 +267,9 @@ Status CopyFolderContents(const fs::path& from, const fs::path& to) {
 Status MoveFolderContents(const fs::path& from, const fs::path& to) {
   if (InsideOf(to, from)) return Status::Error("Unable to move " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
-  std::error_code ec;
   std::vector<fs::path> items;
-  for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    items.push_back(it->path());
-  if (ec) return Status::Error("Unable to read " + from.string() + ": " + Why(ec));
+  if (Status s = ListFolder(from, items); !s) return s;
+  std::error_code ec;
   for (const fs::path& p : items) {
     fs::path target = to / FreeNameIn(to, p.filename());
     fs::rename(p, target, ec);
