@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Cli.h"
+#include "Discovery.h"
 #include "Json.h"
 #include "base/Prompts.h"
 #include "environment/Backups.h"
@@ -49,15 +50,6 @@ class CliPrompts final : public Prompts {
   std::optional<fs::path> folder_;
 };
 
-DiscoveryOptions OptionsOf(const Context& ctx) {
-  DiscoveryOptions options;
-  if (ctx.global.userData) options.userData = fs::path(*ctx.global.userData);
-  if (ctx.global.winePrefix) options.winePrefix = fs::path(*ctx.global.winePrefix);
-  // --language N acts as the game's own "/l N" argument: it changes the language, not the font.
-  if (ctx.global.language) options.arguments = {"/l", std::to_string(*ctx.global.language)};
-  return options;
-}
-
 std::string PackList(const GameEnvironment& env) {
   const std::pair<bool, const char*> packs[] = {
       {env.HasUniversity, "University"}, {env.HasNightlife, "Nightlife"}, {env.HasBusiness, "Business"},
@@ -92,7 +84,7 @@ int RunEnvironment(Context& ctx) {
   bool json = TakeFlag(ctx.args, "--json");
   if (!ctx.args.empty()) return UsageError(ctx, "unexpected argument '" + ctx.args.front() + "'", kEnvironmentUsage);
   Settings settings = Settings::ForCurrentUser();
-  GameEnvironment env = DiscoverGame(settings, OptionsOf(ctx));
+  GameEnvironment env = DiscoverGame(settings, DiscoveryOptionsOf(ctx));
   fs::path backups = BackupFolder(settings, env.ProgramDocumentsFolder);
   if (json) {
     JsonWriter w(ctx.out);
@@ -179,7 +171,7 @@ int RunNeighborhoods(Context& ctx) {
   bool json = TakeFlag(ctx.args, "--json");
   if (!ctx.args.empty()) return UsageError(ctx, "unexpected argument '" + ctx.args.front() + "'", kNeighborhoodsUsage);
   Settings settings = Settings::ForCurrentUser();
-  GameEnvironment env = DiscoverGame(settings, OptionsOf(ctx));
+  GameEnvironment env = DiscoverGame(settings, DiscoveryOptionsOf(ctx));
   Catalogue catalogue;
   int code = kExitOk;
   if (!LoadCatalogue(ctx, env, catalogue, code)) return code;
@@ -245,7 +237,7 @@ struct BackupSession {
 
 BackupSession OpenBackupSession(const Context& ctx) {
   BackupSession s;
-  s.env = DiscoverGame(s.settings, OptionsOf(ctx));
+  s.env = DiscoverGame(s.settings, DiscoveryOptionsOf(ctx));
   return s;
 }
 

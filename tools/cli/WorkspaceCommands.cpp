@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "Discovery.h"
 #include "Json.h"
 #include "environment/Catalogue.h"
 #include "environment/GameInstall.h"
@@ -35,11 +36,7 @@ std::string Lower(std::string text) {
 // the reason and returns the exit code in `exitCode`.
 bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& opened, int& exitCode) {
   Settings settings = Settings::ForCurrentUser();
-  DiscoveryOptions options;
-  if (ctx.global.userData) options.userData = *ctx.global.userData;
-  if (ctx.global.winePrefix) options.winePrefix = *ctx.global.winePrefix;
-  GameEnvironment env = DiscoverGame(settings, options);
-  if (ctx.global.language) env.GameLanguage = static_cast<std::uint32_t>(*ctx.global.language);
+  GameEnvironment env = DiscoverGame(settings, DiscoveryOptionsOf(ctx));
   if (env.NeighborhoodsFolder.empty()) {
     exitCode = Fail(ctx, "the game's user-data folder was not found; give it with --user-data DIR");
     return false;

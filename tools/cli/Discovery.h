@@ -1,0 +1,12 @@
+// The global options as discovery options: --user-data and --wine-prefix as given, and
+// --language N as the game's own "/l N" argument (it changes the language, not the font).
+#pragma once
+
+#include "Cli.h"
+#include "environment/GameInstall.h"
+
+namespace vandrel::cli {
+
+DiscoveryOptions DiscoveryOptionsOf(const Context& ctx);
+
+}  // namespace vandrel::cli
