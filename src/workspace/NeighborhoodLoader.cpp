@@ -365,6 +365,7 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   }
 
   // The neighborhood's own texts.
+  bool textSetFound = false, textSetDamaged = false;
   for (const IndexEntry& entry : index) {
     const std::uint32_t type = entry.TypeId;
     if (type == kVersionInfoType) {
@@ -373,11 +374,16 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
       neighborhood.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
     } else if (type == kTextSetType) {
       stream.clear();
-      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) {
+        textSetFound = textSetDamaged = true;
+        continue;
+      }
       std::array<std::string*, 2> targets{&neighborhood.Name, &neighborhood.Description};
-      ReadTexts(stream, gameLanguage, targets);
+      if (!ReadTexts(stream, gameLanguage, targets)) textSetDamaged = true;
+      textSetFound = true;
     }
   }
+  workspace.TextsReadWhole = textSetFound && !textSetDamaged;
   neighborhood.Modified = false;
   Report(options, LoadPhase::Relationships, 0, 100);
   return finish(LoadResult::Loaded);

@@ -116,6 +116,9 @@ struct NeighborhoodData {
   bool TiesModified = false;          // the family ties were edited since the load or the last save
   DnaList Dna;
   SortOrder Sort = SortOrder::First;  // the order the character list was built in
+  // The neighborhood package holds a text set and every one read whole: only then can the name and
+  // description be saved.
+  bool TextsReadWhole = false;
 };
 
 class Workspace : public NeighborhoodData {
