@@ -300,41 +300,58 @@ TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
 
 // A refused write leaves the file byte for byte as it was (a compressed package is not even
 // flattened), the failure names the file, the flags stay set and the next package is still saved.
-TEST_F(WorkspaceSaveTest, FailedWriteReplacesNoFileAndKeepsEveryEdit) {
-  NeighborhoodPlan plan = TypicalNeighborhood();
-  plan.compressed = true;
-  Open(plan);
-  const Bytes before = ReadFileOrDie(package_);
-  const fs::path annFile = CharacterFile("N001_User00003.package");
-  const Bytes annBefore = ReadFileOrDie(annFile);
-  Character& ann = Named("Ann");
-  ann.SkillBody = 999;
-  ann.FirstName = "Anna";
-  ann.Modified = true;
-  ws_.Current()->Modified = true;
-  int writes = 0;
-  SetAtomicWriteFaultHookForTesting([&](AtomicWriteStage stage) {
-    if (stage != AtomicWriteStage::Rename) return false;
-    return ++writes == 1;  // the first package written is the neighborhood
-  });
-  SaveOutcome outcome = Save();
-  SetAtomicWriteFaultHookForTesting(nullptr);
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_EQ(ReadFileOrDie(package_), before);
-  EXPECT_EQ(ReadFileOrDie(annFile), annBefore);
-  EXPECT_TRUE(StrayTemporaryFiles(dir_.path()).empty());
-  ASSERT_EQ(messages_.messages.size(), 1u);
-  EXPECT_NE(messages_.messages[0].find(package_.string()), std::string::npos) << messages_.messages[0];
-  ASSERT_EQ(outcome.packages.size(), 2u);
-  EXPECT_FALSE(outcome.packages[1].status.ok());
-  // Every edit stays marked, so the player can save again.
-  EXPECT_TRUE(ann.Modified);
-  EXPECT_TRUE(ws_.Current()->Modified);
-  ASSERT_TRUE(Save().ok());
-  EXPECT_FALSE(ws_.HasUnsavedChanges());
-  Workspace reloaded;
-  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
-  EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
+// A save is all or nothing across its files: a failure at any step, while a temporary file is
+// written or while the files are renamed into place, leaves every file as it was and no temporary
+// file behind, and keeps every edit for another try.
+TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
+  struct Case {
+    AtomicWriteStage stage;
+    int nth;  // 1: the neighborhood package, 2: Ann's package
+  };
+  const Case cases[] = {{AtomicWriteStage::Create, 1},      {AtomicWriteStage::Create, 2},
+                        {AtomicWriteStage::HalfWritten, 2}, {AtomicWriteStage::Flush, 1},
+                        {AtomicWriteStage::Rename, 1},      {AtomicWriteStage::Rename, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << ", file " << c.nth);
+    TempDir dir;
+    NeighborhoodPlan plan = TypicalNeighborhood();
+    plan.compressed = true;
+    const fs::path package = WriteNeighborhood(dir.path(), plan);
+    const fs::path annFile = dir.path() / "N001" / "Characters" / "N001_User00003.package";
+    const Bytes before = ReadFileOrDie(package), annBefore = ReadFileOrDie(annFile);
+    Workspace ws;
+    BuiltInImageLibrary images;
+    CollectingMessageSink messages;
+    ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
+    messages.messages.clear();
+    Character& ann = *CharacterNamed(ws, "Ann");
+    ann.SkillBody = 999;
+    ann.FirstName = "Anna";
+    ann.Modified = true;
+    ws.Current()->Modified = true;
+
+    SetAtomicWriteFaultHookForTesting(FailNthAtomicWriteStage(c.stage, c.nth));
+    SaveOutcome outcome = SaveWorkspace(ws, {images, messages});
+    SetAtomicWriteFaultHookForTesting(nullptr);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(ReadFileOrDie(package), before);
+    EXPECT_EQ(ReadFileOrDie(annFile), annBefore);
+    EXPECT_TRUE(StrayTemporaryFiles(dir.path()).empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const fs::path failed = c.nth == 1 ? package : annFile;
+    EXPECT_NE(messages.messages[0].find(failed.string()), std::string::npos) << messages.messages[0];
+    ASSERT_EQ(outcome.packages.size(), 2u);
+    EXPECT_FALSE(outcome.packages[0].status.ok());
+    EXPECT_FALSE(outcome.packages[1].status.ok());
+    // Every edit stays marked, so the player can save again.
+    EXPECT_TRUE(ann.Modified);
+    EXPECT_TRUE(ws.Current()->Modified);
+    ASSERT_TRUE(SaveWorkspace(ws, {images, messages}).ok());
+    EXPECT_FALSE(ws.HasUnsavedChanges());
+    Workspace reloaded;
+    ASSERT_EQ(OpenAndLoad(reloaded, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
+    EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
+  }
 }
 
 TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
