@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
@@ -8,6 +9,7 @@
 #include "formats/Texts.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
+#include "workspace/Editor.h"
 #include "workspace/WorkspaceSaver.h"
 
 namespace vandrel::test {
@@ -407,6 +409,64 @@ TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVers
   // Bob's description, not modified, is untouched.
   EXPECT_EQ(*StoredResource(after, kCharacterDescriptionType, 4u),
             DescriptionBytes(plan.characters[1].version, plan.characters[1].id, plan.characters[1].fields));
+}
+
+}  // namespace
+}  // namespace vandrel::test
+
+namespace vandrel::test {
+namespace {
+
+// The package with the stored bytes of each resource that `change` maps to new bytes replaced.
+Bytes WithResources(ByteSpan package, const std::function<std::optional<Bytes>(const IndexEntry&, ByteSpan)>& change) {
+  PackageWriter writer;
+  for (const IndexEntry& e : IndexOf(package)) {
+    ByteSpan stored = package.subspan(e.Offset, e.Size);
+    std::optional<Bytes> replaced = change(e, stored);
+    writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, replaced ? ByteSpan(*replaced) : stored);
+  }
+  return writer.Build();
+}
+
+// Save rewrites only records it read whole: a record that could not be read is carried byte for
+// byte, never rebuilt from what little was read of it, and edits that could only be stored in it
+// are refused.
+TEST(WorkspaceSaveDamagedRecordsTest, RecordsNotReadWholeAreCarriedAsStored) {
+  TempDir dir;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  const fs::path package = WriteNeighborhood(dir.path(), plan);
+  Bytes damagedGenes, damagedTexts;
+  const Bytes source = WithResources(ReadFileOrDie(package), [&](const IndexEntry& e, ByteSpan stored) -> std::optional<Bytes> {
+    if (e.TypeId == kGenePropertySetType && e.InstanceId == 3) {  // Ann's gene set, cut before its end
+      damagedGenes.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
+      return damagedGenes;
+    }
+    if (e.TypeId == kTextSetType) {  // the neighborhood's names, cut inside an entry
+      damagedTexts.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() - 3));
+      return damagedTexts;
+    }
+    return std::nullopt;
+  });
+  WriteFileOrDie(package, source);
+
+  BuiltInImageLibrary images;
+  CollectingMessageSink messages;
+  TempDir settings;
+  Editor editor(Settings::InFile(settings / "settings.ini"), images);
+  GameEnvironment env;
+  env.NeighborhoodsFolder = dir.path();
+  ASSERT_EQ(editor.Open(env, messages), OpenResult::Ready);
+  ASSERT_EQ(editor.OpenNeighborhood("N001", messages).result, LoadResult::Loaded);
+  const CharacterKey ann{"N001_User00003.package"};
+  EXPECT_FALSE(editor.CanEditNeighborhoodTexts());
+  EXPECT_EQ(editor.SetNeighborhoodName("Elsewhere").kind(), StatusKind::Refused);
+  EXPECT_EQ(editor.SetGene(ann, "DomEyeColor", "00000002-0000-0000-0000-000000000000").kind(), StatusKind::Refused);
+  // An edit elsewhere makes Save rebuild the package; both damaged records travel as they were.
+  ASSERT_TRUE(editor.SetField(ann, "SkillBody", 10).ok());
+  ASSERT_TRUE(editor.Save(messages).ok());
+  const Bytes after = ReadFileOrDie(package);
+  EXPECT_EQ(*StoredResource(after, kGenePropertySetType, 3u), damagedGenes);
+  EXPECT_EQ(*StoredResource(after, kTextSetType), damagedTexts);
 }
 
 }  // namespace
