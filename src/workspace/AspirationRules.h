@@ -76,6 +76,7 @@ struct AspirationPick {
 AspirationPick PickAspiration(Editor& editor, const CharacterKey& key, const Packs& packs,
                               std::optional<std::size_t> primary, std::optional<std::size_t> secondary);
 
+// While a person types in the reward points box, CleanDigits cleans it and nothing is stored.
 // The reward points box on leaving it: its last character becomes "0" (an empty text "0"), the
 // text is cleaned to digits, and the number divided by 10 is stored, limited to what the field
 // holds ("125" -> "120", stores 12).

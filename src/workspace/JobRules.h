@@ -102,7 +102,8 @@ struct JobPageView {
   std::optional<std::size_t> NpcTypeSelected;  // entry 0 "NA" for a code the list does not name
   std::string NpcTypeLabel;                    // "NPC Type:", or "Unkown NPC:( 61 )"
 
-  // Messages to show once the page is filled (an unknown career, an unknown NPC type).
+  // Messages to show once the page is filled (an unknown career, an unknown NPC type), each time
+  // the page is filled for such a character.
   std::vector<std::string> Messages;
 };
 JobPageView ViewJobPage(const Editor& editor, const Character& character, const Packs& packs, bool advanced);
