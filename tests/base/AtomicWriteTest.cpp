@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "TestSupport.h"
 #include "platform/FileIo.h"
@@ -45,6 +47,8 @@ TEST_F(AtomicWrite, AFaultAtAnyStageLeavesTheOriginalIntact) {
   }
 }
 
+// Folder and file permission bits are POSIX; the Windows tests cover read-only files and open handles.
+#ifndef _WIN32
 TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   fs::path folder = dir / "locked";
@@ -56,6 +60,8 @@ TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   EXPECT_EQ(ToString(test::ReadFileOrDie(folder / "a.package")), "keep");
 }
 
+#endif
+
 TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   test::WriteFileOrDie(dir / "a.package", AsBytes("abc"));
   auto data = ReadWholeFile(dir / "a.package");
@@ -65,6 +71,7 @@ TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   EXPECT_FALSE(ReadWholeFile(dir / "missing.package"));
 }
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   fs::path target = dir / "ro.package";
   test::WriteFileOrDie(target, AsBytes("x"));
@@ -73,6 +80,7 @@ TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 }  // namespace
 }  // namespace vandrel

@@ -1,14 +1,28 @@
-// Linked into every test program: before any test runs, HOME, the XDG folders and WINEPREFIX point
-// at a temporary folder, so no test can read or write the real user's files.
+// Linked into every test program: before any test runs, HOME, the XDG folders and WINEPREFIX (on
+// Windows also the profile and application data folders) point at a temporary folder, so no test
+// can read or write the real user's files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
+
+void SetEnvironmentPath(const char* name, const std::filesystem::path& value) {
+#ifdef _WIN32
+  std::wstring wideName(name, name + std::char_traits<char>::length(name));
+  ::_wputenv_s(wideName.c_str(), value.c_str());
+#else
+  ::setenv(name, value.c_str(), 1);
+#endif
+}
 
 class IsolatedHomeEnvironment : public ::testing::Environment {
  public:
@@ -19,7 +33,7 @@ class IsolatedHomeEnvironment : public ::testing::Environment {
     std::filesystem::create_directories(home_);
     auto set = [&](const char* name, const std::filesystem::path& p) {
       std::filesystem::create_directories(p);
-      ::setenv(name, p.c_str(), 1);
+      SetEnvironmentPath(name, p);
     };
     set("HOME", home_);
     set("XDG_CONFIG_HOME", home_ / ".config");
@@ -27,6 +41,11 @@ class IsolatedHomeEnvironment : public ::testing::Environment {
     set("XDG_CACHE_HOME", home_ / ".cache");
     set("XDG_DOCUMENTS_DIR", home_ / "Documents");
     set("WINEPREFIX", home_ / ".wine");
+#ifdef _WIN32
+    set("USERPROFILE", home_);
+    set("APPDATA", home_ / "AppData" / "Roaming");
+    set("LOCALAPPDATA", home_ / "AppData" / "Local");
+#endif
   }
   void TearDown() override {
     std::error_code ec;

@@ -7,12 +7,19 @@
 #include <random>
 #include <sstream>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#ifdef VANDREL_CLI_PATH
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace vandrel::test {
 namespace fs = std::filesystem;
@@ -84,6 +91,7 @@ void WriteFileOrDie(const fs::path& path, ByteSpan data) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+#ifdef VANDREL_CLI_PATH
 CliResult RunCli(const std::vector<std::string>& args) {
   TempDir capture;
   fs::path outPath = capture / "out", errPath = capture / "err";
@@ -110,6 +118,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
   result.err = Slurp(errPath);
   return result;
 }
+#endif
 
 std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   std::vector<fs::path> out;

@@ -38,6 +38,7 @@ std::vector<std::filesystem::path> CorpusPackages();
 Bytes ReadFileOrDie(const std::filesystem::path& path);
 void WriteFileOrDie(const std::filesystem::path& path, ByteSpan data);
 
+#ifdef VANDREL_CLI_PATH
 struct CliResult {
   int exitCode = -1;
   std::string out;
@@ -45,6 +46,7 @@ struct CliResult {
 };
 // Runs vandrel-cli with the given arguments (no shell involved) and captures its output.
 CliResult RunCli(const std::vector<std::string>& args);
+#endif
 
 // Files in `folder` (recursively) whose names start with a dot and end in ".tmp": left-over
 // temporary files of an interrupted atomic write.
