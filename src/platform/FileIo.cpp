@@ -39,7 +39,10 @@ fs::path TemporaryBeside(const fs::path& target, unsigned attempt) {
   static std::mt19937 rng{std::random_device{}()};
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%08x.%u.tmp", static_cast<unsigned>(rng()), attempt);
-  fs::path name = "." + target.filename().string() + suffix;
+  // Joined as paths, not as narrow text: on Windows a name need not survive a trip through a string.
+  fs::path name = ".";
+  name += target.filename();
+  name += suffix;
   return target.parent_path() / name;
 }
 
@@ -60,8 +63,30 @@ bool WriteAll(Handle h, const std::uint8_t* data, std::size_t size) {
 }
 bool FlushHandle(Handle h) { return _commit(h) == 0; }
 void CloseHandle_(Handle h) { _close(h); }
+// The errno of the last system error of a rename, so that the message tells the real reason.
+int ErrnoOfLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
+  }
+}
 bool RenameOver(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  // A read-only file is one its owner asked to keep as it is. Windows refuses to rename over it, but
+  // not every implementation of its API does (Wine replaces it): refuse it here the same way.
+  DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  errno = ErrnoOfLastError();
+  return false;
 }
 void KeepPermissions(Handle, const fs::path&) {}
 void SyncFolder(const fs::path&) {}
