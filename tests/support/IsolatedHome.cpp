@@ -1,6 +1,6 @@
 // Linked into every test program: before any test runs, HOME, the XDG folders and WINEPREFIX (on
-// Windows also the profile and application data folders) point at a temporary folder, so no test
-// can read or write the real user's files.
+// Windows the profile and application data folders) point at a temporary folder, so no test can
+// read or write the real user's files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,16 +35,19 @@ class IsolatedHomeEnvironment : public ::testing::Environment {
       std::filesystem::create_directories(p);
       SetEnvironmentPath(name, p);
     };
+#ifdef _WIN32
+    // The Unix variables are left alone here: under Wine they name host folders (its recycle bin is
+    // the host's trash), which the test script points at a throwaway home.
+    set("USERPROFILE", home_);
+    set("APPDATA", home_ / "AppData" / "Roaming");
+    set("LOCALAPPDATA", home_ / "AppData" / "Local");
+#else
     set("HOME", home_);
     set("XDG_CONFIG_HOME", home_ / ".config");
     set("XDG_DATA_HOME", home_ / ".local/share");
     set("XDG_CACHE_HOME", home_ / ".cache");
     set("XDG_DOCUMENTS_DIR", home_ / "Documents");
     set("WINEPREFIX", home_ / ".wine");
-#ifdef _WIN32
-    set("USERPROFILE", home_);
-    set("APPDATA", home_ / "AppData" / "Roaming");
-    set("LOCALAPPDATA", home_ / "AppData" / "Local");
 #endif
   }
   void TearDown() override {
