@@ -4,7 +4,7 @@
 # Extra arguments are passed to vandrel-cli before the command (for example --wine-prefix DIR).
 source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
-vandrel_build >/dev/null
+vandrel_build
 cli="$VANDREL_ROOT/build/tools/cli/vandrel-cli"
 
 where=("$@")

@@ -4,12 +4,14 @@ source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
 vandrel_build
 cd "$VANDREL_ROOT/build"
+echo "== Running the tests"
 ctest --output-on-failure -j "$(nproc)" | tee ctest.log
 summary="$(grep -E '^[0-9]+% tests passed' ctest.log | tail -n 1)"
 
 # Short bounded fuzzing runs of every fuzz target, when clang and its fuzzer runtime are here.
 if command -v clang++ >/dev/null 2>&1 && [ "${VANDREL_SKIP_FUZZ:-0}" != 1 ]; then
   fuzzdir="$VANDREL_ROOT/build-fuzz"
+  echo "== Building the fuzz targets (clang, sanitizers)"
   if CXX=clang++ cmake -S "$VANDREL_ROOT" -B "$fuzzdir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
      cmake --build "$fuzzdir" -j "$(nproc)" >/dev/null; then
     for target in "$fuzzdir"/fuzz/fuzz_*; do

@@ -34,17 +34,17 @@ constexpr int kRelationships = 20000;
 constexpr int kHouseholds = 250;
 constexpr int kThumbnailEdge = 128;
 
-constexpr std::uint32_t kObjectDefinitionTypeId = 0x4F424A44;
-constexpr std::uint32_t kTextSetTypeId = 0x43545353;
-constexpr std::uint32_t kStringTableTypeId = 0x53545223;
-constexpr std::uint32_t kPropertySetTypeId = 0xAC598EAC;
-constexpr std::uint32_t kBodyTypeId = 0xCCCEF852;
+constexpr std::uint32_t kObjectDefinitionType = 0x4F424A44;
+constexpr std::uint32_t kTextSetType = 0x43545353;
+constexpr std::uint32_t kStringTableType = 0x53545223;
+constexpr std::uint32_t kCharacterPropertiesType = 0xAC598EAC;
+constexpr std::uint32_t kBodyType = 0xCCCEF852;
 constexpr std::uint32_t kThumbnailTypeId = 0x856DDBAC;
-constexpr std::uint32_t kDescriptionTypeId = 0xAACE2EFB;
-constexpr std::uint32_t kHouseholdTypeId = 0x46414D49;
-constexpr std::uint32_t kRelationshipTypeId = 0xCC364C2A;
-constexpr std::uint32_t kFamilyTiesTypeId = 0x8C870743;
-constexpr std::uint32_t kGeneSetTypeId = 0xEBFEE33F;
+constexpr std::uint32_t kCharacterDescriptionType = 0xAACE2EFB;
+constexpr std::uint32_t kHouseholdType = 0x46414D49;
+constexpr std::uint32_t kRelationshipType = 0xCC364C2A;
+constexpr std::uint32_t kFamilyTiesType = 0x8C870743;
+constexpr std::uint32_t kGenePropertySetType = 0xEBFEE33F;
 constexpr std::int16_t kDescriptionVersion = 51;
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -73,8 +73,8 @@ Bytes CharacterPackageOf(int i, const Bytes& thumbnail) {
   Bytes objd(208, 0x20);
   const Id4 id = CharacterIdOf(i);
   std::copy(id.begin(), id.end(), objd.begin() + kObjectDefinitionIdPosition);
-  writer.Add(kObjectDefinitionTypeId, 0x7FD46CD0, 0x80, objd, true);
-  writer.Add(kTextSetTypeId, 0x7FD46CD0, 1,
+  writer.Add(kObjectDefinitionType, 0x7FD46CD0, 0x80, objd, true);
+  writer.Add(kTextSetType, 0x7FD46CD0, 1,
              WriteCharacterTexts("First" + std::to_string(i), "A biography", "Last" + std::to_string(i % 97), 1), true);
   Bytes props;
   AppendLE32(props, 0xCBE750E0);
@@ -85,10 +85,10 @@ Bytes CharacterPackageOf(int i, const Bytes& thumbnail) {
   AppendText(props, "skincolor");
   AppendLE32(props, 36);
   AppendText(props, std::string(36, 'a'));
-  writer.Add(kPropertySetTypeId, 0x7FD46CD0, 1, props, true);
+  writer.Add(kCharacterPropertiesType, 0x7FD46CD0, 1, props, true);
   Bytes body(20000);
   for (std::size_t k = 0; k < body.size(); ++k) body[k] = static_cast<std::uint8_t>((k * 31 + i) % 61);
-  writer.Add(kBodyTypeId, 0x7FD46CD0, 1, body, true);
+  writer.Add(kBodyType, 0x7FD46CD0, 1, body, true);
   writer.Add(kThumbnailTypeId, 0x7FD46CD0, 1, thumbnail);
   return writer.Build();
 }
@@ -126,11 +126,11 @@ Bytes HouseholdOf(int h) {
 
 Bytes NeighborhoodPackageOf() {
   PackageWriter writer(kIndexEntrySize24);
-  writer.Add(kTextSetTypeId, 0, 1, WriteNeighborhoodTexts("Bench Town", "Many people", 1), true);
-  for (int i = 0; i < kCharacters; ++i) writer.Add(kDescriptionTypeId, 0, static_cast<std::uint32_t>(i + 1), DescriptionOf(i), true);
+  writer.Add(kTextSetType, 0, 1, WriteNeighborhoodTexts("Bench Town", "Many people", 1), true);
+  for (int i = 0; i < kCharacters; ++i) writer.Add(kCharacterDescriptionType, 0, static_cast<std::uint32_t>(i + 1), DescriptionOf(i), true);
   for (int h = 1; h <= kHouseholds; ++h) {
-    writer.Add(kHouseholdTypeId, 0, static_cast<std::uint32_t>(h), HouseholdOf(h), true);
-    writer.Add(kStringTableTypeId, 0, static_cast<std::uint32_t>(h),
+    writer.Add(kHouseholdType, 0, static_cast<std::uint32_t>(h), HouseholdOf(h), true);
+    writer.Add(kStringTableType, 0, static_cast<std::uint32_t>(h),
                WriteHouseholdTexts("Family " + std::to_string(h), "", 1), true);
   }
   for (int r = 0; r < kRelationships; ++r) {
@@ -139,18 +139,18 @@ Bytes NeighborhoodPackageOf() {
     Bytes record(32, 0);
     StoreLE32(record.data() + 8, static_cast<std::uint32_t>(r % 100));
     StoreLE32(record.data() + 16, static_cast<std::uint32_t>(r % 50));
-    writer.Add(kRelationshipTypeId, 0, (owner << 16) | target, record, true);
+    writer.Add(kRelationshipType, 0, (owner << 16) | target, record, true);
   }
   FamilyTieList ties;
   for (int i = 1; i + 1 <= kCharacters; i += 2) {
     ties.push_back({static_cast<std::uint16_t>(i), kTieSibling, static_cast<std::uint16_t>(i + 1)});
     ties.push_back({static_cast<std::uint16_t>(i + 1), kTieSibling, static_cast<std::uint16_t>(i)});
   }
-  writer.Add(kFamilyTiesTypeId, 0, 1, WriteFamilyTies(ties), true);
+  writer.Add(kFamilyTiesType, 0, 1, WriteFamilyTies(ties), true);
   for (int i = 0; i < kCharacters; ++i) {
     DnaGenes genes;
     genes.SkinTone = "00000001-0000-0000-0000-00000000000" + std::to_string(i % 10);
-    writer.Add(kGeneSetTypeId, 0, static_cast<std::uint32_t>(i + 1), WriteDna(genes), true);
+    writer.Add(kGenePropertySetType, 0, static_cast<std::uint32_t>(i + 1), WriteDna(genes), true);
   }
   return writer.Build();
 }
@@ -159,9 +159,9 @@ Status Load(Workspace& ws, const fs::path& neighborhoods, ImageLibrary& images, 
   ws = Workspace();
   ws.NeighborhoodsFolder = neighborhoods;
   ws.Neighborhoods = ScanCatalogue(neighborhoods, 1, messages).Items;
-  if (ws.Neighborhoods.empty()) return Status::Error("catalogue empty");
+  if (ws.Neighborhoods.empty()) return Status::Io("catalogue empty");
   LoadOutcome outcome = LoadNeighborhood(ws, 0, {images, messages, SortOrder::First, {}});
-  if (outcome.result != LoadResult::Loaded) return Status::Error("load failed");
+  if (outcome.result != LoadResult::Loaded) return Status::Io("load failed");
   return Status::Ok();
 }
 
@@ -212,10 +212,16 @@ int main(int argc, char** argv) {
     thumbnails.push_back(ThumbnailOf(rng));
     char name[64];
     std::snprintf(name, sizeof name, "N001_User%05d.package", i);
-    WriteFileAtomic(folder / "Characters" / name, CharacterPackageOf(i, thumbnails.back()));
+    if (Status s = WriteFileAtomic(folder / "Characters" / name, CharacterPackageOf(i, thumbnails.back())); !s.ok()) {
+      std::fprintf(stderr, "%s\n", s.message().c_str());
+      return 1;
+    }
   }
   const Bytes nbh = NeighborhoodPackageOf();
-  WriteFileAtomic(folder / "N001_Neighborhood.package", nbh);
+  if (Status s = WriteFileAtomic(folder / "N001_Neighborhood.package", nbh); !s.ok()) {
+    std::fprintf(stderr, "%s\n", s.message().c_str());
+    return 1;
+  }
   std::printf("neighborhood package %zu bytes (compressed)\n", nbh.size());
 
   BuiltInImageLibrary images;
@@ -231,11 +237,11 @@ int main(int argc, char** argv) {
   double load = 1e9;
   for (int run = 0; run < 3; ++run) {
     auto start = std::chrono::steady_clock::now();
-    Load(ws, neighborhoods, images, messages);
+    Load(ws, neighborhoods, images, messages).IgnoreError();
     load = std::min(load, Seconds(start));
   }
   if (loadOnly) {
-    for (int i = 0; i < 5; ++i) Load(ws, neighborhoods, images, messages);
+    for (int i = 0; i < 5; ++i) Load(ws, neighborhoods, images, messages).IgnoreError();
     std::printf("load: %.3f s\n", load);
     std::error_code ec;
     fs::remove_all(root, ec);

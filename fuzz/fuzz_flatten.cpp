@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         a.Size != b.Size) {
       std::abort();
     }
-    if (TypeText(a.TypeId) == kCompressionDirectoryType) std::abort();
+    if (a.TypeId == kCompressionDirectoryType) std::abort();
     if (std::uint64_t{a.Offset} + a.Size > flat.image.size()) std::abort();
   }
   // The header outside the index fields is the source's.

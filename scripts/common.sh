@@ -12,7 +12,7 @@ vandrel_install_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
+    echo "== Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
@@ -22,6 +22,32 @@ vandrel_install_packages() {
 
 vandrel_build() {
   local dir="$VANDREL_ROOT/build"
-  cmake -S "$VANDREL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  local launcher=()
+  # A compiler cache, when this machine has one, makes rebuilds after small changes quick.
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  echo "== Configuring the build in $dir"
+  cmake -S "$VANDREL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  echo "== Building (this takes a few minutes the first time)"
+  if ! cmake --build "$dir" -j "$(nproc)" 2>&1 | tee "$dir/build.log" | vandrel_progress; then
+    echo "== The build failed; its last lines (all of it is in $dir/build.log):"
+    tail -n 80 "$dir/build.log"
+    return 1
+  fi
+}
+
+# Shows the build's progress as one line per tenth of the way, instead of every compiler line.
+vandrel_progress() {
+  local last=-1
+  while IFS= read -r line; do
+    case "$line" in
+      *warning:*) echo "$line" ;;
+    esac
+    if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
+      local p=$((BASH_REMATCH[1] / 10 * 10))
+      if [ "$p" -gt "$last" ]; then
+        echo "   ${p}% built"
+        last=$p
+      fi
+    fi
+  done
 }

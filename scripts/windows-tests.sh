@@ -7,12 +7,12 @@
 source "$(dirname "$0")/common.sh"
 
 if [ "${VANDREL_SKIP_WINDOWS:-0}" = 1 ]; then
-  echo "Windows tests skipped (VANDREL_SKIP_WINDOWS=1)"
+  echo "== Windows tests skipped (VANDREL_SKIP_WINDOWS=1)"
   exit 0
 fi
 ( vandrel_install_packages "${VANDREL_WINDOWS_PACKAGES[@]}" ) || true
 if ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 || ! command -v wine >/dev/null 2>&1; then
-  echo "Windows tests skipped: the MinGW-w64 cross compiler or Wine is not installed"
+  echo "== Windows tests skipped: the MinGW-w64 cross compiler or Wine is not installed"
   exit 0
 fi
 
@@ -20,9 +20,14 @@ started=$SECONDS
 dir="$VANDREL_ROOT/build-windows"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+echo "== Cross-building base, platform and package for Windows in $dir"
 cmake -S "$VANDREL_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$VANDREL_ROOT/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)" >"$dir/build.log" 2>&1 || { tail -n 60 "$dir/build.log"; exit 1; }
+if ! cmake --build "$dir" -j "$(nproc)" 2>&1 | tee "$dir/build.log" | vandrel_progress; then
+  echo "== The Windows build failed; its last lines (all of it is in $dir/build.log):"
+  tail -n 80 "$dir/build.log"
+  exit 1
+fi
 built=$SECONDS
 
 # Everything Wine touches stays in one temporary folder: its prefix (registry included), the home
@@ -40,11 +45,12 @@ finish() {
 }
 trap finish EXIT
 
+echo "== Running the Windows tests under Wine ($(wine --version))"
 wineboot --init >/dev/null 2>&1
 wineserver -w
 # The tests may write test keys into this prefix's registry and move its documents folder.
 export VANDREL_DISPOSABLE_REGISTRY=1
 status=0
 ctest --test-dir "$dir" --output-on-failure </dev/null || status=$?
-echo "Windows part: build $((built - started)) s, Wine prefix and tests $((SECONDS - built)) s"
+echo "== Windows part: build $((built - started)) s, Wine prefix and tests $((SECONDS - built)) s"
 exit $status

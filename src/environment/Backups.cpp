@@ -145,7 +145,7 @@ BackupOutcome BackupNeighborhood(const BackupContext& ctx, const Neighborhood& o
   if (ok) {
     ok = static_cast<bool>(CopyFolderContents(source, backup));
     // An incomplete copy must not pass for a backup later.
-    if (!ok) DeleteItem(backup);
+    if (!ok) DeleteItem(backup).IgnoreError();
   }
   if (!ok) ctx.Messages.Show(kBackupFailedMessage);
   outcome.Succeeded = ok;
@@ -184,7 +184,7 @@ RestoreOutcome RestoreBackup(const BackupContext& ctx, const BackupNode& node, C
   }
   if (ok && targetExists) ok = static_cast<bool>(MoveContentsToTrash(target));
   if (ok) ok = static_cast<bool>(MoveFolderContents(staging, target));
-  if (!staging.empty()) DeleteItem(staging);
+  if (!staging.empty()) DeleteItem(staging).IgnoreError();
   if (!ok) ctx.Messages.Show(kBackupFailedMessage);
   outcome.Status = ok ? RestoreStatus::Restored : RestoreStatus::Failed;
 

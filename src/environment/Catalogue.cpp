@@ -75,18 +75,20 @@ NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::stri
     return NeighborhoodRead::IndexError;
   }
 
+  // The folder and package are known whether or not the package holds a text set, so a neighborhood
+  // without one can still be chosen and opened.
   Neighborhood record;
+  record.FolderName = std::string(folderName.substr(0, kFolderNameLimit));
+  record.PackagePath = package;
   Bytes resource;
   for (const IndexEntry& entry : entries) {
-    std::string type = TypeText(entry.TypeId);
+    const std::uint32_t type = entry.TypeId;
     if (type != kVersionInfoType && type != kTextSetType) continue;
     resource.clear();
     if (ExtractResource(*file, entry, resource, messages) != ExtractResult::Ok) continue;
     if (type == kVersionInfoType) {
       record.VersionText = VersionText(ReadVersionValues(resource)).substr(0, kVersionTextLimit);
     } else {
-      record.FolderName = std::string(folderName.substr(0, kFolderNameLimit));
-      record.PackagePath = package;
       std::array<std::string*, 2> targets{&record.Name, &record.Description};
       // A text set whose entries run past its end leaves the name as it was.
       ReadTexts(resource, static_cast<int>(gameLanguage), targets);

@@ -168,7 +168,7 @@ class IniSettingsStore final : public SettingsStore {
     if (fs::exists(file_, ec)) {
       auto data = fs::is_regular_file(file_, ec) ? ReadWholeFile(file_) : std::nullopt;
       // A file that exists but cannot be read is left alone: rewriting it would lose its contents.
-      if (!data) return Status::Error("Unable to read the settings file " + file_.string());
+      if (!data) return Status::Io("Unable to read the settings file " + file_.string());
       ini = IniText::Parse(ToString(*data));
     }
     ini.Set(name, value);
@@ -234,7 +234,7 @@ class RegistrySettingsStore final : public SettingsStore {
     std::wstring w = Widen(value);
     if (!key.get() || RegSetValueExW(key.get(), Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.c_str()),
                                      static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-      return Status::Error("Unable to write the setting " + std::string(name));
+      return Status::Io("Unable to write the setting " + std::string(name));
     return Status::Ok();
   }
   Status WriteInteger(std::string_view name, std::int32_t value) override {
@@ -242,7 +242,7 @@ class RegistrySettingsStore final : public SettingsStore {
     DWORD v = static_cast<DWORD>(value);
     if (!key.get() || RegSetValueExW(key.get(), Widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
                                      sizeof v) != ERROR_SUCCESS)
-      return Status::Error("Unable to write the setting " + std::string(name));
+      return Status::Io("Unable to write the setting " + std::string(name));
     return Status::Ok();
   }
 };

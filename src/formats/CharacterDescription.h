@@ -12,6 +12,7 @@
 // the stored bytes, so every byte this program does not know survives a save.
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,6 @@
 
 namespace vandrel {
 
-inline constexpr const char* kCharacterDescriptionType = "AACE2EFB";
 inline constexpr std::size_t kDescriptionVersionPosition = 4;
 inline constexpr const char* kUnknownCharacterFormatMessage = "Unknown Character Format";
 // Career text of the "Lot Managed Job" career; changing to it keeps the lot job values.

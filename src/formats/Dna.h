@@ -3,6 +3,7 @@
 // and "268435457".."268435464".
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <array>
 #include <cstddef>
 #include <string>
@@ -12,7 +13,6 @@
 
 namespace vandrel {
 
-inline constexpr const char* kGenePropertySetType = "EBFEE33F";
 // An absent or empty gene value.
 inline constexpr const char* kNoGene = "NA";
 inline constexpr std::size_t kGeneCount = 16;

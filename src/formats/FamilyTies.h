@@ -9,6 +9,7 @@
 // IdMatchesInstance in Relationship.h). Kinds other than the five named ones are carried through.
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,6 @@
 
 namespace vandrel {
 
-inline constexpr std::uint32_t kFamilyTiesType = 0x8C870743;  // type text "8C870743"
 
 inline constexpr std::uint32_t kTieFirstParent = 0;
 inline constexpr std::uint32_t kTieSecondParent = 1;

@@ -10,6 +10,7 @@
 //   then trailing words (3 for versions 81, 84, 85; 2 for 79; 1 for any other version).
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,6 @@
 
 namespace vandrel {
 
-inline constexpr const char* kHouseholdType = "46414D49";
 inline constexpr std::size_t kHouseholdVersionPosition = 4;
 
 // Body start S of a record of `version`.

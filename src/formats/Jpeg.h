@@ -1,6 +1,7 @@
 // JPEG decoding and encoding (libjpeg). Damaged data is an error value, never a crash.
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +12,6 @@
 namespace vandrel {
 
 // Resource type of the thumbnail image stored in a character package.
-inline constexpr std::uint32_t kThumbnailType = 0x856DDBAC;  // type text "856DDBAC"
 
 // Whether an index entry may hold the character's thumbnail: the thumbnail type with an instance
 // whose lowest byte is not 0. (Its data must also be JFIF; the last such entry in index order wins.)

@@ -9,6 +9,7 @@
 // elements like <AnyString key="1" type="0x0b8bea18">value</AnyString>.
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,8 +25,6 @@ namespace vandrel {
 
 inline constexpr const char* kBinaryPropertySetTag = "CBE750E0";
 inline constexpr const char* kTextPropertySetTag = "6D783F3C";
-inline constexpr const char* kVersionInfoType = "EBFEE342";
-inline constexpr const char* kCharacterPropertiesType = "AC598EAC";
 inline constexpr const char* kPropertyTypeUInt32 = "EB61E4F7";
 inline constexpr const char* kPropertyTypeString = "0B8BEA18";
 inline constexpr const char* kPropertyTypeFloat = "ABC78708";

@@ -17,6 +17,7 @@
 // bytes holding the four fields is not loaded and is written back exactly as stored.
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,6 @@
 
 namespace vandrel {
 
-inline constexpr std::uint32_t kRelationshipType = 0xCC364C2A;  // type text "CC364C2A"
 
 inline constexpr std::size_t kRelShortTermPos = 8;
 inline constexpr std::size_t kRelBitOnePos = 12;

@@ -8,6 +8,7 @@
 // Stored values are the raw bytes the game wrote (UTF-8).
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,8 +21,6 @@
 
 namespace vandrel {
 
-inline constexpr const char* kTextSetType = "43545353";
-inline constexpr const char* kStringTableType = "53545223";
 inline constexpr std::size_t kTextNameAreaSize = 64;
 inline constexpr std::uint8_t kTextMarker0 = 0xFD;
 inline constexpr std::uint8_t kTextMarker1 = 0xFF;

@@ -100,7 +100,7 @@ std::int32_t ReadIndex(ByteSpan file, std::vector<IndexEntry>& entries, Status* 
   entries.clear();
   auto fail = [&](std::string message) {
     entries.clear();
-    if (error) *error = Status::Error(std::move(message));
+    if (error) *error = Status::Damaged(std::move(message));
     return std::int32_t{0};
   };
   if (error) *error = Status::Ok();
@@ -193,7 +193,7 @@ Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, cons
 FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   FlattenOutcome result;
   if (file.size() < kPackageHeaderSize) {
-    result.status = Status::Error("the file is shorter than a package header");
+    result.status = Status::Damaged("the file is shorter than a package header");
     return result;
   }
   std::vector<IndexEntry> entries;
@@ -205,14 +205,14 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   }
   if (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24 && LoadLE32(file.data() + kHeaderIndexCount) != 0) {
     // Writing an empty index over resources nobody can find would lose them all.
-    result.status = Status::Error("the index cannot be read (entry size " + std::to_string(entrySize) + ")");
+    result.status = Status::Damaged("the index cannot be read (entry size " + std::to_string(entrySize) + ")");
     return result;
   }
 
   // The last compression directory is dropped; any earlier one is reported and left out too.
   std::size_t lastDirectory = entries.size();
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (TypeText(entries[i].TypeId) == kCompressionDirectoryType) lastDirectory = i;
+    if (entries[i].TypeId == kCompressionDirectoryType) lastDirectory = i;
 
   // Resources are decoded straight into the image, one after another, each entry taking its new
   // offset and size; then the index follows.
@@ -222,7 +222,7 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   image.reserve(2 * file.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i == lastDirectory) continue;
-    if (TypeText(entries[i].TypeId) == kCompressionDirectoryType) {
+    if (entries[i].TypeId == kCompressionDirectoryType) {
       messages.Show(kSecondDirectoryError);
       continue;
     }
@@ -231,10 +231,10 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
       case ExtractResult::Ok:
         break;
       case ExtractResult::SizeMismatch:
-        result.status = Status::Error(DescribeEntry(entries[i], i) + " does not decompress to its stated size");
+        result.status = Status::Damaged(DescribeEntry(entries[i], i) + " does not decompress to its stated size");
         return result;
       case ExtractResult::DataError:
-        result.status = Status::Error(DescribeEntry(entries[i], i) + " lies outside the file or is damaged");
+        result.status = Status::Damaged(DescribeEntry(entries[i], i) + " lies outside the file or is damaged");
         return result;
     }
     IndexEntry entry = entries[i];
@@ -254,9 +254,9 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
 
 Status FlattenPackage(const std::filesystem::path& path, MessageSink& messages) {
   auto file = ReadWholeFile(path);
-  if (!file) return Status::Error("Unable to read " + path.string());
+  if (!file) return Status::Io("Unable to read " + path.string());
   FlattenOutcome flat = FlattenImage(*file, messages);
-  if (!flat.status.ok()) return Status::Error(path.string() + ": " + flat.status.message());
+  if (!flat.status.ok()) return Status::Io(path.string() + ": " + flat.status.message());
   return WriteFileAtomic(path, flat.image);
 }
 

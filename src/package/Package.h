@@ -30,7 +30,7 @@ inline constexpr std::int32_t kIndexEntrySize20 = 20;
 inline constexpr std::int32_t kIndexEntrySize24 = 24;
 
 // Type text of the compression directory, which lists the compressed resources of a package.
-inline constexpr const char* kCompressionDirectoryType = "E86B1EEF";
+inline constexpr std::uint32_t kCompressionDirectoryType = 0xE86B1EEF;  // lists the compressed resources
 
 struct IndexEntry {
   std::uint32_t TypeId = 0;

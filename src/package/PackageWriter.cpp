@@ -90,7 +90,7 @@ Bytes PackageWriter::Build() const {
   }
   if (writeDirectory_ && !directory.empty()) {
     IndexEntry entry;
-    entry.TypeId = kCompressionDirectoryTypeId;
+    entry.TypeId = kCompressionDirectoryType;
     entry.GroupId = kCompressionDirectoryGroupId;
     entry.InstanceId = kCompressionDirectoryInstanceId;
     entries.push_back(entry);

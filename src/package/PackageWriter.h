@@ -14,7 +14,6 @@
 namespace vandrel {
 
 // The compression directory's key as the game writes it.
-inline constexpr std::uint32_t kCompressionDirectoryTypeId = 0xE86B1EEF;
 inline constexpr std::uint32_t kCompressionDirectoryGroupId = 0xE86B1EEF;
 inline constexpr std::uint32_t kCompressionDirectoryInstanceId = 0x286B1F03;
 

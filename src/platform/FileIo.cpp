@@ -140,7 +140,7 @@ std::optional<Bytes> ReadWholeFile(const fs::path& path) {
 
 Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
   std::error_code ec;
-  if (fs::is_directory(target, ec)) return Status::Error(Describe(target, "it is a folder"));
+  if (fs::is_directory(target, ec)) return Status::Refused(Describe(target, "it is a folder"));
 
   fs::path temp;
   Handle h = -1;
@@ -153,13 +153,13 @@ Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
     h = OpenExclusive(temp);
     if (h < 0 && errno != EEXIST) break;
   }
-  if (h < 0) return Status::Error(Describe(target, std::strerror(errno)));
+  if (h < 0) return Status::Io(Describe(target, std::strerror(errno)));
 
   auto abandon = [&](const std::string& why) {
     CloseHandle_(h);
     std::error_code ignored;
     fs::remove(temp, ignored);
-    return Status::Error(Describe(target, why));
+    return Status::Io(Describe(target, why));
   };
 
   KeepPermissions(h, target);
@@ -174,7 +174,7 @@ Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
     std::string why = std::strerror(errno);
     std::error_code ignored;
     fs::remove(temp, ignored);
-    return Status::Error(Describe(target, "could not replace the file (" + why + ")"));
+    return Status::Io(Describe(target, "could not replace the file (" + why + ")"));
   }
   SyncFolder(target.parent_path());
   return Status::Ok();

@@ -36,28 +36,28 @@ std::string Why(const std::error_code& ec) { return ec.message(); }
 
 Status CopyFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) return Status::Error("Unable to copy " + from.string() + ": not a file");
+  if (!fs::is_regular_file(from, ec)) return Status::Refused("Unable to copy " + from.string() + ": not a file");
   auto data = ReadWholeFile(from);
-  if (!data) return Status::Error("Unable to read " + from.string());
+  if (!data) return Status::Io("Unable to read " + from.string());
   return WriteFileAtomic(to, *data);
 }
 
 Status CopyTree(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   auto status = fs::symlink_status(from, ec);
-  if (ec) return Status::Error("Unable to read " + from.string() + ": " + Why(ec));
+  if (ec) return Status::Io("Unable to read " + from.string() + ": " + Why(ec));
   if (fs::is_symlink(status)) {
     fs::copy_symlink(from, to, ec);
-    return ec ? Status::Error("Unable to copy " + from.string() + ": " + Why(ec)) : Status::Ok();
+    return ec ? Status::Io("Unable to copy " + from.string() + ": " + Why(ec)) : Status::Ok();
   }
   if (fs::is_directory(status)) {
     fs::create_directory(to, ec);
-    if (ec) return Status::Error("Unable to create " + to.string() + ": " + Why(ec));
+    if (ec) return Status::Io("Unable to create " + to.string() + ": " + Why(ec));
     for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
       Status s = CopyTree(it->path(), to / it->path().filename());
       if (!s) return s;
     }
-    return ec ? Status::Error("Unable to read " + from.string() + ": " + Why(ec)) : Status::Ok();
+    return ec ? Status::Io("Unable to read " + from.string() + ": " + Why(ec)) : Status::Ok();
   }
   return CopyFile(from, to);
 }
@@ -74,7 +74,7 @@ bool InsideOf(const fs::path& inner, const fs::path& outer) {
 Status EnsureFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) return Status::Error("Unable to create " + folder.string());
+  if (ec || !fs::is_directory(folder, ec)) return Status::Io("Unable to create " + folder.string());
   return Status::Ok();
 }
 
@@ -222,27 +222,27 @@ Status MoveToTrash(const fs::path& itemIn) {
   std::error_code ec;
   fs::path item = fs::absolute(itemIn, ec).lexically_normal();
   if (!item.has_filename()) item = item.parent_path();
-  if (!Exists(item)) return Status::Error("Unable to delete " + item.string() + ": it does not exist");
+  if (!Exists(item)) return Status::NotFound("Unable to delete " + item.string() + ": it does not exist");
 #ifdef _WIN32
   // Where no recycle bin can take the item (a network share, a drive without one) the shell deletes
   // it for good and still reports success: refuse instead, leaving it in place.
   SHQUERYRBINFO bin{};
   bin.cbSize = sizeof bin;
   if (FAILED(SHQueryRecycleBinW(item.root_path().c_str(), &bin)))
-    return Status::Error("Unable to move " + item.string() + " to the recycle bin: there is no recycle bin for it");
+    return Status::Io("Unable to move " + item.string() + " to the recycle bin: there is no recycle bin for it");
   std::wstring from = item.wstring();
   from.push_back(L'\0');  // the list ends with two zeros
   SHFILEOPSTRUCTW op{};
   op.wFunc = FO_DELETE;
   op.pFrom = from.c_str();
   op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted) return Status::Error("Unable to delete " + item.string());
+  if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted) return Status::Io("Unable to delete " + item.string());
   return Status::Ok();
 #else
   std::string why;
   switch (TrashInto(HomeTrashFolder(), item, item.string(), false, why)) {
     case TrashOutcome::Done: return Status::Ok();
-    case TrashOutcome::Failed: return Status::Error("Unable to move " + item.string() + " to the trash: " + why);
+    case TrashOutcome::Failed: return Status::Io("Unable to move " + item.string() + " to the trash: " + why);
     case TrashOutcome::OtherDevice: break;
   }
   // The item's own file system has a trash of its own at its top folder.
@@ -253,7 +253,7 @@ Status MoveToTrash(const fs::path& itemIn) {
     if (TrashInto(topTrash, item, relative, false, why) == TrashOutcome::Done) return Status::Ok();
   }
   if (TrashInto(HomeTrashFolder(), item, item.string(), true, why) == TrashOutcome::Done) return Status::Ok();
-  return Status::Error("Unable to move " + item.string() + " to the trash: " + why);
+  return Status::Io("Unable to move " + item.string() + " to the trash: " + why);
 #endif
 }
 
@@ -262,7 +262,7 @@ Status MoveContentsToTrash(const fs::path& folder) {
   std::vector<fs::path> items;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
     items.push_back(it->path());
-  if (ec) return Status::Error("Unable to read " + folder.string() + ": " + Why(ec));
+  if (ec) return Status::Io("Unable to read " + folder.string() + ": " + Why(ec));
   for (const fs::path& p : items)
     if (Status s = MoveToTrash(p); !s) return s;
   return Status::Ok();
@@ -272,7 +272,7 @@ Status DeleteItem(const fs::path& item) {
   std::error_code ec;
   AllowDeleting(item);
   fs::remove_all(item, ec);
-  if (ec) return Status::Error("Unable to delete " + item.string() + ": " + Why(ec));
+  if (ec) return Status::Io("Unable to delete " + item.string() + ": " + Why(ec));
   return Status::Ok();
 }
 
@@ -294,12 +294,12 @@ static Status ListFolder(const fs::path& folder, std::vector<fs::path>& items) {
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
     items.push_back(it->path());
-  if (ec) return Status::Error("Unable to read " + folder.string() + ": " + Why(ec));
+  if (ec) return Status::Io("Unable to read " + folder.string() + ": " + Why(ec));
   return Status::Ok();
 }
 
 Status CopyFolderContents(const fs::path& from, const fs::path& to) {
-  if (InsideOf(to, from)) return Status::Error("Unable to copy " + from.string() + " into itself");
+  if (InsideOf(to, from)) return Status::Refused("Unable to copy " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
   std::vector<fs::path> items;
   if (Status s = ListFolder(from, items); !s) return s;
@@ -309,7 +309,7 @@ Status CopyFolderContents(const fs::path& from, const fs::path& to) {
 }
 
 Status MoveFolderContents(const fs::path& from, const fs::path& to) {
-  if (InsideOf(to, from)) return Status::Error("Unable to move " + from.string() + " into itself");
+  if (InsideOf(to, from)) return Status::Refused("Unable to move " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
   std::vector<fs::path> items;
   if (Status s = ListFolder(from, items); !s) return s;
@@ -319,7 +319,7 @@ Status MoveFolderContents(const fs::path& from, const fs::path& to) {
     bool otherVolume = false;
     ec = RenameItem(p, target, otherVolume);
     if (!ec) continue;
-    if (!otherVolume) return Status::Error("Unable to move " + p.string() + ": " + Why(ec));
+    if (!otherVolume) return Status::Io("Unable to move " + p.string() + ": " + Why(ec));
     ec.clear();
     if (Status s = CopyTree(p, target); !s) {
       fs::remove_all(target, ec);
@@ -327,7 +327,7 @@ Status MoveFolderContents(const fs::path& from, const fs::path& to) {
     }
     AllowDeleting(p);
     fs::remove_all(p, ec);
-    if (ec) return Status::Error("Unable to remove " + p.string() + " after copying it: " + Why(ec));
+    if (ec) return Status::Io("Unable to remove " + p.string() + " after copying it: " + Why(ec));
   }
   return Status::Ok();
 }

@@ -66,7 +66,8 @@ std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters
 std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters, std::size_t currentIndex,
                                               Settings& settings) {
   auto result = CycleSortOrder(characters, currentIndex);
-  if (result) settings.SetSort(result->order);
+  // The order is remembered for the next load; a settings file that cannot be written costs only that.
+  if (result) settings.SetSort(result->order).IgnoreError();
   return result;
 }
 

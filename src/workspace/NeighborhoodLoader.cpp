@@ -28,7 +28,7 @@ class DescriptionIndex {
  public:
   DescriptionIndex(ByteSpan file, const std::vector<IndexEntry>& index) {
     for (const IndexEntry& entry : index) {
-      if (TypeText(entry.TypeId) != kCharacterDescriptionType) continue;
+      if (entry.TypeId != kCharacterDescriptionType) continue;
       Slot slot;
       slot.instance = entry.InstanceId;
       CollectingMessageSink extractMessages;
@@ -129,7 +129,7 @@ std::shared_ptr<const Bitmap> ToBitmap(const std::shared_ptr<const LibraryPictur
 void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries, Character& character,
                           const LoadOptions& options, int gameLanguage, Bytes& stream) {
   for (const IndexEntry& entry : entries) {
-    const std::string type = TypeText(entry.TypeId);
+    const std::uint32_t type = entry.TypeId;
     if (type == kObjectDefinitionType) {
       if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       if (stream.size() < kObjectDefinitionIdPosition + character.CharacterId.size()) throw CharacterDataError{};
@@ -153,7 +153,7 @@ void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries,
       if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       std::array<std::string*, 3> targets{&character.FirstName, &character.Description, &character.LastName};
       if (!ReadTexts(stream, gameLanguage, targets)) throw CharacterDataError{};
-    } else if (type == kThumbnailImageType) {
+    } else if (type == kThumbnailType) {
       if ((entry.InstanceId & 0xFF) == 0) continue;
       if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       if (!IsJfif(stream)) continue;
@@ -165,7 +165,7 @@ void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries,
           decoded = MakeThumbnail(*decoded, kThumbnailSize);
         character.Picture = std::make_shared<const Bitmap>(std::move(*decoded));
       }
-    } else if (type == kBodyResourceType) {
+    } else if (type == kBodyType) {
       character.HasBody = true;
     }
   }
@@ -221,7 +221,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   const fs::path packagePath = neighborhood.PackagePath;
   if (packagePath.empty() || !fs::exists(packagePath, ec)) return {LoadResult::NoPackage, {}};
   auto file = ReadWholeFile(packagePath);
-  if (!file) return {LoadResult::Unreadable, Status::Error("Unable to read " + packagePath.string())};
+  if (!file) return {LoadResult::Unreadable, Status::Io("Unable to read " + packagePath.string())};
   Status indexError;
   if (!IndexUsable(ReadIndex(*file, workspace.NeighborhoodIndex, &indexError), indexError)) {
     workspace.NeighborhoodIndex.clear();
@@ -278,7 +278,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   for (std::size_t i = 0; i < count; ++i) {
     Report(options, LoadPhase::Households, i, maximum);
     const IndexEntry& entry = index[i];
-    if (TypeText(entry.TypeId) != kHouseholdType) continue;
+    if (entry.TypeId != kHouseholdType) continue;
     stream.clear();
     if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
     Household household;
@@ -293,7 +293,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   for (std::size_t i = 0; i < count; ++i) {
     Report(options, LoadPhase::HouseholdNames, maximum / 4 + i, maximum);
     const IndexEntry& entry = index[i];
-    if (TypeText(entry.TypeId) != kStringTableType) continue;
+    if (entry.TypeId != kStringTableType) continue;
     auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(),
                                   [&](const Household& h) { return h.InstanceId == entry.InstanceId; });
     if (household == workspace.Households.end()) continue;
@@ -307,7 +307,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   for (std::size_t i = 0; i < count; ++i) {
     Report(options, LoadPhase::TiesAndGenes, maximum / 4 * 2 + i, maximum);
     const IndexEntry& entry = index[i];
-    if (TypeText(entry.TypeId) != kFamilyTiesRecordType) continue;
+    if (entry.TypeId != kFamilyTiesType) continue;
     stream.clear();
     if (ExtractResource(nbh, entry, stream, messages) == ExtractResult::Ok) {
       FamilyTiesReadResult ties = ReadFamilyTies(stream);
@@ -323,7 +323,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   for (std::size_t i = 0; i < count; ++i) {
     Report(options, LoadPhase::TiesAndGenes, maximum / 4 * 2 + i, maximum);
     const IndexEntry& entry = index[i];
-    if (TypeText(entry.TypeId) != kGenePropertySetType) continue;
+    if (entry.TypeId != kGenePropertySetType) continue;
     stream.clear();
     if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
     DNA dna;
@@ -337,7 +337,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   for (std::size_t i = 0; i < count; ++i) {
     Report(options, LoadPhase::Relationships, maximum / 4 * 3 + i, maximum);
     const IndexEntry& entry = index[i];
-    if (TypeText(entry.TypeId) != kRelationshipRecordType) continue;
+    if (entry.TypeId != kRelationshipType) continue;
     stream.clear();
     if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
     if (auto relationship = ReadRelationship(entry.InstanceId, stream)) workspace.Relations.push_back(*relationship);
@@ -345,7 +345,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
 
   // The neighborhood's own texts.
   for (const IndexEntry& entry : index) {
-    const std::string type = TypeText(entry.TypeId);
+    const std::uint32_t type = entry.TypeId;
     if (type == kVersionInfoType) {
       stream.clear();
       if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;

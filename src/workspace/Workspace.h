@@ -7,6 +7,7 @@
 // the character list (sorted by item text, see CharacterList.h).
 #pragma once
 
+#include "formats/ResourceTypes.h"
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,11 +26,6 @@
 
 namespace vandrel {
 
-inline constexpr const char* kObjectDefinitionType = "4F424A44";
-inline constexpr const char* kBodyResourceType = "CCCEF852";
-inline constexpr const char* kThumbnailImageType = "856DDBAC";
-inline constexpr const char* kRelationshipRecordType = "CC364C2A";
-inline constexpr const char* kFamilyTiesRecordType = "8C870743";
 inline constexpr std::size_t kObjectDefinitionIdPosition = 92;
 inline constexpr std::size_t kCharacterFileNameLength = 28;
 inline constexpr std::size_t kVersionTextLength = 36;

@@ -12,16 +12,14 @@
 namespace vandrel {
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kCloneDonorTypes = {"AC598EAC", "AC506764", "EBCF3E27", "CCCEF852", "AC4F8687",
-                                                   "7BA3838C", "49596978", "E519C933", "FC6EB1F7"};
-const std::vector<std::string> kCloneReplacedTypes = {"E86B1EEF", "AC598EAC", "AC506764", "EBCF3E27",
-                                                      "CCCEF852", "AC4F8687", "7BA3838C", "49596978",
-                                                      "E519C933", "856DDBAC", "FC6EB1F7"};
-
 namespace {
 
-bool OneOf(const std::string& type, const std::vector<std::string>& types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
+// A body clone takes the donor's body resources (its thumbnail and compression directory are not
+// taken) and removes from the character's own package those, its thumbnail and its compression
+// directory.
+bool TakenFromCloneDonor(std::uint32_t type) { return IsBodyResourceType(type); }
+bool ReplacedByClone(std::uint32_t type) {
+  return IsBodyResourceType(type) || type == kThumbnailType || type == kCompressionDirectoryType;
 }
 
 // The package image being assembled: the source's header, resources appended in order, then the
@@ -91,7 +89,7 @@ struct Flattened {
 bool AlreadyFlat(ByteSpan file, const std::vector<IndexEntry>& entries) {
   for (const IndexEntry& e : entries) {
     if (e.Offset > file.size() || e.Size > file.size() - e.Offset) return false;
-    if (e.TypeId == kCompressionDirectoryTypeId || IsCompressed(file, e)) return false;
+    if (e.TypeId == kCompressionDirectoryType || IsCompressed(file, e)) return false;
   }
   return true;
 }
@@ -99,7 +97,7 @@ bool AlreadyFlat(ByteSpan file, const std::vector<IndexEntry>& entries) {
 Flattened Flatten(ByteSpan file, MessageSink& messages) {
   Flattened result;
   if (file.size() < kPackageHeaderSize) {
-    result.status = Status::Error("the file is too short to be a package");
+    result.status = Status::Damaged("the file is too short to be a package");
     return result;
   }
   Status indexStatus;
@@ -113,9 +111,9 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
   if (!flat.status.ok()) {
     result.status = flat.status;
   } else if (flat.entrySize != kIndexEntrySize20 && flat.entrySize != kIndexEntrySize24) {
-    result.status = Status::Error("its index is unusable");
+    result.status = Status::Damaged("its index is unusable");
   } else if (flat.image.size() < kPackageHeaderSize) {
-    result.status = Status::Error("its flattened image is too short");
+    result.status = Status::Damaged("its flattened image is too short");
   }
   result.owned = std::move(flat.image);
   result.image = result.owned;
@@ -156,8 +154,8 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
   for (const IndexEntry& entry : source.entries) {
     ByteSpan stored;
     if (!StoredBytes(image, entry, stored))
-      return {Status::Error("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
-    const std::string type = TypeText(entry.TypeId);
+      return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+    const std::uint32_t type = entry.TypeId;
     const std::size_t offset = out.size();
 
     if (type == kTextSetType) {
@@ -174,7 +172,7 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
           WriteCharacterDescription(copy, character);
         }
       }
-    } else if (type == kRelationshipRecordType) {
+    } else if (type == kRelationshipType) {
       auto found = firstRelation.find(entry.InstanceId);
       const Relationship* relation = found != firstRelation.end() ? &workspace.Relations[found->second] : nullptr;
       if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) continue;
@@ -200,7 +198,7 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
         out.Append(WriteDna(*dna));
       else
         out.Copy(stored);
-    } else if (type == kFamilyTiesRecordType) {
+    } else if (type == kFamilyTiesType) {
       // A record that could not be read whole is kept as stored, so that no tie is lost.
       if (workspace.TiesState == FamilyTiesState::Incomplete)
         out.Copy(stored);
@@ -224,17 +222,17 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
   Flattened donor;
   if (!character.CloneSource.empty()) {
     donorFile = ReadWholeFile(character.CloneSource);
-    if (!donorFile) return {Status::Error("the clone source " + character.CloneSource + " cannot be read"), {}};
+    if (!donorFile) return {Status::Io("the clone source " + character.CloneSource + " cannot be read"), {}};
     donor = Flatten(*donorFile, messages);
     if (!donor.status.ok())
-      return {Status::Error("the clone source " + character.CloneSource + ": " + Describe(donor.status)), {}};
+      return {Status::Io("the clone source " + character.CloneSource + ": " + Describe(donor.status)), {}};
   }
 
   std::vector<IndexEntry> entries;
   for (const IndexEntry& entry : source.entries) {
-    const std::string type = TypeText(entry.TypeId);
-    if (donorFile && OneOf(type, kCloneReplacedTypes)) continue;
-    if (character.ThumbnailStale && type == kThumbnailImageType) continue;
+    const std::uint32_t type = entry.TypeId;
+    if (donorFile && ReplacedByClone(type)) continue;
+    if (character.ThumbnailStale && type == kThumbnailType) continue;
     entries.push_back(entry);
   }
 
@@ -247,8 +245,8 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
   for (const IndexEntry& entry : entries) {
     ByteSpan stored;
     if (!StoredBytes(image, entry, stored))
-      return {Status::Error("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
-    const std::string type = TypeText(entry.TypeId);
+      return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+    const std::uint32_t type = entry.TypeId;
     const std::size_t offset = out.size();
     if (type == kTextSetType) {
       out.Append(WriteCharacterTexts(character.FirstName, character.Description, character.LastName,
@@ -264,11 +262,11 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
   if (donorFile) {
     const ByteSpan donorImage = donor.image;
     for (const IndexEntry& entry : donor.entries) {
-      const std::string type = TypeText(entry.TypeId);
-      if (!OneOf(type, kCloneDonorTypes)) continue;
+      const std::uint32_t type = entry.TypeId;
+      if (!TakenFromCloneDonor(type)) continue;
       ByteSpan stored;
       if (!StoredBytes(donorImage, entry, stored))
-        return {Status::Error("a resource of the clone source lies outside its file"), {}};
+        return {Status::Damaged("a resource of the clone source lies outside its file"), {}};
       const std::size_t offset = out.size();
       out.Copy(stored);
       if (type == kCharacterPropertiesType) patchColors(offset, stored.size());
@@ -288,7 +286,7 @@ SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options) {
     PackageSave result{path, Status::Ok()};
     auto file = ReadWholeFile(path);
     if (!file) {
-      result.status = Status::Error("the file cannot be read");
+      result.status = Status::Io("the file cannot be read");
     } else {
       RebuildResult rebuilt = rebuild(ByteSpan(*file));
       if (!rebuilt.status.ok()) {

@@ -19,11 +19,6 @@
 
 namespace vandrel {
 
-// Resource types a body clone takes from the donor package (the thumbnail image and the
-// compression directory are not taken), and those it removes from the character's own package.
-extern const std::vector<std::string> kCloneDonorTypes;
-extern const std::vector<std::string> kCloneReplacedTypes;
-
 struct SaveOptions {
   ImageLibrary& images;
   MessageSink& messages;

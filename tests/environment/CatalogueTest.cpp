@@ -60,10 +60,12 @@ TEST(Catalogue, RecordFieldsFollowTheirRules) {
   EXPECT_EQ(n1->VersionText, std::string(30, 'a') + " - bbb");  // cut to 36
   EXPECT_NE(catalogue.Find("N0001234"), nullptr);  // FolderName cut to 8
   EXPECT_EQ(catalogue.Find("N0001234")->VersionText, "");
-  // Without a text set the neighborhood is listed with empty FolderName and name.
-  EXPECT_EQ(std::count_if(catalogue.Items.begin(), catalogue.Items.end(),
-                          [](const Neighborhood& n) { return n.FolderName.empty() && n.PackagePath.empty(); }),
-            1);
+  // Without a text set the neighborhood is listed with an empty name, but it keeps its folder and
+  // package so that choosing it opens it.
+  const Neighborhood* f1 = catalogue.Find("F001");
+  ASSERT_NE(f1, nullptr);
+  EXPECT_EQ(f1->Name, "");
+  EXPECT_EQ(f1->PackagePath, NeighborhoodPackagePath(hoods, "F001"));
 }
 
 TEST(Catalogue, DamagedIndexSkipsOnlyThatNeighborhood) {

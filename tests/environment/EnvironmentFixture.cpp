@@ -57,7 +57,7 @@ Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
     AppendLE32(version, 2);
     AppendStringProperty(version, "0", plan.version0);
     AppendStringProperty(version, "1", plan.version1);
-    entries.push_back(IndexEntry{kVersionInfoTypeId, 0, 1, 0, 0, 0});
+    entries.push_back(IndexEntry{kVersionInfoType, 0, 1, 0, 0, 0});
     resources.push_back(version);
   }
   if (plan.textSet) {
@@ -71,7 +71,7 @@ Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
       AppendU8(texts, 0);
       AppendU8(texts, 0);
     }
-    entries.push_back(IndexEntry{kTextSetTypeId, 0, 1, 0, 0, 0});
+    entries.push_back(IndexEntry{kTextSetType, 0, 1, 0, 0, 0});
     resources.push_back(texts);
   }
   Bytes header(kPackageHeaderSize, 0);

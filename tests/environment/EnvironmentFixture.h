@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "formats/ResourceTypes.h"
+
 #include "base/Bytes.h"
 
 namespace vandrel::test {
 
-inline constexpr std::uint32_t kTextSetTypeId = 0x43545353;
-inline constexpr std::uint32_t kVersionInfoTypeId = 0xEBFEE342;
 
 // One registry key of a .reg file: its path (single backslashes) and "name"=value lines as Wine
 // writes them after the header (values already in .reg syntax, e.g. {"DisplayName", "\"The Sims 2\""}).

@@ -10,7 +10,7 @@ namespace {
 using test::RunCli;
 using test::TempDir;
 
-constexpr std::uint32_t kDescriptionTypeId = 0xAACE2EFB;
+constexpr std::uint32_t kCharacterDescriptionType = 0xAACE2EFB;
 constexpr std::uint32_t kGroup = 0x7F000001;
 
 // A version 51 description of character 5D 00 01 58 with SkillBody 777, stored compressed.
@@ -30,7 +30,7 @@ Bytes Description51() {
 TEST(ResourceCommand, DecodesADescriptionByItsFieldNames) {
   TempDir dir;
   PackageWriter writer;
-  writer.Add(kDescriptionTypeId, kGroup, 0x00000007, Description51(), /*compressed=*/true);
+  writer.Add(kCharacterDescriptionType, kGroup, 0x00000007, Description51(), /*compressed=*/true);
   test::WriteFileOrDie(dir / "n.package", writer.Build());
   const std::string file = (dir / "n.package").string();
 

@@ -160,7 +160,7 @@ TEST(Texts, RealStringTablesRead) {
   NullMessageSink messages;
   int tables = 0;
   for (const auto& entry : index) {
-    if (TypeText(entry.TypeId) != kStringTableType) continue;
+    if (entry.TypeId != kStringTableType) continue;
     Bytes data;
     ASSERT_EQ(ExtractResource(file, entry, data, messages), ExtractResult::Ok);
     const auto entries = ReadTextEntries(data);

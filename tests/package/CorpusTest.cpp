@@ -66,7 +66,7 @@ TEST(RealPackages, EveryResourceDecodesAndFlatteningKeepsThemAll) {
     // Same resources in the same order, minus the directory, with the decoded bytes.
     std::size_t j = 0;
     for (const auto& d : decoded) {
-      if (TypeText(d.entry.TypeId) == kCompressionDirectoryType) continue;
+      if (d.entry.TypeId == kCompressionDirectoryType) continue;
       ASSERT_LT(j, entries.size());
       const IndexEntry& e = entries[j++];
       EXPECT_EQ(e.TypeId, d.entry.TypeId);
@@ -78,7 +78,7 @@ TEST(RealPackages, EveryResourceDecodesAndFlatteningKeepsThemAll) {
       EXPECT_TRUE(std::equal(d.data.begin(), d.data.end(), flat.image.begin() + e.Offset));
     }
     EXPECT_EQ(j, entries.size());
-    for (const auto& e : entries) EXPECT_NE(TypeText(e.TypeId), kCompressionDirectoryType);
+    for (const auto& e : entries) EXPECT_NE(e.TypeId, kCompressionDirectoryType);
 
     FlattenOutcome twice = FlattenImage(flat.image, messages);
     ASSERT_TRUE(twice.status.ok());

@@ -283,7 +283,7 @@ TEST(PackageWriter, CompressesOnRequestAndListsItInTheDirectory) {
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_TRUE(IsCompressed(image, entries[0]));
     EXPECT_FALSE(IsCompressed(image, entries[1]));
-    EXPECT_EQ(TypeText(entries[2].TypeId), kCompressionDirectoryType);
+    EXPECT_EQ(entries[2].TypeId, kCompressionDirectoryType);
 
     Bytes directory;
     NullMessageSink quiet;

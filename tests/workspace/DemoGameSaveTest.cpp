@@ -87,13 +87,13 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
     ASSERT_EQ(n.InstanceId, o.InstanceId);
     const ByteSpan oldBytes = ByteSpan(flat.image).subspan(o.Offset, o.Size);
     const ByteSpan newBytes = ByteSpan(saved).subspan(n.Offset, n.Size);
-    const std::string type = TypeText(n.TypeId);
+    const std::uint32_t type = n.TypeId;
     SCOPED_TRACE(type + " " + TypeText(n.InstanceId));
     if (type == kTextSetType) {
       EXPECT_EQ(Bytes(newBytes.begin(), newBytes.end()),
                 WriteNeighborhoodTexts(before.ws.Current()->Name, before.ws.Current()->Description,
                                        before.ws.GameLanguage));
-    } else if (type == kFamilyTiesRecordType) {
+    } else if (type == kFamilyTiesType) {
       EXPECT_EQ(Bytes(newBytes.begin(), newBytes.end()), WriteFamilyTies(before.ws.FamilyTies));
     } else if (type == kCharacterDescriptionType && DescriptionCharacterId(oldBytes) == target->CharacterId) {
       ASSERT_EQ(newBytes.size(), oldBytes.size());
@@ -102,12 +102,12 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
         if (newBytes[k] != oldBytes[k]) changed.push_back(k);
       for (std::size_t k : changed) EXPECT_TRUE(k == 46 || k == 47) << "description byte " << k;
       changedDescriptions += !changed.empty();
-    } else if (type == kRelationshipRecordType && relationshipsSeen.count(n.InstanceId)) {
+    } else if (type == kRelationshipType && relationshipsSeen.count(n.InstanceId)) {
       // A second record of the same two characters is written with the first one's values.
     } else {
       EXPECT_TRUE(std::equal(newBytes.begin(), newBytes.end(), oldBytes.begin(), oldBytes.end()));
     }
-    if (type == kRelationshipRecordType) relationshipsSeen.insert(n.InstanceId);
+    if (type == kRelationshipType) relationshipsSeen.insert(n.InstanceId);
   }
   EXPECT_GE(changedDescriptions, 1u);
 }

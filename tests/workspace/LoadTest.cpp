@@ -135,7 +135,7 @@ TEST(WorkspaceLoadTest, DamagedPackagesAreReportedAndSkipped) {
   Bytes package = CharacterPackage(broken);
   auto entries = IndexOf(package);
   for (const IndexEntry& e : entries)
-    if (e.TypeId == kTextSetTypeId) std::fill(package.begin() + e.Offset + 68, package.begin() + e.Offset + e.Size, 'x');
+    if (e.TypeId == kTextSetType) std::fill(package.begin() + e.Offset + 68, package.begin() + e.Offset + e.Size, 'x');
   WriteFileOrDie(chars / "N001_User00005.package", package);
 
   Workspace ws;
@@ -262,9 +262,9 @@ TEST(WorkspaceLoadTest, DescriptionThatFailsToDecompressIsReportedPerCharacterSe
   Bytes good = NeighborhoodPackage(plan);
   for (const IndexEntry& e : IndexOf(good)) {
     Bytes data(good.begin() + e.Offset, good.begin() + e.Offset + e.Size);
-    if (e.TypeId == kDescriptionTypeId && e.InstanceId == 3) {
+    if (e.TypeId == kCharacterDescriptionType && e.InstanceId == 3) {
       Bytes bad = {0, 0, 0, 0, 0x10, 0xFB, 0x00, 0x10, 0x00, 0xE3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0xFC};
-      writer.AddStored({kDescriptionTypeId, 0, 0x60, 0}, bad);
+      writer.AddStored({kCharacterDescriptionType, 0, 0x60, 0}, bad);
     }
     writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, data);
   }
@@ -288,7 +288,7 @@ TEST(WorkspaceLoadTest, PackageWithoutPropertySetKeepsStartingValues) {
   Bytes package = ReadFileOrDie(file);
   PackageWriter writer(24);
   for (const IndexEntry& e : IndexOf(package))
-    if (e.TypeId != kPropertySetTypeId)
+    if (e.TypeId != kCharacterPropertiesType)
       writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi},
                        ByteSpan(package).subspan(e.Offset, e.Size));
   WriteFileOrDie(file, writer.Build());

@@ -67,7 +67,7 @@ TEST_F(WorkspaceSaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
     if (after[i] != flattened[i]) changed.push_back(i);
   std::size_t annOffset = 0;
   for (const IndexEntry& e : IndexOf(after))
-    if (e.TypeId == kDescriptionTypeId && e.InstanceId == 3) annOffset = e.Offset;
+    if (e.TypeId == kCharacterDescriptionType && e.InstanceId == 3) annOffset = e.Offset;
   EXPECT_EQ(changed, (std::vector<std::size_t>{annOffset + 46, annOffset + 47}));
   EXPECT_EQ(LoadLE16(after.data() + annOffset + 46), 750);
 
@@ -76,7 +76,7 @@ TEST_F(WorkspaceSaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
     if (path.filename() == "N001_User00003.package") continue;
     EXPECT_EQ(ReadFileOrDie(path), bytes) << path;
   }
-  auto texts = ReadTextEntries(*StoredResource(ReadFileOrDie(CharacterFile("N001_User00003.package")), kTextSetTypeId));
+  auto texts = ReadTextEntries(*StoredResource(ReadFileOrDie(CharacterFile("N001_User00003.package")), kTextSetType));
   ASSERT_TRUE(texts);
   EXPECT_EQ(texts->size(), 132u);
 
@@ -98,11 +98,11 @@ TEST_F(WorkspaceSaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
   ws_.FamilyTies.push_back({4, kTieChild, 3});
   ASSERT_TRUE(Save().ok());
   const Bytes after = ReadFileOrDie(package_);
-  EXPECT_EQ(*StoredResource(after, kTextSetTypeId), WriteNeighborhoodTexts("Renamed", "A quiet town", 5));
-  auto entries = ReadTextEntries(*StoredResource(after, kTextSetTypeId));
+  EXPECT_EQ(*StoredResource(after, kTextSetType), WriteNeighborhoodTexts("Renamed", "A quiet town", 5));
+  auto entries = ReadTextEntries(*StoredResource(after, kTextSetType));
   ASSERT_EQ(entries->size(), 4u);
   EXPECT_EQ((*entries)[2].Language, 5);
-  EXPECT_EQ(*StoredResource(after, kFamilyTiesTypeId), WriteFamilyTies(ws_.FamilyTies));
+  EXPECT_EQ(*StoredResource(after, kFamilyTiesType), WriteFamilyTies(ws_.FamilyTies));
   // Every resource not rewritten keeps its bytes; the index lists the same resources in order.
   const auto original = IndexOf(NeighborhoodPackage(plan));
   const auto saved = IndexOf(after);
@@ -111,7 +111,7 @@ TEST_F(WorkspaceSaveTest, RewrittenRecordsAreRebuiltFromTheModel) {
   for (std::size_t i = 0; i < saved.size(); ++i) {
     EXPECT_EQ(saved[i].TypeId, original[i].TypeId);
     EXPECT_EQ(saved[i].InstanceId, original[i].InstanceId);
-    if (saved[i].TypeId == kTextSetTypeId || saved[i].TypeId == kFamilyTiesTypeId) continue;
+    if (saved[i].TypeId == kTextSetType || saved[i].TypeId == kFamilyTiesType) continue;
     EXPECT_TRUE(std::equal(after.begin() + saved[i].Offset, after.begin() + saved[i].Offset + saved[i].Size,
                            source.begin() + original[i].Offset, source.begin() + original[i].Offset + original[i].Size))
         << TypeText(saved[i].TypeId);
@@ -170,9 +170,9 @@ TEST_F(WorkspaceSaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
       dna->Key5 = "00000009-0000-0000-0000-000000000000";
       dna->Modified = dnaModified;
       Named("Ann").Modified = characterModified;
-      const Bytes original = *StoredResource(ReadFileOrDie(package_), kGeneSetTypeId, 3u);
+      const Bytes original = *StoredResource(ReadFileOrDie(package_), kGenePropertySetType, 3u);
       ASSERT_TRUE(Save().ok());
-      const Bytes saved = *StoredResource(ReadFileOrDie(package_), kGeneSetTypeId, 3u);
+      const Bytes saved = *StoredResource(ReadFileOrDie(package_), kGenePropertySetType, 3u);
       if (characterModified && dnaModified)
         EXPECT_EQ(saved, WriteDna(*dna));
       else
@@ -192,16 +192,16 @@ TEST_F(WorkspaceSaveTest, HouseholdsRelationshipsAndStringTables) {
   ws_.Relations[1].ShortTerm = 99;
   ws_.Relations.erase(ws_.Relations.begin() + 2);  // its record is dropped from the package
   const Bytes before = ReadFileOrDie(package_);
-  const Bytes otherHousehold = *StoredResource(before, kHouseholdTypeId, 2u);
+  const Bytes otherHousehold = *StoredResource(before, kHouseholdType, 2u);
   ASSERT_TRUE(Save().ok());
   const Bytes after = ReadFileOrDie(package_);
-  const Bytes record = *StoredResource(after, kHouseholdTypeId, 1u);
-  EXPECT_EQ(record.size(), StoredResource(before, kHouseholdTypeId, 1u)->size() - 4);
+  const Bytes record = *StoredResource(after, kHouseholdType, 1u);
+  EXPECT_EQ(record.size(), StoredResource(before, kHouseholdType, 1u)->size() - 4);
   EXPECT_EQ(static_cast<std::int32_t>(LoadLE32(record.data() + 28)), 50000);
   EXPECT_EQ(LoadLE32(record.data() + 40), 1u);
-  EXPECT_EQ(*StoredResource(after, kHouseholdTypeId, 2u), otherHousehold);
-  EXPECT_EQ(*StoredResource(after, kStringTableTypeId, 1u), WriteHouseholdTexts("Lees", "They moved in", 1));
-  EXPECT_FALSE(StoredResource(after, kRelationshipTypeId, (3u << 16) | 0x8005u).has_value());
+  EXPECT_EQ(*StoredResource(after, kHouseholdType, 2u), otherHousehold);
+  EXPECT_EQ(*StoredResource(after, kStringTableType, 1u), WriteHouseholdTexts("Lees", "They moved in", 1));
+  EXPECT_FALSE(StoredResource(after, kRelationshipType, (3u << 16) | 0x8005u).has_value());
   EXPECT_EQ(IndexOf(after).size(), IndexOf(before).size() - 1);
   Workspace reloaded;
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
@@ -223,14 +223,14 @@ TEST_F(WorkspaceSaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
   const Bytes source = ReadFileOrDie(package_);
   for (const IndexEntry& e : IndexOf(source))
     writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, ByteSpan(source).subspan(e.Offset, e.Size));
-  writer.Add(kFamilyTiesTypeId, 0, 1, ties);
+  writer.Add(kFamilyTiesType, 0, 1, ties);
   WriteFileOrDie(package_, writer.Build());
   ws_ = Workspace();
   ASSERT_EQ(OpenAndLoad(ws_, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
   EXPECT_EQ(ws_.TiesState, FamilyTiesState::Incomplete);
   EXPECT_EQ(ws_.FamilyTies.size(), 4u);
   ASSERT_TRUE(Save().ok());
-  EXPECT_EQ(*StoredResource(ReadFileOrDie(package_), kFamilyTiesTypeId), ties);
+  EXPECT_EQ(*StoredResource(ReadFileOrDie(package_), kFamilyTiesType), ties);
 }
 
 TEST_F(WorkspaceSaveTest, CharacterPackageRebuild) {
@@ -254,18 +254,18 @@ TEST_F(WorkspaceSaveTest, CharacterPackageRebuild) {
   EXPECT_FALSE(StoredResource(cidPackage, kThumbnailTypeId).has_value());
   EXPECT_FALSE(cid.ThumbnailStale);
   EXPECT_EQ(cid.Picture->Pixels, PlaceholderPicture()->pixels);
-  auto texts = ReadTextEntries(*StoredResource(cidPackage, kTextSetTypeId));
+  auto texts = ReadTextEntries(*StoredResource(cidPackage, kTextSetType));
   ASSERT_EQ(texts->size(), 132u);
   EXPECT_EQ((*texts)[2 * 3].Value, "Cid");  // language 3 carries the names too
   EXPECT_EQ((*texts)[3].Value, "");         // language 2 does not
   CharacterProperties props;
-  ReadCharacterProperties(*StoredResource(cidPackage, kPropertySetTypeId), props);
+  ReadCharacterProperties(*StoredResource(cidPackage, kCharacterPropertiesType), props);
   EXPECT_EQ(props.SkinColor, std::string(36, 'S'));
 
   const Bytes bobPackage = ReadFileOrDie(CharacterFile("N001_User00004.package"));
   EXPECT_EQ(LoadLE32(bobPackage.data() + kHeaderIndexSize) / LoadLE32(bobPackage.data() + kHeaderIndexCount), 24u);
   CharacterProperties bobProps;
-  ReadCharacterProperties(*StoredResource(bobPackage, kPropertySetTypeId), bobProps);
+  ReadCharacterProperties(*StoredResource(bobPackage, kCharacterPropertiesType), bobProps);
   EXPECT_EQ(bobProps.HairColor, "short");
   EXPECT_EQ(bobProps.EyeColor, std::string(36, 'e'));
 }
@@ -291,7 +291,7 @@ TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
   // Own resources not replaced, in order, then the donor's body types (its property set first).
   EXPECT_EQ(types, (std::vector<std::string>{"4F424A44", "EBFEE342", "43545353", "AC598EAC", "CCCEF852"}));
   CharacterProperties props;
-  ReadCharacterProperties(*StoredResource(annPackage, kPropertySetTypeId), props);
+  ReadCharacterProperties(*StoredResource(annPackage, kCharacterPropertiesType), props);
   EXPECT_EQ(props.SkinColor, std::string(36, 's'));  // patched with Ann's own colour text
   EXPECT_TRUE(ann.CloneSource.empty());
   EXPECT_FALSE(ann.ClonePending);
@@ -378,11 +378,11 @@ TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVers
   ann.Modified = true;
   ASSERT_TRUE(SaveWorkspace(ws, {images, messages}).ok());
   const Bytes after = ReadFileOrDie(package);
-  EXPECT_EQ(LoadLE16(StoredResource(after, kDescriptionTypeId, 0x51u)->data() + 46), 10);
-  EXPECT_EQ(LoadLE16(StoredResource(after, kDescriptionTypeId, 3u)->data() + 46), 10);
-  EXPECT_EQ(*StoredResource(after, kDescriptionTypeId, 0x50u), unknown);
+  EXPECT_EQ(LoadLE16(StoredResource(after, kCharacterDescriptionType, 0x51u)->data() + 46), 10);
+  EXPECT_EQ(LoadLE16(StoredResource(after, kCharacterDescriptionType, 3u)->data() + 46), 10);
+  EXPECT_EQ(*StoredResource(after, kCharacterDescriptionType, 0x50u), unknown);
   // Bob's description, not modified, is untouched.
-  EXPECT_EQ(*StoredResource(after, kDescriptionTypeId, 4u),
+  EXPECT_EQ(*StoredResource(after, kCharacterDescriptionType, 4u),
             DescriptionBytes(plan.characters[1].version, plan.characters[1].id, plan.characters[1].fields));
 }
 

@@ -105,17 +105,17 @@ Bytes CharacterPackage(const CharacterPlan& plan) {
   PackageWriter writer(plan.entrySize);
   Bytes objd(kObjectDefinitionSize, 0x20);
   std::copy(plan.id.begin(), plan.id.end(), objd.begin() + 92);
-  writer.Add(kObjectDefinitionTypeId, 0x7FD46CD0, 0x80, objd, plan.compressed);
+  writer.Add(kObjectDefinitionType, 0x7FD46CD0, 0x80, objd, plan.compressed);
   Bytes props;
   AppendStringProperty(props, "0", "1.0");
   AppendStringProperty(props, "1", "Fixture");
-  writer.Add(kVersionInfoTypeId, 0x7FD46CD0, 1, BinarySet(2, props), plan.compressed);
-  writer.Add(kTextSetTypeId, 0x7FD46CD0, 1, WriteCharacterTexts(plan.first, plan.bio, plan.last, 1), plan.compressed);
-  writer.Add(kPropertySetTypeId, 0x7FD46CD0, 1, CharacterPropertySet(19, 1, plan.skin, plan.hair, plan.eye),
+  writer.Add(kVersionInfoType, 0x7FD46CD0, 1, BinarySet(2, props), plan.compressed);
+  writer.Add(kTextSetType, 0x7FD46CD0, 1, WriteCharacterTexts(plan.first, plan.bio, plan.last, 1), plan.compressed);
+  writer.Add(kCharacterPropertiesType, 0x7FD46CD0, 1, CharacterPropertySet(19, 1, plan.skin, plan.hair, plan.eye),
              plan.compressed);
   if (plan.body) {
     Bytes body(300, 0x5A);
-    writer.Add(kBodyTypeId, 0x7FD46CD0, 1, body, plan.compressed);
+    writer.Add(kBodyType, 0x7FD46CD0, 1, body, plan.compressed);
   }
   for (const ThumbnailPlan& t : plan.thumbnails) {
     Bytes data = t.jfif ? JpegOf(t.size, t.grey) : Bytes(400, 0x33);
@@ -129,20 +129,20 @@ Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
   Bytes props;
   AppendStringProperty(props, "0", "2.5");
   AppendStringProperty(props, "1", "Town");
-  writer.Add(kVersionInfoTypeId, 0, 1, BinarySet(2, props), plan.compressed);
-  writer.Add(kTextSetTypeId, 0, 1, WriteNeighborhoodTexts(plan.name, plan.description, 1), plan.compressed);
-  for (const auto& [instance, bytes] : plan.extraDescriptions) writer.Add(kDescriptionTypeId, 0, instance, bytes, plan.compressed);
+  writer.Add(kVersionInfoType, 0, 1, BinarySet(2, props), plan.compressed);
+  writer.Add(kTextSetType, 0, 1, WriteNeighborhoodTexts(plan.name, plan.description, 1), plan.compressed);
+  for (const auto& [instance, bytes] : plan.extraDescriptions) writer.Add(kCharacterDescriptionType, 0, instance, bytes, plan.compressed);
   for (const CharacterPlan& c : plan.characters)
-    if (c.description) writer.Add(kDescriptionTypeId, 0, c.instance, DescriptionBytes(c.version, c.id, c.fields), plan.compressed);
+    if (c.description) writer.Add(kCharacterDescriptionType, 0, c.instance, DescriptionBytes(c.version, c.id, c.fields), plan.compressed);
   for (const HouseholdPlan& h : plan.households) {
-    writer.Add(kHouseholdTypeId, 0, h.instance, HouseholdBytes(h), plan.compressed);
-    if (h.name) writer.Add(kStringTableTypeId, 0, h.instance, WriteHouseholdTexts(*h.name, h.description, 1), plan.compressed);
+    writer.Add(kHouseholdType, 0, h.instance, HouseholdBytes(h), plan.compressed);
+    if (h.name) writer.Add(kStringTableType, 0, h.instance, WriteHouseholdTexts(*h.name, h.description, 1), plan.compressed);
   }
   for (const RelationshipPlan& r : plan.relationships)
-    writer.Add(kRelationshipTypeId, 0, (static_cast<std::uint32_t>(r.owner) << 16) | r.target, RelationshipBytes(r),
+    writer.Add(kRelationshipType, 0, (static_cast<std::uint32_t>(r.owner) << 16) | r.target, RelationshipBytes(r),
                plan.compressed);
-  if (plan.ties) writer.Add(kFamilyTiesTypeId, 0, 1, WriteFamilyTies(*plan.ties), plan.compressed);
-  for (const auto& [instance, genes] : plan.genes) writer.Add(kGeneSetTypeId, 0, instance, WriteDna(genes), plan.compressed);
+  if (plan.ties) writer.Add(kFamilyTiesType, 0, 1, WriteFamilyTies(*plan.ties), plan.compressed);
+  for (const auto& [instance, genes] : plan.genes) writer.Add(kGenePropertySetType, 0, instance, WriteDna(genes), plan.compressed);
   return writer.Build();
 }
 
@@ -223,7 +223,7 @@ LoadOutcome OpenAndLoad(Workspace& workspace, const fs::path& neighborhoodsFolde
   workspace.Neighborhoods = ScanCatalogue(neighborhoodsFolder, static_cast<std::uint32_t>(gameLanguage), quiet).Items;
   std::size_t index = 0;
   while (index < workspace.Neighborhoods.size() && workspace.Neighborhoods[index].FolderName != folder) ++index;
-  if (index == workspace.Neighborhoods.size()) return {LoadResult::NoPackage, Status::Error("not in the catalogue")};
+  if (index == workspace.Neighborhoods.size()) return {LoadResult::NoPackage, Status::NotFound("not in the catalogue")};
   return LoadNeighborhood(workspace, index, LoadOptions{images, messages, sort, {}});
 }
 

@@ -21,17 +21,6 @@
 
 namespace vandrel::test {
 
-inline constexpr std::uint32_t kDescriptionTypeId = 0xAACE2EFB;
-inline constexpr std::uint32_t kTextSetTypeId = 0x43545353;
-inline constexpr std::uint32_t kStringTableTypeId = 0x53545223;
-inline constexpr std::uint32_t kHouseholdTypeId = 0x46414D49;
-inline constexpr std::uint32_t kGeneSetTypeId = 0xEBFEE33F;
-inline constexpr std::uint32_t kRelationshipTypeId = 0xCC364C2A;
-inline constexpr std::uint32_t kFamilyTiesTypeId = 0x8C870743;
-inline constexpr std::uint32_t kVersionInfoTypeId = 0xEBFEE342;
-inline constexpr std::uint32_t kObjectDefinitionTypeId = 0x4F424A44;
-inline constexpr std::uint32_t kPropertySetTypeId = 0xAC598EAC;
-inline constexpr std::uint32_t kBodyTypeId = 0xCCCEF852;
 inline constexpr std::uint32_t kThumbnailTypeId = 0x856DDBAC;
 inline constexpr std::uint32_t kCompressionDirectoryId = 0xE86B1EEF;
 

@@ -299,7 +299,7 @@ std::string DecodeBinaryPropertySet(const IndexEntry&, ByteSpan data, int, Outpu
 }
 
 struct KnownType {
-  std::string_view typeText;
+  std::uint32_t type;
   std::string_view kind;
   Decoder decode;
 };
@@ -365,15 +365,15 @@ int RunResource(Context& ctx) {
   std::string_view kind = "Unknown";
   Decoder decode = nullptr;
   for (const auto& known : kKnownTypes) {
-    if (known.typeText == typeText) {
+    if (known.type == entry.TypeId) {
       kind = known.kind;
       decode = known.decode;
     }
   }
-  if (typeText == TypeText(kRelationshipType)) {
+  if (entry.TypeId == kRelationshipType) {
     kind = "Relationship";
     decode = DecodeRelationship;
-  } else if (typeText == TypeText(kFamilyTiesType)) {
+  } else if (entry.TypeId == kFamilyTiesType) {
     kind = "FamilyTies";
     decode = DecodeFamilyTies;
   } else if (!decode && IsBinaryPropertySet(data)) {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "formats/ResourceTypes.h"
 #include "package/Package.h"
 
 namespace vandrel::demo {
 
 namespace {
 
-constexpr std::uint32_t kCloneSectionType = 0x4B4C4F4E;
 constexpr std::size_t kCloneHeaderMajor = 4, kCloneHeaderMinor = 8, kCloneHeaderIndexVersion = 32,
                       kCloneHeaderFormat = 60;
 

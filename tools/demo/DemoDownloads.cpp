@@ -28,7 +28,7 @@ Bytes GenePackage(std::uint32_t geneType, std::uint32_t group, const Bytes& prop
                   bool compressed) {
   PackageWriter writer;
   writer.Add(geneType, group, kGeneInstance, properties, compressed);
-  writer.Add(kStringTableTypeId, group, kGeneInstance, StringTable(displayName));
+  writer.Add(kStringTableType, group, kGeneInstance, StringTable(displayName));
   // The gene's texture, which the scan does not read.
   writer.Add(0x1C4A276C, group, kGeneInstance, BodyResource(0x1C4A276C, group, displayName), compressed);
   return writer.Build();
@@ -42,7 +42,7 @@ std::vector<DemoFile> BuildDownloads() {
 
   // Hair, binary property set.
   files.push_back({downloads / "CopperglowHair.package",
-                   GenePackage(kHairGeneTypeId, kDownloadGroup | 1,
+                   GenePackage(kHairGeneType, kDownloadGroup | 1,
                                BinaryPropertySet()
                                    .Uint32("version", 6)
                                    .String("family", kCopperglowHair)
@@ -53,7 +53,7 @@ std::vector<DemoFile> BuildDownloads() {
                                "Copperglow Hair", true)});
   // Skin, text property set, in a subfolder.
   files.push_back({downloads / "Skins" / "MoonpaleSkin.package",
-                   GenePackage(kSkinGeneTypeId, kDownloadGroup | 2,
+                   GenePackage(kSkinGeneType, kDownloadGroup | 2,
                                TextPropertySet()
                                    .Uint32("version", "6")
                                    .String("family", kMoonpaleSkin)
@@ -62,7 +62,7 @@ std::vector<DemoFile> BuildDownloads() {
                                "Moonpale Skin", false)});
   // Eyes, binary, subtype 3; its string table names nothing, so the file name is shown.
   files.push_back({downloads / "Eyes" / "SeaglassEyes.package",
-                   GenePackage(kEyeGeneTypeId, kDownloadGroup | 3,
+                   GenePackage(kEyeGeneType, kDownloadGroup | 3,
                                BinaryPropertySet()
                                    .String("family", kSeaglassEyes)
                                    .Uint32("subtype", kEyeGeneSubtype)
@@ -71,16 +71,16 @@ std::vector<DemoFile> BuildDownloads() {
                                "", false)});
   // Eyes, text form, the subtype written in hexadecimal.
   files.push_back({downloads / "Eyes" / "StormEyes.package",
-                   GenePackage(kEyeGeneTypeId, kDownloadGroup | 4,
+                   GenePackage(kEyeGeneType, kDownloadGroup | 4,
                                TextPropertySet().String("family", kStormEyes).Uint32("subtype", "0x3").Build(),
                                "Storm Grey Eyes", true)});
   // An eye resource of another subtype: not a gene.
   files.push_back({downloads / "Eyes" / "WrongSubtypeEyes.package",
-                   GenePackage(kEyeGeneTypeId, kDownloadGroup | 5,
+                   GenePackage(kEyeGeneType, kDownloadGroup | 5,
                                BinaryPropertySet().String("family", kWrongSubtypeEyes).Uint32("subtype", 2).Build(),
                                "Not Really Eyes", false)});
   // A damaged package: a hair gene whose file was cut short inside its index.
-  Bytes damaged = GenePackage(kHairGeneTypeId, kDownloadGroup | 6,
+  Bytes damaged = GenePackage(kHairGeneType, kDownloadGroup | 6,
                               BinaryPropertySet().String("family", kDamagedHair).Build(), "Damaged Hair", false);
   damaged.resize(damaged.size() - kDamagedTailCut);
   files.push_back({downloads / "DamagedHair.package", std::move(damaged)});
@@ -98,9 +98,9 @@ DemoFile BuildBodyshopPackage() {
   c.eyes = kStormEyes;
   constexpr std::uint32_t kBodyshopGroup = 0x7F9B0001;
   PackageWriter writer;
-  writer.Add(kTextSetTypeId, kBodyshopGroup, 1, WriteCharacterTexts(c.firstName, c.biography, c.lastName, kDemoLanguage));
+  writer.Add(kTextSetType, kBodyshopGroup, 1, WriteCharacterTexts(c.firstName, c.biography, c.lastName, kDemoLanguage));
   for (const auto& [key, data] : BodyResources(c, kBodyshopGroup, 0xB0D75u))
-    writer.Add(key, data, key.typeId != kCharacterPropertiesTypeId);
+    writer.Add(key, data, key.typeId != kCharacterPropertiesType);
   PortraitStyle style;
   style.background = {200, 220, 240};
   style.clothes = {60, 60, 90};

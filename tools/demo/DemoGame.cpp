@@ -90,13 +90,13 @@ std::vector<DemoFile> BuildDemoGame() {
 Status WriteDemoGame(const fs::path& prefix, DemoWriteResult* result) {
   std::error_code ec;
   if (fs::exists(prefix, ec)) {
-    if (!fs::is_directory(prefix, ec)) return Status::Error(prefix.string() + " exists and is not a folder");
-    if (!fs::is_empty(prefix, ec)) return Status::Error(prefix.string() + " is not empty");
+    if (!fs::is_directory(prefix, ec)) return Status::Refused(prefix.string() + " exists and is not a folder");
+    if (!fs::is_empty(prefix, ec)) return Status::Refused(prefix.string() + " is not empty");
   }
   const fs::path target = fs::absolute(prefix, ec);
-  if (ec) return Status::Error("cannot resolve " + prefix.string() + ": " + ec.message());
+  if (ec) return Status::Io("cannot resolve " + prefix.string() + ": " + ec.message());
   fs::path parent = target.parent_path();
-  if (!fs::is_directory(parent, ec)) return Status::Error("the folder " + parent.string() + " does not exist");
+  if (!fs::is_directory(parent, ec)) return Status::NotFound("the folder " + parent.string() + " does not exist");
 
   const std::vector<DemoFile> files = BuildDemoGame();
 
@@ -105,12 +105,12 @@ Status WriteDemoGame(const fs::path& prefix, DemoWriteResult* result) {
   for (int attempt = 0;; ++attempt) {
     staging = parent / ("." + target.filename().string() + ".demo-" + std::to_string(attempt));
     if (fs::create_directory(staging, ec)) break;
-    if (ec || attempt > 100) return Status::Error("cannot create a folder in " + parent.string());
+    if (ec || attempt > 100) return Status::Io("cannot create a folder in " + parent.string());
   }
   auto fail = [&](const std::string& message) {
     std::error_code ignored;
     fs::remove_all(staging, ignored);
-    return Status::Error(message);
+    return Status::Io(message);
   };
   std::uintmax_t bytes = 0;
   for (const auto& file : files) {

@@ -198,13 +198,13 @@ Bytes NeighborhoodTexts(const NeighborhoodPlan& n) {
 Bytes CharacterPackage(const CharacterPlan& c, const Id4& characterId, std::int32_t entrySize, std::uint32_t group,
                        std::uint32_t seed, std::vector<std::pair<ResourceKey, Bytes>>& body) {
   PackageWriter writer(entrySize);
-  writer.Add(kObjectDefinitionTypeId, group, kObjectDefinitionInstance,
+  writer.Add(kObjectDefinitionType, group, kObjectDefinitionInstance,
              ObjectDefinition(c.firstName + " " + c.lastName, characterId));
   const std::string version1 = kCharacterVersion1;
-  writer.Add(kVersionInfoTypeId, group, kTextSetInstance, VersionInformation(kCharacterVersion0, &version1));
-  writer.Add(kTextSetTypeId, group, kTextSetInstance, CharacterTexts(c), c.compressed);
+  writer.Add(kVersionInfoType, group, kTextSetInstance, VersionInformation(kCharacterVersion0, &version1));
+  writer.Add(kTextSetType, group, kTextSetInstance, CharacterTexts(c), c.compressed);
   body = BodyResources(c, group, seed);
-  for (const auto& [key, data] : body) writer.Add(key, data, c.compressed && key.typeId != kCharacterPropertiesTypeId);
+  for (const auto& [key, data] : body) writer.Add(key, data, c.compressed && key.typeId != kCharacterPropertiesType);
 
   const Bitmap portrait = DrawPortrait(StyleOf(c));
   switch (c.thumbnail) {
@@ -243,11 +243,11 @@ std::vector<std::pair<ResourceKey, Bytes>> BodyResources(const CharacterPlan& c,
   std::vector<std::pair<ResourceKey, Bytes>> body;
   for (std::uint32_t type : kBodyResourceTypes) {
     // A character without a body keeps its property set and nothing else of the body.
-    if (!c.hasBody && type != kCharacterPropertiesTypeId) continue;
+    if (!c.hasBody && type != kCharacterPropertiesType) continue;
     const ResourceKey key{type, group, kTextSetInstance, 0};
-    if (type == kCharacterPropertiesTypeId) {
+    if (type == kCharacterPropertiesType) {
       body.emplace_back(key, CharacterProperties(c));
-    } else if (type == 0xEBCF3E27) {
+    } else if (type == kSkinPropertiesType) {
       // The skin's own property set.
       body.emplace_back(key, BinaryPropertySet()
                                  .Uint32("version", 6)
@@ -289,11 +289,11 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodPlan& n, int ordinal) {
 
   PackageWriter writer(n.entrySize);
   if (n.version1) {
-    writer.Add(kVersionInfoTypeId, hoodGroup, kTextSetInstance, VersionInformation(n.version0, &*n.version1));
+    writer.Add(kVersionInfoType, hoodGroup, kTextSetInstance, VersionInformation(n.version0, &*n.version1));
   } else {
-    writer.Add(kVersionInfoTypeId, hoodGroup, kTextSetInstance, VersionInformation(n.version0, nullptr));
+    writer.Add(kVersionInfoType, hoodGroup, kTextSetInstance, VersionInformation(n.version0, nullptr));
   }
-  writer.Add(kTextSetTypeId, hoodGroup, kTextSetInstance, NeighborhoodTexts(n), n.compressed);
+  writer.Add(kTextSetType, hoodGroup, kTextSetInstance, NeighborhoodTexts(n), n.compressed);
 
   for (const auto& dc : result.characters) {
     Bytes record;
@@ -304,7 +304,7 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodPlan& n, int ordinal) {
     } else {
       record = CharacterDescriptionRecord(*FindDescriptionVersion(dc.plan.version), dc.characterId, dc.description);
     }
-    writer.Add(kCharacterDescriptionTypeId, hoodGroup, dc.plan.instance, record, n.compressed && dc.plan.instance % 2 == 1);
+    writer.Add(kCharacterDescriptionType, hoodGroup, dc.plan.instance, record, n.compressed && dc.plan.instance % 2 == 1);
   }
 
   for (const auto& h : n.households) {
@@ -314,18 +314,18 @@ DemoNeighborhood BuildNeighborhood(const NeighborhoodPlan& n, int ordinal) {
     record.FamilyFriends = h.friends;
     for (const auto& dc : result.characters)
       if (dc.plan.familyNumber == static_cast<std::int16_t>(h.instance)) record.Members.push_back(dc.characterId);
-    writer.Add(kHouseholdTypeId, hoodGroup, h.instance, HouseholdRecordBytes(h.version, record, h.instance * 7919u),
+    writer.Add(kHouseholdType, hoodGroup, h.instance, HouseholdRecordBytes(h.version, record, h.instance * 7919u),
                n.compressed && h.instance == 1);
   }
   for (const auto& h : n.households)
     if (h.stringTable)
-      writer.Add(kStringTableTypeId, hoodGroup, h.instance, WriteHouseholdTexts(h.name, h.description, kDemoLanguage),
+      writer.Add(kStringTableType, hoodGroup, h.instance, WriteHouseholdTexts(h.name, h.description, kDemoLanguage),
                  n.compressed);
 
   if (!n.ties.empty()) writer.Add(kFamilyTiesType, hoodGroup, 1, WriteFamilyTies(n.ties), n.compressed);
 
   for (const auto& dc : result.characters)
-    if (dc.plan.genes) writer.Add(kGenePropertySetTypeId, hoodGroup, dc.plan.instance, WriteDna(*dc.plan.genes), n.compressed);
+    if (dc.plan.genes) writer.Add(kGenePropertySetType, hoodGroup, dc.plan.instance, WriteDna(*dc.plan.genes), n.compressed);
 
   writer.Add(kTerrainTypeId, hoodGroup, 1, BodyResource(kTerrainTypeId, 0x7E44A1u + static_cast<std::uint32_t>(ordinal), n.folder),
              n.compressed);

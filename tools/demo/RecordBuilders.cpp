@@ -77,7 +77,7 @@ Bytes CharacterDescriptionRecord(const DescriptionVersion& version, const Id4& c
 Bytes HouseholdRecordBytes(std::int32_t version, const HouseholdRecord& household, std::uint32_t headerSeed) {
   const std::size_t bodyStart = HouseholdBodyStart(version);
   Bytes skeleton;
-  AppendLE32(skeleton, kHouseholdTypeId);  // record marker
+  AppendLE32(skeleton, kHouseholdType);  // record marker
   AppendLE32(skeleton, static_cast<std::uint32_t>(version));
   DemoRandom random(headerSeed);
   while (skeleton.size() < bodyStart) AppendLE32(skeleton, random.Next() % 64);

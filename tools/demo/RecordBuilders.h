@@ -12,28 +12,12 @@
 #include "base/Bytes.h"
 #include "formats/CharacterDescription.h"
 #include "formats/Household.h"
+#include "formats/ResourceTypes.h"
 #include "formats/Texts.h"
 
 namespace vandrel::demo {
 
-// Resource types used by the generator, by the names the game's files give them.
-inline constexpr std::uint32_t kObjectDefinitionTypeId = 0x4F424A44;
-inline constexpr std::uint32_t kVersionInfoTypeId = 0xEBFEE342;
-inline constexpr std::uint32_t kTextSetTypeId = 0x43545353;
-inline constexpr std::uint32_t kStringTableTypeId = 0x53545223;
-inline constexpr std::uint32_t kCharacterPropertiesTypeId = 0xAC598EAC;
-inline constexpr std::uint32_t kBodyTypeId = 0xCCCEF852;  // its presence means the character has a body
-inline constexpr std::uint32_t kCharacterDescriptionTypeId = 0xAACE2EFB;
-inline constexpr std::uint32_t kHouseholdTypeId = 0x46414D49;
-inline constexpr std::uint32_t kGenePropertySetTypeId = 0xEBFEE33F;
-inline constexpr std::uint32_t kHairGeneTypeId = 0x8C1580B5;
-inline constexpr std::uint32_t kSkinGeneTypeId = 0x4C158081;
-inline constexpr std::uint32_t kEyeGeneTypeId = 0x2C1FD8A1;
-inline constexpr std::uint32_t kCloneSectionTypeId = 0x4B4C4F4E;  // the letters N, O, L, K
-
-// The nine body types of a character or Bodyshop package, in the order the program lists them.
-inline constexpr std::uint32_t kBodyResourceTypes[] = {0xAC598EAC, 0xAC506764, 0xEBCF3E27, 0xCCCEF852, 0xAC4F8687,
-                                                       0x7BA3838C, 0x49596978, 0xE519C933, 0xFC6EB1F7};
+// Resource types are those of formats/ResourceTypes.h.
 
 // An object definition's size; the character id lies at kObjectDefinitionIdPosition (Workspace.h).
 inline constexpr std::size_t kObjectDefinitionSize = 208;

@@ -121,7 +121,7 @@ TEST(DemoGameTest, EveryPackageReadsBackAndEveryCompressedResourceIsListedAndDec
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> listed;
     std::size_t directories = 0;
     for (const auto& e : entries)
-      if (TypeText(e.TypeId) == kCompressionDirectoryType) {
+      if (e.TypeId == kCompressionDirectoryType) {
         ++directories;
         listed = DirectoryRecords(ByteSpan(file.data).subspan(e.Offset, e.Size), entrySize);
       }
@@ -129,7 +129,7 @@ TEST(DemoGameTest, EveryPackageReadsBackAndEveryCompressedResourceIsListedAndDec
 
     std::size_t compressed = 0;
     for (const auto& e : entries) {
-      if (TypeText(e.TypeId) == kCompressionDirectoryType) continue;
+      if (e.TypeId == kCompressionDirectoryType) continue;
       CollectingMessageSink messages;
       Bytes out;
       ASSERT_EQ(ExtractResource(file.data, e, out, messages), ExtractResult::Ok) << TypeText(e.TypeId);
@@ -175,7 +175,7 @@ TEST(DemoGameTest, CloneFileHasTheHeaderSectionsAndNineBodyResources) {
   std::map<std::uint32_t, std::uint32_t> sections;
   std::set<std::uint32_t> bodyTypes;
   for (const auto& e : entries) {
-    if (TypeText(e.TypeId) == "4B4C4F4E") {
+    if (e.TypeId == kCloneSectionType) {
       EXPECT_EQ(e.InstanceId, 0u);
       sections[e.GroupId] = e.Size;
     } else {
@@ -200,11 +200,11 @@ GeneFound ReadGenePackage(ByteSpan package) {
   EXPECT_NE(ReadIndex(package, entries), 0);
   NullMessageSink quiet;
   for (const auto& e : entries) {
-    const std::string type = TypeText(e.TypeId);
+    const std::uint32_t type = e.TypeId;
     Bytes data;
     EXPECT_EQ(ExtractResource(package, e, data, quiet), ExtractResult::Ok);
-    if (type == "8C1580B5" || type == "4C158081" || type == "2C1FD8A1") {
-      found.kind = type;
+    if (type == kHairGeneType || type == kSkinGeneType || type == kEyeGeneType) {
+      found.kind = TypeText(type);
       if (IsBinaryPropertySet(data)) {
         for (const auto& p : WalkPropertySet(data)) {
           if (p.Name == "family" && p.Kind == PropertyKind::String) found.family = p.Text;
