@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -10,13 +11,11 @@
 #ifdef _WIN32
 #include <process.h>
 #else
-#include <unistd.h>
-#endif
-
-#ifdef VANDREL_CLI_PATH
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 #endif
@@ -130,5 +129,26 @@ std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   }
   return out;
 }
+
+#ifndef _WIN32
+std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body) {
+  constexpr int kCannotDrop = 125;
+  constexpr uid_t kNobody = 65534;
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(kCannotDrop);
+    if (::geteuid() == 0) ::_exit(kCannotDrop);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
+  if (!WIFEXITED(status)) return 128 + WTERMSIG(status);  // a crash is a result, not a skip
+  if (WEXITSTATUS(status) == kCannotDrop) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+#endif
 
 }  // namespace vandrel::test

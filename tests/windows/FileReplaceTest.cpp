@@ -48,8 +48,9 @@ TEST_F(FileReplace, ReplacesAFileWhoseNameIsOutsideTheCodePage) {
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
   ASSERT_EQ(temporaries.size(), 1u);
   EXPECT_EQ(temporaries[0].parent_path(), folder);
-  EXPECT_EQ(temporaries[0].filename().wstring().rfind(L"." + target.filename().wstring() + L".", 0), 0u)
+  EXPECT_EQ(temporaries[0].filename().wstring().rfind(L"." + target.filename().wstring() + L"~vandrel-", 0), 0u)
       << temporaries[0].string();
+  EXPECT_TRUE(IsTemporaryName(temporaries[0].filename().string()));
 
   fs::path fresh = folder / L"\u015C new.package";
   ASSERT_TRUE(WriteFileAtomic(fresh, AsBytes("fresh")));
@@ -60,7 +61,8 @@ TEST_F(FileReplace, ReplacesAFileWhoseNameIsOutsideTheCodePage) {
 TEST_F(FileReplace, AReadOnlyFileIsRefusedAndKept) {
   test::SetReadOnly(target, true);
   Status status = WriteFileAtomic(target, AsBytes("lost"));
-  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.kind(), StatusKind::Refused) << status.message();
+  EXPECT_NE(status.message().find("read-only"), std::string::npos) << status.message();
   EXPECT_NE(status.message().find(test::kWideNameUtf8 + "_Neighborhood.package"), std::string::npos)
       << status.message();
   EXPECT_TRUE(test::IsReadOnly(target));
@@ -81,6 +83,42 @@ TEST_F(FileReplace, ATargetHeldOpenFailsAndKeepsTheOldFile) {
   // Once the other handle is closed, the replace goes through.
   ASSERT_TRUE(WriteFileAtomic(target, AsBytes("saved")));
   EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "saved");
+}
+
+TEST_F(FileReplace, ReadsSayWhyTheyFail) {
+  struct Case {
+    fs::path path;
+    StatusKind kind;
+    const char* why;
+  };
+  for (const Case& c : {Case{folder / L"\u015C missing.package", StatusKind::NotFound, "Unable to read"},
+                        Case{folder, StatusKind::Refused, "it is a folder"}}) {
+    FileRead read = ReadFileBytes(c.path);
+    EXPECT_EQ(read.status.kind(), c.kind) << read.status.message();
+    EXPECT_NE(read.status.message().find(c.why), std::string::npos) << read.status.message();
+    EXPECT_NE(read.status.message().find(c.path.string()), std::string::npos) << read.status.message();
+  }
+  FileRead read = ReadFileBytes(target);
+  ASSERT_TRUE(read.status.ok()) << read.status.message();
+  EXPECT_EQ(ToString(read.data), "years of play");
+}
+
+TEST_F(FileReplace, TemporariesOfEndedProcessesAreSweptOnTheNextWrite) {
+  long ended = test::EndedProcessId();
+  ASSERT_GT(ended, 0);
+  test::RunningProcess running;
+  ASSERT_GT(running.id(), 0);
+  const std::wstring crashed = L"." + target.filename().wstring() + L"~vandrel-" + std::to_wstring(ended) + L"-abc123.tmp";
+  const std::wstring crashedFolder = L".N001 01-02-2008 030405~vandrel-" + std::to_wstring(ended) + L"-def456.tmp";
+  const std::wstring alive = L".x.package~vandrel-" + std::to_wstring(running.id()) + L"-abc123.tmp";
+  for (const std::wstring& name : {crashed, alive}) test::WriteFileOrDie(folder / name, AsBytes("partial"));
+  test::WriteFileOrDie(folder / crashedFolder / "N001_Neighborhood.package", AsBytes("partial"));
+
+  ASSERT_TRUE(WriteFileAtomic(target, AsBytes("saved")));
+  EXPECT_FALSE(fs::exists(folder / crashed));
+  EXPECT_FALSE(fs::exists(folder / crashedFolder));
+  EXPECT_TRUE(fs::exists(folder / alive)) << "a running process's file is left alone";
+  fs::remove(folder / alive);
 }
 
 TEST_F(FileReplace, AMissingFolderFailsWithoutCreatingIt) {

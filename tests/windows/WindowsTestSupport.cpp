@@ -48,6 +48,44 @@ int RunProgram(const std::wstring& program, const std::vector<std::wstring>& arg
   return static_cast<int>(code);
 }
 
+namespace {
+// Starts the command interpreter with `flags`; its process information, or nothing.
+std::optional<PROCESS_INFORMATION> StartCommandInterpreter(const wchar_t* arguments, DWORD flags) {
+  std::wstring commandLine = std::wstring(L"cmd.exe ") + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags | CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process))
+    return std::nullopt;
+  return process;
+}
+}  // namespace
+
+long EndedProcessId() {
+  auto process = StartCommandInterpreter(L"/c exit 0", 0);
+  if (!process) return 0;
+  WaitForSingleObject(process->hProcess, INFINITE);
+  CloseHandle(process->hThread);
+  CloseHandle(process->hProcess);
+  return static_cast<long>(process->dwProcessId);
+}
+
+RunningProcess::RunningProcess() {
+  if (auto process = StartCommandInterpreter(L"/c exit 0", CREATE_SUSPENDED)) {
+    CloseHandle(process->hThread);
+    process_ = process->hProcess;
+    id_ = static_cast<long>(process->dwProcessId);
+  }
+}
+
+RunningProcess::~RunningProcess() {
+  if (!process_) return;
+  TerminateProcess(process_, 0);
+  WaitForSingleObject(process_, INFINITE);
+  CloseHandle(process_);
+}
+
 std::optional<long long> RecycleBinItemCount() {
   SHQUERYRBINFO info{};
   info.cbSize = sizeof info;

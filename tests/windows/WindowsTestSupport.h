@@ -13,6 +13,23 @@ namespace vandrel::test {
 // waits for it. Its exit code, or -1 when it could not be started.
 int RunProgram(const std::wstring& program, const std::vector<std::wstring>& args);
 
+// The id of a process that has ended (started and waited for), or 0 when none could be started.
+long EndedProcessId();
+
+// A process that runs (suspended) while the object lives.
+class RunningProcess {
+ public:
+  RunningProcess();
+  ~RunningProcess();
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+  long id() const { return id_; }
+
+ private:
+  void* process_ = nullptr;
+  long id_ = 0;
+};
+
 // Items in the recycle bin, or nullopt when there is no recycle bin.
 std::optional<long long> RecycleBinItemCount();
 

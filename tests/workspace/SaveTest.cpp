@@ -300,11 +300,13 @@ TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
 
 // A refused write leaves the file byte for byte as it was (a compressed package is not even
 // flattened), the failure names the file, the flags stay set and the next package is still saved.
-TEST_F(WorkspaceSaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
+TEST_F(WorkspaceSaveTest, FailedWriteReplacesNoFileAndKeepsEveryEdit) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.compressed = true;
   Open(plan);
   const Bytes before = ReadFileOrDie(package_);
+  const fs::path annFile = CharacterFile("N001_User00003.package");
+  const Bytes annBefore = ReadFileOrDie(annFile);
   Character& ann = Named("Ann");
   ann.SkillBody = 999;
   ann.FirstName = "Anna";
@@ -319,12 +321,13 @@ TEST_F(WorkspaceSaveTest, FailedWriteLeavesThePackageUntouchedAndGoesOn) {
   SetAtomicWriteFaultHookForTesting(nullptr);
   EXPECT_FALSE(outcome.ok());
   EXPECT_EQ(ReadFileOrDie(package_), before);
+  EXPECT_EQ(ReadFileOrDie(annFile), annBefore);
   EXPECT_TRUE(StrayTemporaryFiles(dir_.path()).empty());
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_NE(messages_.messages[0].find(package_.string()), std::string::npos) << messages_.messages[0];
   ASSERT_EQ(outcome.packages.size(), 2u);
-  EXPECT_TRUE(outcome.packages[1].status.ok());
-  // The character's package was written; its description edit stays marked for the next save.
+  EXPECT_FALSE(outcome.packages[1].status.ok());
+  // Every edit stays marked, so the player can save again.
   EXPECT_TRUE(ann.Modified);
   EXPECT_TRUE(ws_.Current()->Modified);
   ASSERT_TRUE(Save().ok());
@@ -343,9 +346,12 @@ TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
   Bytes broken = ReadFileOrDie(bobFile);
   broken.resize(broken.size() - 30);
   WriteFileOrDie(bobFile, broken);
+  const Bytes neighborhoodBefore = ReadFileOrDie(package_);
   SaveOutcome outcome = Save();
   EXPECT_FALSE(outcome.ok());
   EXPECT_EQ(ReadFileOrDie(bobFile), broken);
+  // The neighborhood package, whose image was ready, is not replaced either: no half-saved neighborhood.
+  EXPECT_EQ(ReadFileOrDie(package_), neighborhoodBefore);
   EXPECT_TRUE(bob.Modified);
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_NE(messages_.messages[0].find("N001_User00004.package"), std::string::npos);
