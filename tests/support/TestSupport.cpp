@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +122,25 @@ std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
     if (name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) out.push_back(it->path());
   }
   return out;
+}
+
+std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body) {
+  constexpr int kCannotDrop = 125;
+  constexpr uid_t kNobody = 65534;
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(kCannotDrop);
+    if (::geteuid() == 0) ::_exit(kCannotDrop);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
+  if (!WIFEXITED(status)) return 128 + WTERMSIG(status);  // a crash is a result, not a skip
+  if (WEXITSTATUS(status) == kCannotDrop) return std::nullopt;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace vandrel::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,5 +50,10 @@ CliResult RunCli(const std::vector<std::string>& args);
 // Files in `folder` (recursively) whose names start with a dot and end in ".tmp": left-over
 // temporary files of an interrupted atomic write.
 std::vector<std::filesystem::path> StrayTemporaryFiles(const std::filesystem::path& folder);
+
+// Runs `body` in a child process as a user without special rights (the "nobody" account when the
+// tests run as root, which ignores file permissions) and returns its result; nullopt when no such
+// user can be arranged. The child's files stay readable: only the rights of its user change.
+std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body);
 
 }  // namespace vandrel::test
