@@ -67,13 +67,12 @@ NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::stri
   if (!file) return NeighborhoodRead::Unreadable;
 
   // An index that is unusable, or that runs past the end of the file, costs this neighborhood only.
-  std::vector<IndexEntry> entries;
-  Status indexStatus;
-  std::int32_t entrySize = ReadIndex(*file, entries, &indexStatus);
-  if (!indexStatus || (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24)) {
+  PackageIndex index = ReadPackageIndex(*file);
+  if (!index.usable()) {
     messages.Show(IndexErrorMessage(folderName));
     return NeighborhoodRead::IndexError;
   }
+  const std::vector<IndexEntry>& entries = index.entries;
 
   // The folder and package are known whether or not the package holds a text set, so a neighborhood
   // without one can still be chosen and opened.

@@ -230,10 +230,13 @@ FileRead ReadFileBytes(const fs::path& path) {
   FileRead result;
   auto fail = [&](Status status) {
     result.status = std::move(status);
-    result.data.clear();
+    result.data.clear();  // `why` was set with the message
     return std::move(result);
   };
-  auto why = [&](const std::string& what) { return "Unable to read " + path.string() + ": " + what; };
+  auto why = [&](const std::string& what) {
+    result.why = what;
+    return "Unable to read " + path.string() + ": " + what;
+  };
   std::error_code ec;
   // A folder opens as a stream on some systems and reports a nonsense size; a pipe or a device may
   // never end: only regular files are read.

@@ -29,6 +29,7 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 struct FileRead {
   Status status;
   Bytes data;
+  std::string why;  // the cause alone ("No such file or directory", "it is a folder"), for failures
 };
 FileRead ReadFileBytes(const std::filesystem::path& path);
 
