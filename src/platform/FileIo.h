@@ -99,6 +99,11 @@ PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan dat
 // existing file keeps its own.
 Status WriteFileAtomic(const std::filesystem::path& target, ByteSpan data);
 
+// A hidden name beside `target` for an item of the user's that is set aside for a moment (a folder
+// swapped out of the way): ".<name>~vandrel-<pid>-<random>.old". Unlike a temporary name it is never
+// swept, so what a crash leaves under it is kept for the user.
+std::filesystem::path SetAsideName(const std::filesystem::path& target);
+
 // Whether `name` is a temporary item name of this program; its process id goes to `ownerProcess`.
 bool IsTemporaryName(std::string_view name, long* ownerProcess = nullptr);
 
