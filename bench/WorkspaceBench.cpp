@@ -275,8 +275,9 @@ int main(int argc, char** argv) {
     FlattenOutcome flat = FlattenImage(nbh, messages);
     std::printf("flattening the compressed neighborhood package alone: %.3f s (%zu -> %zu bytes)\n", Seconds(start),
                 nbh.size(), flat.image.size());
+    SaveJob job = PrepareSave(ws);
     start = std::chrono::steady_clock::now();
-    RebuildResult rebuilt = RebuildNeighborhoodPackage(ws, flat.image, messages);
+    RebuildResult rebuilt = RebuildNeighborhoodPackage(job, flat.image, messages);
     std::printf("rebuilding it in memory from the flattened image: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
     Status written = WriteFileAtomic(root / "rebuilt.package", rebuilt.image);

@@ -11,6 +11,11 @@
 
 namespace vandrel {
 
+// The answer to a question about unsaved changes.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
+// A file chooser's filter in the form "All (*.png;*.jpg)|*.png;*.jpg|Bitmap Files (*.bmp)|*.bmp": pairs of a
+// caption and its patterns, separated by "|".
 class Prompts {
  public:
   virtual ~Prompts() = default;
@@ -20,6 +25,19 @@ class Prompts {
   virtual bool AskOkCancel(std::string_view text) = 0;
   // A folder chooser starting at `start`; nullopt when the user cancels.
   virtual std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) = 0;
+  // A question about unsaved changes with the buttons Save, Discard and Cancel. Callers that do not
+  // override it get Cancel, which changes nothing.
+  virtual UnsavedAnswer AskSaveDiscardCancel(std::string_view) { return UnsavedAnswer::Cancel; }
+  // A chooser for an existing file to open, starting in `start`, with `filter` (first filter chosen);
+  // nullopt when the user cancels.
+  virtual std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path&, std::string_view) {
+    return std::nullopt;
+  }
+  // A chooser for a file to save, starting in `start` with `name` proposed; nullopt when cancelled.
+  virtual std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path&, std::string_view,
+                                                              std::string_view) {
+    return std::nullopt;
+  }
 };
 
 // Answers every question the same way and chooses a fixed folder (or cancels).
@@ -52,14 +70,39 @@ class ScriptedPrompts final : public Prompts {
   bool AskOkCancel(std::string_view text) override { return Next(text); }
   std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override {
     folderStarts.push_back(start);
-    if (folders_.empty()) return std::nullopt;
-    auto f = folders_.front();
-    folders_.pop_front();
-    return f;
+    return NextFile();
+  }
+  // The unsaved-changes question takes its answer from its own script.
+  ScriptedPrompts& AnswerUnsaved(UnsavedAnswer answer) {
+    unsaved_.push_back(answer);
+    return *this;
+  }
+  UnsavedAnswer AskSaveDiscardCancel(std::string_view text) override {
+    questions.emplace_back(text);
+    if (unsaved_.empty()) return UnsavedAnswer::Cancel;
+    UnsavedAnswer a = unsaved_.front();
+    unsaved_.pop_front();
+    return a;
+  }
+  // File choosers take their answers from the folder script, in order with folder choices.
+  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start,
+                                                      std::string_view filter) override {
+    folderStarts.push_back(start);
+    filters.emplace_back(filter);
+    return NextFile();
+  }
+  std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path& start, std::string_view name,
+                                                      std::string_view filter) override {
+    folderStarts.push_back(start);
+    proposedNames.emplace_back(name);
+    filters.emplace_back(filter);
+    return NextFile();
   }
 
   std::vector<std::string> questions;
   std::vector<std::filesystem::path> folderStarts;
+  std::vector<std::string> filters;
+  std::vector<std::string> proposedNames;
 
  private:
   bool Next(std::string_view text) {
@@ -69,8 +112,15 @@ class ScriptedPrompts final : public Prompts {
     answers_.pop_front();
     return a;
   }
+  std::optional<std::filesystem::path> NextFile() {
+    if (folders_.empty()) return std::nullopt;
+    auto f = folders_.front();
+    folders_.pop_front();
+    return f;
+  }
   std::deque<bool> answers_;
   std::deque<std::optional<std::filesystem::path>> folders_;
+  std::deque<UnsavedAnswer> unsaved_;
 };
 
 }  // namespace vandrel

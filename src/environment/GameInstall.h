@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "environment/Settings.h"
+#include "formats/Packs.h"
 #include "platform/Registry.h"
 
 namespace vandrel {
@@ -55,6 +56,12 @@ struct GameEnvironment {
   std::string PacksSource;     // "registry" or "settings"
   std::string LanguageSource;  // "registry", "settings", or "/l" when the command line set it
 };
+
+// The pack flags of an environment as one value.
+inline Packs PacksOf(const GameEnvironment& env) {
+  return {env.HasUniversity, env.HasNightlife, env.HasBusiness, env.HasPets,
+          env.HasSeasons,    env.HasBonVoyage, env.HasFreeTime};
+}
 
 // The explicit choices of the command line.
 struct DiscoveryOptions {

@@ -64,6 +64,13 @@ DnaGenes ReadDna(std::string_view text) {
   return genes;
 }
 
+bool IsWholeGeneSet(std::string_view text) {
+  // The root's start tag may carry attributes: look for its name.
+  const std::string_view rootName = kRootStart.substr(0, kRootStart.size() - 1);
+  const auto start = text.find(rootName);
+  return start != std::string_view::npos && text.find(kRootEnd, start) != std::string_view::npos;
+}
+
 Bytes WriteDna(const DnaGenes& genes) {
   Bytes out;
   AppendText(out, kDeclaration);

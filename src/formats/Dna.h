@@ -57,4 +57,11 @@ inline DnaGenes ReadDna(ByteSpan data) {
 // tag; lines end with a line feed, the last one has none.
 Bytes WriteDna(const DnaGenes& genes);
 
+// Whether a stored gene property set is whole: its root element is there and closed. One that is
+// not was read only in part and must not be rebuilt from that part.
+bool IsWholeGeneSet(std::string_view text);
+inline bool IsWholeGeneSet(ByteSpan data) {
+  return IsWholeGeneSet(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+}
+
 }  // namespace vandrel

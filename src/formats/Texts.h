@@ -37,6 +37,8 @@ struct TextEntry {
 // resource is too short to hold it); nullopt when an entry runs to the end of the data without its
 // terminating zero (a read error for the caller).
 std::optional<std::vector<TextEntry>> ReadTextEntries(ByteSpan resource);
+// Whether a stored text resource reads whole, so that it may be rebuilt from what was read.
+inline bool TextsReadWhole(ByteSpan resource) { return ReadTextEntries(resource).has_value(); }
 
 // Removes leading and trailing bytes with values up to 32.
 std::string TrimBlanks(std::string_view text);

@@ -280,11 +280,11 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   return result;
 }
 
-Status FlattenPackage(const std::string& path, MessageSink& messages) {
+Status FlattenPackage(const std::filesystem::path& path, MessageSink& messages) {
   FileRead file = ReadFileBytes(path);
   if (!file.status.ok()) return file.status;
   FlattenOutcome flat = FlattenImage(file.data, messages);
-  if (!flat.status.ok()) return flat.status.WithContext(path);
+  if (!flat.status.ok()) return flat.status.WithContext(path.string());
   return WriteFileAtomic(path, flat.image);
 }
 

@@ -133,8 +133,23 @@ bool WriteAll(Handle h, const std::uint8_t* data, std::size_t size) {
 }
 bool FlushHandle(Handle h) { return _commit(h) == 0; }
 void CloseHandle_(Handle h) { _close(h); }
+// The errno of the last system error of a rename, so that the message tells the real reason.
+int ErrnoOfLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
+  }
+}
 bool RenameOver(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  errno = ErrnoOfLastError();
+  return false;
 }
 void KeepPermissions(Handle, const fs::path&) {}
 void SyncFolder(const fs::path&) {}
@@ -183,7 +198,13 @@ bool IsReadOnlyFile(const fs::path& target) {
 bool CloseChecked(Handle h) { return ::close(h) == 0 || errno == EINTR; }
 #else
 void KeepOwner(Handle, const fs::path&) {}
-bool IsReadOnlyFile(const fs::path&) { return false; }
+// The read-only attribute is how a Windows user asks to keep a file as it is (not every
+// implementation of the API refuses a rename over such a file, so it is checked here).
+bool IsReadOnlyFile(const fs::path& target) {
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
 bool CloseChecked(Handle h) {
   CloseHandle_(h);
   return true;

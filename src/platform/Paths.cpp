@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shlobj.h>
+
+#include "platform/WindowsText.h"
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -146,6 +148,14 @@ fs::path DefaultWinePrefix() {
   return HomeFolder() / ".wine";
 }
 
+fs::path PathFromUtf8(std::string_view text) {
+#ifdef _WIN32
+  return fs::path(Widen(text));  // a broken sequence becomes U+FFFD rather than an exception
+#else
+  return fs::path(std::string(text));  // the native narrow form is the bytes themselves
+#endif
+}
+
 fs::path JoinWindowsPath(const fs::path& base, std::string_view relative) {
   // "." stays where it is and ".." goes back one part, but never above `base`, as a path never
   // climbs above its drive's root on Windows.
@@ -165,7 +175,7 @@ fs::path JoinWindowsPath(const fs::path& base, std::string_view relative) {
   }
   flush();
   fs::path out = base;
-  for (const std::string& p : parts) out /= p;
+  for (const std::string& p : parts) out /= PathFromUtf8(p);
   return out;
 }
 

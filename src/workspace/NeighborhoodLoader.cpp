@@ -106,23 +106,27 @@ std::string CutTo(std::string text, std::size_t length) {
   return text;
 }
 
-// The library's picture as a bitmap; the bitmap made for one library picture is reused while that
-// picture lives, so every character without a thumbnail shares one placeholder.
-std::shared_ptr<const Bitmap> ToBitmap(const std::shared_ptr<const LibraryPicture>& picture) {
-  static std::weak_ptr<const LibraryPicture> lastPicture;
-  static std::shared_ptr<const Bitmap> lastBitmap;
-  if (!picture || picture->width <= 0 || picture->height <= 0 ||
-      picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height * kBitmapChannels)
-    return nullptr;
-  if (lastBitmap && lastPicture.lock() == picture) return lastBitmap;
-  auto bitmap = std::make_shared<Bitmap>();
-  bitmap->Width = picture->width;
-  bitmap->Height = picture->height;
-  bitmap->Pixels = picture->pixels;
-  lastPicture = picture;
-  lastBitmap = bitmap;
-  return bitmap;
-}
+// The library's picture as a bitmap. One load makes the bitmap once and shares it, so every
+// character without a thumbnail holds the same placeholder.
+class PlaceholderCache {
+ public:
+  std::shared_ptr<const Bitmap> Get(ImageLibrary& images, MessageSink& messages) {
+    auto picture = images.Picture(kPlaceholderPictureName);
+    if (!picture) {
+      messages.Show(kBadLibraryLoadMessage);
+      return nullptr;
+    }
+    if (!bitmap_ || picture_ != picture) {
+      picture_ = picture;
+      bitmap_ = ToBitmap(*picture);
+    }
+    return bitmap_;
+  }
+
+ private:
+  std::shared_ptr<const LibraryPicture> picture_;
+  std::shared_ptr<const Bitmap> bitmap_;
+};
 
 // Reads one character package into `character`. Throws CharacterDataError when the package is
 // damaged part way.
@@ -197,31 +201,46 @@ std::string CharacterDataErrorMessage(const std::string& fileName) {
 }
 
 std::shared_ptr<const Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages) {
-  auto picture = images.Picture(kPlaceholderPictureName);
-  if (!picture) {
-    messages.Show(kBadLibraryLoadMessage);
-    return nullptr;
-  }
-  return ToBitmap(picture);
+  return PlaceholderCache().Get(images, messages);
 }
 
-LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex, const LoadOptions& options) {
-  workspace.CloseNeighborhood();
-  workspace.CurrentNeighborhood = neighborhoodIndex;
-  Neighborhood& neighborhood = workspace.Neighborhoods.at(neighborhoodIndex);
+std::shared_ptr<const Bitmap> ToBitmap(const LibraryPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * kBitmapChannels)
+    return nullptr;
+  auto bitmap = std::make_shared<Bitmap>();
+  bitmap->Width = picture.width;
+  bitmap->Height = picture.height;
+  bitmap->Pixels = picture.pixels;
+  return bitmap;
+}
+
+LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOptions& options) {
+  LoadedNeighborhood loaded;
+  loaded.Record = request.Record;
+  Neighborhood& neighborhood = loaded.Record;
+  NeighborhoodData& workspace = loaded.Data;
+  workspace.OpenPackage = neighborhood.PackagePath;
+  workspace.Sort = request.Sort;
+  const int gameLanguage = request.GameLanguage;
   MessageSink& messages = options.messages;
+  auto finish = [&](LoadResult result, Status error = {}) {
+    loaded.Result = result;
+    loaded.Error = std::move(error);
+    return std::move(loaded);
+  };
 
   std::error_code ec;
   const fs::path packagePath = neighborhood.PackagePath;
-  if (packagePath.empty() || !fs::exists(packagePath, ec)) return {LoadResult::NoPackage, {}};
+  if (packagePath.empty() || !fs::exists(packagePath, ec)) return finish(LoadResult::NoPackage);
   auto file = ReadWholeFile(packagePath);
-  if (!file) return {LoadResult::Unreadable, Status::Io("Unable to read " + packagePath.string())};
+  if (!file) return finish(LoadResult::Unreadable, Status::Io("Unable to read " + packagePath.string()));
   // An index read in neither entry size is an index error rather than an empty package.
   PackageIndex nbhIndex = ReadPackageIndex(*file);
   if (!nbhIndex.usable()) {
     workspace.NeighborhoodIndex.clear();
     messages.Show(NeighborhoodIndexErrorMessage(neighborhood.FolderName));
-    return {LoadResult::IndexError, {}};
+    return finish(LoadResult::IndexError);
   }
   workspace.NeighborhoodIndex = std::move(nbhIndex.entries);
   const ByteSpan nbh(*file);
@@ -233,6 +252,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   workspace.CharactersFolder = packagePath.parent_path() / "Characters";
   const std::vector<std::string> names = CharacterPackageNames(workspace.CharactersFolder);
   std::optional<DescriptionIndex> descriptions;
+  PlaceholderCache placeholder;
   Bytes stream;
   std::vector<IndexEntry> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -241,9 +261,9 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
     const fs::path path = workspace.CharactersFolder / name;
     auto package = ReadWholeFile(path);
     if (!package) {
-      // A name the search listed that is gone by now is passed over; one that cannot be read is a
-      // damaged character.
-      if (fs::exists(path, ec)) messages.Show(CharacterDataErrorMessage(name));
+      // A name the search listed that is gone by now, or that is no file at all (a folder called
+      // X.package), is passed over silently; a file that cannot be read is a damaged character.
+      if (fs::is_regular_file(path, ec)) messages.Show(CharacterDataErrorMessage(name));
       continue;
     }
     PackageIndex characterIndex = ReadPackageIndex(*package);
@@ -254,9 +274,9 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
     entries = std::move(characterIndex.entries);
     Character character;
     character.FileName = name;
-    character.Picture = LoadPlaceholderPicture(options.images, messages);
+    character.Picture = placeholder.Get(options.images, messages);
     try {
-      ReadCharacterPackage(*package, entries, character, options, workspace.GameLanguage, stream);
+      ReadCharacterPackage(*package, entries, character, options, gameLanguage, stream);
     } catch (const CharacterDataError&) {
       messages.Show(CharacterDataErrorMessage(name));
       continue;
@@ -266,7 +286,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
     character.Modified = false;
     workspace.Characters.push_back(std::move(character));
   }
-  ArrangeCharacterList(workspace.Characters, options.sort);
+  ArrangeCharacterList(workspace.Characters, request.Sort);
 
   const std::size_t count = index.size();
   const std::size_t maximum = 4 * count;
@@ -297,7 +317,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
     stream.clear();
     if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
     std::array<std::string*, 2> targets{&household->Name, &household->Description};
-    if (ReadTexts(stream, workspace.GameLanguage, targets)) household->NameFound = true;
+    if (ReadTexts(stream, gameLanguage, targets)) household->NameFound = true;
   }
 
   // Family ties: the first record only.
@@ -325,6 +345,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
     if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
     DNA dna;
     static_cast<DnaGenes&>(dna) = ReadDna(ByteSpan(stream));
+    dna.ReadWhole = IsWholeGeneSet(ByteSpan(stream));
     dna.InstanceId = entry.InstanceId;
     dna.Modified = false;
     workspace.Dna.push_back(std::move(dna));
@@ -341,6 +362,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
   }
 
   // The neighborhood's own texts.
+  bool textSetFound = false, textSetDamaged = false;
   for (const IndexEntry& entry : index) {
     const std::uint32_t type = entry.TypeId;
     if (type == kVersionInfoType) {
@@ -349,14 +371,44 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex
       neighborhood.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
     } else if (type == kTextSetType) {
       stream.clear();
-      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
+      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) {
+        textSetFound = textSetDamaged = true;
+        continue;
+      }
       std::array<std::string*, 2> targets{&neighborhood.Name, &neighborhood.Description};
-      ReadTexts(stream, workspace.GameLanguage, targets);
+      if (!ReadTexts(stream, gameLanguage, targets)) textSetDamaged = true;
+      textSetFound = true;
     }
   }
+  workspace.TextsReadWhole = textSetFound && !textSetDamaged;
   neighborhood.Modified = false;
   Report(options, LoadPhase::Relationships, 0, 100);
-  return {LoadResult::Loaded, {}};
+  return finish(LoadResult::Loaded);
+}
+
+void AdoptNeighborhood(Workspace& workspace, LoadedNeighborhood&& loaded) {
+  static_cast<NeighborhoodData&>(workspace) = std::move(loaded.Data);
+  for (Neighborhood& n : workspace.Neighborhoods) {
+    if (n.PackagePath != loaded.Record.PackagePath) continue;
+    n = std::move(loaded.Record);
+    return;
+  }
+  // A neighborhood the catalogue does not list (it was scanned before the folder appeared) is
+  // listed now, in its place, so that the open neighborhood always has its record.
+  const std::string text = NeighborhoodItemText(loaded.Record);
+  auto at = std::upper_bound(workspace.Neighborhoods.begin(), workspace.Neighborhoods.end(), text,
+                             [](const std::string& t, const Neighborhood& item) {
+                               return ItemTextLess(t, NeighborhoodItemText(item));
+                             });
+  workspace.Neighborhoods.insert(at, std::move(loaded.Record));
+}
+
+LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex, const LoadOptions& options) {
+  LoadRequest request{workspace.Neighborhoods.at(neighborhoodIndex), workspace.GameLanguage, options.sort};
+  LoadedNeighborhood loaded = LoadNeighborhood(request, options);
+  LoadOutcome outcome{loaded.Result, loaded.Error};
+  AdoptNeighborhood(workspace, std::move(loaded));
+  return outcome;
 }
 
 }  // namespace vandrel

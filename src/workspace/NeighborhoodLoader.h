@@ -41,9 +41,34 @@ struct LoadOutcome {
   Status error;
 };
 
-// Releases the open neighborhood and loads `workspace.Neighborhoods[neighborhood]`. Messages go to
-// options.messages with the texts the user knows ("An Index Error was found in ...", "An Data
-// Error was found in ...", "Bad DLL Load", "Decompression Error", "Unknown Character Format").
+// What a load needs, copied, so that it can run on any thread while the open neighborhood stays as
+// it is.
+struct LoadRequest {
+  Neighborhood Record;  // the catalogue record of the neighborhood to load (its PackagePath)
+  int GameLanguage = 1;
+  SortOrder Sort = SortOrder::First;  // the "Sort" setting
+};
+
+// A neighborhood as loading built it, not yet open.
+struct LoadedNeighborhood {
+  LoadResult Result = LoadResult::Loaded;
+  Status Error;           // why, for Unreadable
+  Neighborhood Record;    // the request's record with its name, description and version text read
+  NeighborhoodData Data;  // the open neighborhood (only OpenPackage when nothing could be loaded)
+};
+
+// Loads the neighborhood of `request`. Touches nothing but its own result, the library's pictures
+// and `options.messages`, so it may run off the window's thread. Messages go to options.messages
+// with the texts the user knows ("An Index Error was found in ...", "An Data Error was found in
+// ...", "Bad DLL Load", "Decompression Error", "Unknown Character Format"). options.sort is not
+// used; the request carries the order.
+LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOptions& options);
+
+// Makes a loaded neighborhood the open one: the previous one is released and the catalogue's record
+// of the same package takes the loaded texts (a record the catalogue lacks is added in its place).
+void AdoptNeighborhood(Workspace& workspace, LoadedNeighborhood&& loaded);
+
+// Both in one: loads `workspace.Neighborhoods[neighborhood]` and opens it.
 LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhood, const LoadOptions& options);
 
 // The messages of loading, as shown.
@@ -54,5 +79,7 @@ std::string CharacterDataErrorMessage(const std::string& fileName);
 // The picture the loader gives a character before its thumbnail: the library's placeholder,
 // or null after showing "Bad DLL Load" when the library cannot be loaded.
 std::shared_ptr<const Bitmap> LoadPlaceholderPicture(ImageLibrary& images, MessageSink& messages);
+// A library picture as a bitmap; nullptr when its size and pixels disagree.
+std::shared_ptr<const Bitmap> ToBitmap(const LibraryPicture& picture);
 
 }  // namespace vandrel

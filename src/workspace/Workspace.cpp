@@ -6,22 +6,21 @@
 
 namespace vandrel {
 
-void Workspace::CloseNeighborhood() {
-  NeighborhoodIndex.clear();
-  FamilyTies.clear();
-  TiesState = FamilyTiesState::Absent;
-  Dna.clear();
-  Relations.clear();
-  Characters.clear();
-  Households.clear();
-  CharactersFolder.clear();
-  CurrentNeighborhood.reset();
+Neighborhood* Workspace::Current() { return const_cast<Neighborhood*>(std::as_const(*this).Current()); }
+
+const Neighborhood* Workspace::Current() const {
+  if (OpenPackage.empty()) return nullptr;
+  for (const Neighborhood& n : Neighborhoods)
+    if (n.PackagePath == OpenPackage) return &n;
+  return nullptr;
 }
+
+void Workspace::CloseNeighborhood() { static_cast<NeighborhoodData&>(*this) = NeighborhoodData{}; }
 
 bool Workspace::HasUnsavedChanges() const {
   if (const Neighborhood* n = Current(); n && n->Modified) return true;
   auto modified = [](const auto& record) { return record.Modified; };
-  return std::any_of(Characters.begin(), Characters.end(), modified) ||
+  return TiesModified || std::any_of(Characters.begin(), Characters.end(), modified) ||
          std::any_of(Households.begin(), Households.end(), modified) ||
          std::any_of(Relations.begin(), Relations.end(), modified) || std::any_of(Dna.begin(), Dna.end(), modified);
 }
@@ -58,6 +57,32 @@ const Character* Workspace::CharacterWithId(const Id4& characterId) const {
 const Character* Workspace::CharacterWithInstance(std::uint32_t instanceNumber) const {
   for (const Character& c : Characters)
     if (c.InstanceNumber() == instanceNumber) return &c;
+  return nullptr;
+}
+
+Character* Workspace::CharacterWithFile(std::string_view fileName) {
+  return const_cast<Character*>(std::as_const(*this).CharacterWithFile(fileName));
+}
+
+const Character* Workspace::CharacterWithFile(std::string_view fileName) const {
+  for (const Character& c : Characters)
+    if (c.FileName == fileName) return &c;
+  return nullptr;
+}
+
+Household* Workspace::HouseholdWithInstance(std::uint32_t instance) {
+  return const_cast<Household*>(std::as_const(*this).HouseholdWithInstance(instance));
+}
+
+const Household* Workspace::HouseholdWithInstance(std::uint32_t instance) const {
+  for (const Household& h : Households)
+    if (h.InstanceId == instance) return &h;
+  return nullptr;
+}
+
+const Neighborhood* Workspace::NeighborhoodNamed(std::string_view folderName) const {
+  for (const Neighborhood& n : Neighborhoods)
+    if (n.FolderName == folderName) return &n;
   return nullptr;
 }
 

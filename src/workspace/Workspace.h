@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "environment/Neighborhood.h"
+#include "environment/Settings.h"
 #include "formats/Bitmap.h"
 #include "formats/CharacterDescription.h"
 #include "formats/Dna.h"
@@ -75,6 +76,7 @@ struct Household : HouseholdRecord {
 // One gene property set of the neighborhood package.
 struct DNA : DnaGenes {
   std::uint32_t InstanceId = 0;  // equals the owning character's InstanceId
+  bool ReadWhole = true;         // the stored set was whole; a partial one is never rewritten
   bool Modified = false;
 };
 
@@ -97,7 +99,29 @@ enum class FamilyTiesState {
   Incomplete,  // the record could not be read whole: Save copies it as stored, so no tie is lost
 };
 
-class Workspace {
+// Everything of one open neighborhood: what loading builds and Save writes from. Loading fills a
+// value of its own, which the workspace then takes over whole, so a window can go on showing the
+// neighborhood that is open until the new one is complete.
+struct NeighborhoodData {
+  // The open neighborhood's package. It identifies the open neighborhood in the catalogue (never a
+  // position in the list, which a restore may shift); empty while none is open.
+  std::filesystem::path OpenPackage;
+  std::filesystem::path CharactersFolder;
+  std::vector<IndexEntry> NeighborhoodIndex;
+  std::vector<Character> Characters;  // in list order
+  std::vector<Household> Households;  // in record order
+  RelationList Relations;
+  FamilyTieList FamilyTies;
+  FamilyTiesState TiesState = FamilyTiesState::Absent;
+  bool TiesModified = false;          // the family ties were edited since the load or the last save
+  DnaList Dna;
+  SortOrder Sort = SortOrder::First;  // the order the character list was built in
+  // The neighborhood package holds a text set and every one read whole: only then can the name and
+  // description be saved.
+  bool TextsReadWhole = false;
+};
+
+class Workspace : public NeighborhoodData {
  public:
   // ---- Program-wide (survive a change of neighborhood) ----
   std::filesystem::path UserDataFolder;
@@ -106,26 +130,16 @@ class Workspace {
   std::vector<Neighborhood> Neighborhoods;  // the catalogue, in list order
   GeneModList GeneMods;                     // built once, by the genetics page
 
-  // ---- The open neighborhood ----
-  std::optional<std::size_t> CurrentNeighborhood;  // index into Neighborhoods
-  std::filesystem::path CharactersFolder;
-  std::vector<IndexEntry> NeighborhoodIndex;
-  std::vector<Character> Characters;  // in list order
-  std::vector<Household> Households;  // in record order
-  RelationList Relations;
-  FamilyTieList FamilyTies;
-  FamilyTiesState TiesState = FamilyTiesState::Absent;
-  DnaList Dna;
-
-  Neighborhood* Current() { return CurrentNeighborhood ? &Neighborhoods.at(*CurrentNeighborhood) : nullptr; }
-  const Neighborhood* Current() const {
-    return CurrentNeighborhood ? &Neighborhoods.at(*CurrentNeighborhood) : nullptr;
-  }
+  // The catalogue record of the open neighborhood; nullptr when none is open.
+  Neighborhood* Current();
+  const Neighborhood* Current() const;
+  bool IsOpen() const { return Current() != nullptr; }
 
   // Releases everything of the open neighborhood; the catalogue and the custom genes stay.
   void CloseNeighborhood();
 
-  // Whether anything is marked modified (the Save button's visibility).
+  // Whether anything is marked modified (the Save button's visibility): the neighborhood's texts,
+  // a character, a household, a relationship, a gene set or the family ties.
   bool HasUnsavedChanges() const;
 
   // Lookups by the relations between records.
@@ -135,6 +149,13 @@ class Workspace {
   const DNA* DnaOf(const Character& character) const;
   const Character* CharacterWithId(const Id4& characterId) const;
   const Character* CharacterWithInstance(std::uint32_t instanceNumber) const;
+  // The character whose package is `fileName` (unique in the folder); nullptr when none.
+  Character* CharacterWithFile(std::string_view fileName);
+  const Character* CharacterWithFile(std::string_view fileName) const;
+  Household* HouseholdWithInstance(std::uint32_t instance);
+  const Household* HouseholdWithInstance(std::uint32_t instance) const;
+  // The catalogue record of the neighborhood folder `folderName`; nullptr when none.
+  const Neighborhood* NeighborhoodNamed(std::string_view folderName) const;
 };
 
 // Whether the character's picture is shown in grey: it belongs to no household.

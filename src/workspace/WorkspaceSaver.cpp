@@ -82,32 +82,98 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
   return result;
 }
 
+// The files of one save, replaced together. Each file is committed (its temporary file renamed over
+// it) only after every temporary file is written; before a file is replaced a second name (a hard
+// link) keeps its old contents, so that if a later rename fails the files already replaced get their
+// old contents back, and the save leaves every file as it was.
+class ReplaceGroup {
+ public:
+  ~ReplaceGroup() {
+    for (Kept& k : kept_) {
+      std::error_code ignored;
+      if (!k.name.path().empty()) fs::remove(k.name.path(), ignored);
+    }
+  }
+
+  // Commits every pending replace in order; on a failure undoes the ones committed before it and
+  // discards the rest. Returns the failure and the index it happened at.
+  std::pair<Status, std::size_t> CommitAll(std::vector<PendingReplace>& pending) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      KeepOld(pending[i].target());
+      if (Status s = pending[i].Commit(); !s.ok()) {
+        Undo();
+        for (std::size_t j = i + 1; j < pending.size(); ++j) pending[j].Discard();
+        return {s, i};
+      }
+    }
+    return {Status::Ok(), 0};
+  }
+
+ private:
+  struct Kept {
+    fs::path target;
+    TemporaryName name;  // the old contents' second name; empty when none could be made
+  };
+
+  void KeepOld(const fs::path& target) {
+    Kept k{target, TemporaryName(target)};
+    std::error_code ec;
+    fs::create_hard_link(target, k.name.path(), ec);
+    // A file system without hard links cannot keep the old contents; the replace goes on without.
+    if (ec) k.name.Release();
+    kept_.push_back(std::move(k));
+  }
+
+  void Undo() {
+    // Every file but the last one tried was replaced: give each its old contents back.
+    for (std::size_t i = 0; i + 1 < kept_.size(); ++i) {
+      Kept& k = kept_[i];
+      if (k.name.path().empty()) continue;
+      std::error_code ec;
+      fs::rename(k.name.path(), k.target, ec);
+      if (!ec) k.name.Release();
+    }
+  }
+
+  std::vector<Kept> kept_;
+};
+
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
 }  // namespace
 
 bool SaveOutcome::ok() const {
-  return std::all_of(packages.begin(), packages.end(), [](const PackageSave& p) { return p.status.ok(); });
+  return !packages.empty() &&
+         std::all_of(packages.begin(), packages.end(), [](const PackageSave& p) { return p.status.ok(); });
 }
 
 std::string SaveFailedMessage(const fs::path& path, const std::string& reason) {
   return "Unable to save " + path.string() + ": " + reason + ". The file was left as it was.";
 }
 
-RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, MessageSink& messages) {
+SaveJob PrepareSave(const Workspace& workspace) {
+  SaveJob job;
+  if (const Neighborhood* n = workspace.Current()) job.Record = *n;
+  job.Data = static_cast<const NeighborhoodData&>(workspace);
+  job.GameLanguage = workspace.GameLanguage;
+  return job;
+}
+
+RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages) {
   Flattened source = Flatten(file, messages);
   if (!source.status.ok()) return {source.status, {}};
   const ByteSpan image = source.image;
-  const Neighborhood* neighborhood = workspace.Current();
-  const int language = workspace.GameLanguage;
+  NeighborhoodData& data = job.Data;
+  const Neighborhood& neighborhood = job.Record;
+  const int language = job.GameLanguage;
   PackageImage out(image, image.size() + image.size() / 8);
 
   // The first relationship entry of each owner and target, so that each record finds its entry
   // without a walk through the whole list.
   std::unordered_map<std::uint32_t, std::size_t> firstRelation;
-  firstRelation.reserve(workspace.Relations.size());
-  for (std::size_t i = 0; i < workspace.Relations.size(); ++i) {
-    const Relationship& r = workspace.Relations[i];
+  firstRelation.reserve(data.Relations.size());
+  for (std::size_t i = 0; i < data.Relations.size(); ++i) {
+    const Relationship& r = data.Relations[i];
     firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
   }
 
@@ -119,12 +185,16 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
     const std::size_t offset = out.size();
 
     if (type == kTextSetType) {
-      out.Append(WriteNeighborhoodTexts(neighborhood ? neighborhood->Name : std::string(),
-                                        neighborhood ? neighborhood->Description : std::string(), language));
+      // A text set is rebuilt from the neighborhood's texts only when it was read whole; one that
+      // cannot be read is carried as stored rather than replaced by what could be made of it.
+      if (TextsReadWhole(stored))
+        out.Append(WriteNeighborhoodTexts(neighborhood.Name, neighborhood.Description, language));
+      else
+        out.Copy(stored);
     } else if (type == kCharacterDescriptionType) {
       out.Copy(stored);
       if (auto id = DescriptionCharacterId(stored)) {
-        for (Character& character : workspace.Characters) {
+        for (Character& character : data.Characters) {
           // A character whose description was never found keeps its initial block; writing it would
           // overwrite a description with zeros.
           if (!character.Modified || !character.DescriptionFound || character.CharacterId != *id) continue;
@@ -134,36 +204,39 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
       }
     } else if (type == kRelationshipType) {
       auto found = firstRelation.find(entry.InstanceId);
-      const Relationship* relation = found != firstRelation.end() ? &workspace.Relations[found->second] : nullptr;
+      const Relationship* relation = found != firstRelation.end() ? &data.Relations[found->second] : nullptr;
       if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) continue;
     } else if (type == kHouseholdType || type == kStringTableType) {
-      auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(), [&](const Household& h) {
+      auto household = std::find_if(data.Households.begin(), data.Households.end(), [&](const Household& h) {
         return h.InstanceId == entry.InstanceId && h.Modified;
       });
-      const bool rebuild = household != workspace.Households.end();
+      const bool rebuild = household != data.Households.end();
       if (!rebuild) {
         out.Copy(stored);
       } else if (type == kHouseholdType) {
         if (!WriteHousehold(stored, *household, out.out())) out.Copy(stored);
-      } else {
+      } else if (household->NameFound && TextsReadWhole(stored)) {
         out.Append(WriteHouseholdTexts(household->Name, household->Description, language));
+      } else {
+        out.Copy(stored);
       }
     } else if (type == kGenePropertySetType) {
-      auto character = std::find_if(workspace.Characters.begin(), workspace.Characters.end(), [&](const Character& c) {
+      auto character = std::find_if(data.Characters.begin(), data.Characters.end(), [&](const Character& c) {
         return c.InstanceId == entry.InstanceId && c.Modified;
       });
-      auto dna = std::find_if(workspace.Dna.begin(), workspace.Dna.end(),
+      auto dna = std::find_if(data.Dna.begin(), data.Dna.end(),
                               [&](const DNA& d) { return d.InstanceId == entry.InstanceId && d.Modified; });
-      if (character != workspace.Characters.end() && dna != workspace.Dna.end())
+      if (character != data.Characters.end() && dna != data.Dna.end() && dna->ReadWhole &&
+          IsWholeGeneSet(stored))
         out.Append(WriteDna(*dna));
       else
         out.Copy(stored);
     } else if (type == kFamilyTiesType) {
       // A record that could not be read whole is kept as stored, so that no tie is lost.
-      if (workspace.TiesState == FamilyTiesState::Incomplete)
+      if (data.TiesState == FamilyTiesState::Incomplete)
         out.Copy(stored);
       else
-        AppendFamilyTies(workspace.FamilyTies, out.out());
+        AppendFamilyTies(data.FamilyTies, out.out());
     } else {
       out.Copy(stored);
     }
@@ -173,7 +246,7 @@ RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, Me
   return {Status::Ok(), out.Finish(source.entrySize)};
 }
 
-RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& character, ByteSpan file,
+RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& character, ByteSpan file,
                                       MessageSink& messages) {
   Flattened source = Flatten(file, messages);
   if (!source.status.ok()) return {source.status, {}};
@@ -185,8 +258,7 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
     donorFile = ReadWholeFile(character.CloneSource);
     if (!donorFile) return {Status::Io("the clone source " + character.CloneSource + " cannot be read"), {}};
     donor = Flatten(*donorFile, messages);
-    if (!donor.status.ok())
-      return {Status::Io("the clone source " + character.CloneSource + ": " + Describe(donor.status)), {}};
+    if (!donor.status.ok()) return {donor.status.WithContext("the clone source " + character.CloneSource), {}};
   }
 
   std::vector<IndexEntry> entries;
@@ -209,9 +281,9 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
       return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
     const std::uint32_t type = entry.TypeId;
     const std::size_t offset = out.size();
-    if (type == kTextSetType) {
+    if (type == kTextSetType && TextsReadWhole(stored)) {
       out.Append(WriteCharacterTexts(character.FirstName, character.Description, character.LastName,
-                                     workspace.GameLanguage));
+                                     job.GameLanguage));
     } else if (type == kCharacterPropertiesType) {
       out.Copy(stored);
       patchColors(offset, stored.size());
@@ -238,55 +310,124 @@ RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& cha
   return {Status::Ok(), out.Finish(source.entrySize)};
 }
 
-SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options) {
+SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   SaveOutcome outcome;
   MessageSink& messages = options.messages;
-  Neighborhood* neighborhood = workspace.Current();
-  if (!neighborhood) return outcome;
+  if (job.Record.PackagePath.empty()) return outcome;
 
-  auto savePackage = [&](const fs::path& path, auto&& rebuild) -> bool {
-    PackageSave result{path, Status::Ok()};
-    auto file = ReadWholeFile(path);
-    if (!file) {
-      result.status = Status::Io("the file cannot be read");
-    } else {
-      RebuildResult rebuilt = rebuild(ByteSpan(*file));
-      if (!rebuilt.status.ok()) {
-        result.status = rebuilt.status;
-      } else if (Status written = WriteFileAtomic(path, rebuilt.image); !written.ok()) {
-        result.status = written;
-      }
-    }
-    if (!result.status.ok()) messages.Show(SaveFailedMessage(path, Describe(result.status)));
-    outcome.packages.push_back(result);
-    return result.status.ok();
+  // Every package to write, the neighborhood's first.
+  struct Planned {
+    fs::path path;
+    Character* character = nullptr;  // null for the neighborhood package
+  };
+  std::vector<Planned> planned{{job.Record.PackagePath, nullptr}};
+  for (Character& character : job.Data.Characters)
+    if (character.Modified) planned.push_back({job.Data.CharactersFolder / character.FileName, &character});
+  const std::size_t total = planned.size() * 2;
+  std::size_t done = 0;
+  auto step = [&] {
+    ++done;
+    if (options.progress) options.progress(done, total);
   };
 
-  const bool neighborhoodSaved = savePackage(neighborhood->PackagePath, [&](ByteSpan file) {
-    return RebuildNeighborhoodPackage(workspace, file, messages);
-  });
-  if (neighborhoodSaved) {
-    neighborhood->Modified = false;
-    for (Household& h : workspace.Households) h.Modified = false;
-    for (Relationship& r : workspace.Relations) r.Modified = false;
-    for (DNA& d : workspace.Dna) d.Modified = false;
+  // First every image is built in memory. A package that cannot be read or rebuilt stops the save
+  // before anything is written.
+  std::vector<Bytes> images;
+  Status failure;
+  std::size_t failedAt = 0;
+  for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
+    auto file = ReadWholeFile(planned[i].path);
+    RebuildResult rebuilt;
+    if (!file) {
+      rebuilt.status = Status::Io("the file cannot be read");
+    } else if (planned[i].character) {
+      rebuilt = RebuildCharacterPackage(job, *planned[i].character, *file, messages);
+    } else {
+      rebuilt = RebuildNeighborhoodPackage(job, *file, messages);
+    }
+    if (!rebuilt.status.ok()) {
+      failure = rebuilt.status;
+      failedAt = i;
+    }
+    images.push_back(std::move(rebuilt.image));
+    step();
   }
 
-  for (Character& character : workspace.Characters) {
-    if (!character.Modified) continue;
-    const fs::path path = workspace.CharactersFolder / character.FileName;
-    const bool saved = savePackage(
-        path, [&](ByteSpan file) { return RebuildCharacterPackage(workspace, character, file, messages); });
-    if (!saved) continue;
-    if (!character.CloneSource.empty() || character.ThumbnailStale) {
-      if (auto placeholder = LoadPlaceholderPicture(options.images, messages)) character.Picture = std::move(placeholder);
+  // Then every file is written beside its original, and only when all are written are the
+  // originals replaced.
+  if (failure.ok()) {
+    std::vector<PendingReplace> pending;
+    for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
+      PreparedReplace prepared = PrepareReplace(planned[i].path, images[i]);
+      if (!prepared.status.ok()) {
+        failure = prepared.status;
+        failedAt = i;
+      } else {
+        pending.push_back(std::move(prepared.replace));
+      }
+      step();
     }
-    character.ThumbnailStale = false;
-    character.ClonePending = false;
-    character.CloneSource.clear();
-    // The description lives in the neighborhood package: the edit stays marked until that is saved.
-    if (neighborhoodSaved) character.Modified = false;
+    if (failure.ok()) {
+      ReplaceGroup group;
+      auto [committed, at] = group.CommitAll(pending);
+      if (!committed.ok()) {
+        failure = committed;
+        failedAt = at;
+      }
+    }
+    // A replace not committed is discarded with `pending`.
   }
+
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    PackageSave result{planned[i].path, Status::Ok()};
+    if (!failure.ok()) {
+      result.status = i == failedAt ? failure
+                                    : Status::Cancelled("not written, because " + planned[failedAt].path.string() +
+                                                        " could not be saved");
+    }
+    outcome.packages.push_back(std::move(result));
+  }
+  if (!failure.ok()) {
+    messages.Show(SaveFailedMessage(planned[failedAt].path, Describe(failure)));
+    return outcome;
+  }
+
+  for (const Planned& p : planned) {
+    if (!p.character) continue;
+    Character saved = *p.character;
+    if (!saved.CloneSource.empty() || saved.ThumbnailStale) {
+      if (auto placeholder = LoadPlaceholderPicture(options.images, messages)) saved.Picture = std::move(placeholder);
+    }
+    outcome.savedCharacters.push_back(std::move(saved));
+  }
+  return outcome;
+}
+
+void ApplySave(Workspace& workspace, const SaveOutcome& outcome) {
+  if (!outcome.ok()) return;
+  if (Neighborhood* n = workspace.Current()) n->Modified = false;
+  for (Household& h : workspace.Households) h.Modified = false;
+  for (Relationship& r : workspace.Relations) r.Modified = false;
+  for (DNA& d : workspace.Dna) d.Modified = false;
+  workspace.TiesModified = false;
+  for (const Character& saved : outcome.savedCharacters) {
+    Character* character = workspace.CharacterWithFile(saved.FileName);
+    if (!character) continue;
+    // The career rule may have cleared the lot job values while the description was written.
+    character->LotJobValue1 = saved.LotJobValue1;
+    character->LotJobValue2 = saved.LotJobValue2;
+    character->Picture = saved.Picture;
+    character->ThumbnailStale = false;
+    character->ClonePending = false;
+    character->CloneSource.clear();
+    character->Modified = false;
+  }
+}
+
+SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options) {
+  SaveJob job = PrepareSave(workspace);
+  SaveOutcome outcome = RunSave(job, options);
+  ApplySave(workspace, outcome);
   return outcome;
 }
 

@@ -2,13 +2,14 @@
 // rebuilt on every save; then the package of every character marked modified.
 //
 // Each package is read, flattened and rebuilt in memory, and the file is replaced once, by the
-// complete image, through the atomic replace. A package that cannot be read, flattened or written
-// is left exactly as it was (not even flattened); the failure is shown with the file's name and the
-// save goes on with the next package. The flags of what could not be written stay set, so a later
-// save writes it again.
+// complete image. A save is all or nothing across its files: a package that cannot be read, rebuilt
+// or written stops the save before any file is replaced, so a neighborhood is never half-saved.
+// The flags of what was not written stay set, so a later save writes it again.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,24 @@
 
 namespace vandrel {
 
+// Called as the save moves on: `done` of `total` steps (each package is built, then written).
+// May be called on any thread; it must not assume the window's.
+using SaveProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 struct SaveOptions {
   ImageLibrary& images;
   MessageSink& messages;
+  SaveProgress progress = {};
 };
+
+// What a save writes from: a copy of the open neighborhood taken on the window's thread, so the save
+// itself can run on another while the window goes on painting.
+struct SaveJob {
+  Neighborhood Record;  // the open neighborhood's record (PackagePath, Name, Description)
+  NeighborhoodData Data;      // the records, with their Modified flags
+  int GameLanguage = 1;
+};
+SaveJob PrepareSave(const Workspace& workspace);
 
 struct PackageSave {
   std::filesystem::path path;
@@ -30,10 +45,26 @@ struct PackageSave {
 };
 
 struct SaveOutcome {
-  std::vector<PackageSave> packages;  // the neighborhood package first, then character packages
+  // The neighborhood package first, then the package of each modified character. A save is all or
+  // nothing: when one package fails, none is replaced and every status says so.
+  std::vector<PackageSave> packages;
+  // The characters as written (their lot job values after the career rule, their picture after a
+  // dropped thumbnail), for ApplySave.
+  std::vector<Character> savedCharacters;
   bool ok() const;
 };
 
+// Writes the job's edits into the game's files. Every image is built in memory and written beside
+// its file first; only when all are written are the files replaced. On failure nothing is replaced,
+// the message names the file and the cause, and the workspace stays unsaved so the player can retry.
+// Touches nothing but the job, the files, the library's pictures and the options' sink.
+SaveOutcome RunSave(SaveJob& job, const SaveOptions& options);
+
+// Applies a completed save to the workspace: clears the flags of what was written and takes the
+// values the save changed. Does nothing after a failed save.
+void ApplySave(Workspace& workspace, const SaveOutcome& outcome);
+
+// All three in one, on the calling thread.
 SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options);
 
 // The rebuilt image of the neighborhood package `file` (any stored form; it is flattened first).
@@ -42,8 +73,8 @@ struct RebuildResult {
   Status status;
   Bytes image;
 };
-RebuildResult RebuildNeighborhoodPackage(Workspace& workspace, ByteSpan file, MessageSink& messages);
-RebuildResult RebuildCharacterPackage(Workspace& workspace, const Character& character, ByteSpan file,
+RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages);
+RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& character, ByteSpan file,
                                       MessageSink& messages);
 
 // The message shown when a package could not be saved.

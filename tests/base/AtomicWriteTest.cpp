@@ -3,10 +3,14 @@
 #include <csignal>
 #include <filesystem>
 
+// Permission bits, links, pipes, forks and resource limits are POSIX; the Windows tests
+// (tests/windows) cover read-only files, open handles and ended processes there.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "TestSupport.h"
 #include "platform/FileIo.h"
@@ -49,6 +53,7 @@ TEST_F(AtomicWrite, AFaultAtAnyStageLeavesTheOriginalIntact) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   fs::path folder = dir / "locked";
@@ -59,6 +64,7 @@ TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(ToString(test::ReadFileOrDie(folder / "a.package")), "keep");
 }
+#endif
 
 TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   test::WriteFileOrDie(dir / "a.package", AsBytes("abc"));
@@ -69,6 +75,7 @@ TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   EXPECT_FALSE(ReadWholeFile(dir / "missing.package"));
 }
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   fs::path target = dir / "ro.package";
   test::WriteFileOrDie(target, AsBytes("x"));
@@ -77,6 +84,7 @@ TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 TEST_F(AtomicWrite, APreparedReplaceTouchesNothingUntilCommitted) {
   fs::path a = dir / "a.package", b = dir / "b.package";
@@ -133,6 +141,7 @@ TEST_F(AtomicWrite, TheNthPrepareOrCommitCanBeMadeToFail) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
   fs::create_directory(dir / "real");
   fs::path real = dir / "real" / "N001_Neighborhood.package";
@@ -152,7 +161,9 @@ TEST_F(AtomicWrite, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
   EXPECT_FALSE(WriteFileAtomic(loop, AsBytes("x")).ok());
   EXPECT_TRUE(fs::is_symlink(loop));
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, RefusesWhatIsNoPlainWritableFile) {
   fs::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
@@ -175,7 +186,9 @@ TEST_F(AtomicWrite, RefusesWhatIsNoPlainWritableFile) {
   EXPECT_EQ(ToString(test::ReadFileOrDie(dir / "readonly")), "keep");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, ReadFileBytesSaysWhy) {
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
   struct Case {
@@ -192,7 +205,9 @@ TEST_F(AtomicWrite, ReadFileBytesSaysWhy) {
     EXPECT_NE(r.status.message().find(c.path.string()), std::string::npos) << r.status.message();
   }
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, TemporaryFilesOfEndedProcessesAreSweptOnTheNextWrite) {
   // A process id that is surely not running: a child that has exited and been waited for.
   pid_t gone = ::fork();
@@ -215,7 +230,9 @@ TEST_F(AtomicWrite, TemporaryFilesOfEndedProcessesAreSweptOnTheNextWrite) {
   EXPECT_TRUE(fs::exists(dir / running)) << "a running process's file is left alone";
   EXPECT_TRUE(fs::exists(dir / notOurs)) << "only our own names are taken";
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, TheFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
   fs::path target = dir / "big.package";
   test::WriteFileOrDie(target, AsBytes("years of play"));
@@ -236,7 +253,9 @@ TEST_F(AtomicWrite, TheFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
   EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "years of play");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
   fs::path target = dir / "N001_Neighborhood.package";
   test::WriteFileOrDie(target, AsBytes("keep"));
@@ -252,6 +271,7 @@ TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
   EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "keep");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
+#endif
 
 }  // namespace
 }  // namespace vandrel

@@ -8,6 +8,9 @@
 #include <random>
 #include <sstream>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace vandrel::test {
 namespace fs = std::filesystem;
@@ -86,6 +90,7 @@ void WriteFileOrDie(const fs::path& path, ByteSpan data) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+#ifdef VANDREL_CLI_PATH
 CliResult RunCli(const std::vector<std::string>& args) {
   TempDir capture;
   fs::path outPath = capture / "out", errPath = capture / "err";
@@ -112,6 +117,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
   result.err = Slurp(errPath);
   return result;
 }
+#endif
 
 std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   std::vector<fs::path> out;
@@ -124,6 +130,7 @@ std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   return out;
 }
 
+#ifndef _WIN32
 std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body) {
   constexpr int kCannotDrop = 125;
   constexpr uid_t kNobody = 65534;
@@ -142,5 +149,6 @@ std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body) {
   if (WEXITSTATUS(status) == kCannotDrop) return std::nullopt;
   return WEXITSTATUS(status);
 }
+#endif
 
 }  // namespace vandrel::test

@@ -137,6 +137,8 @@ TEST(WorkspaceLoadTest, DamagedPackagesAreReportedAndSkipped) {
   for (const IndexEntry& e : entries)
     if (e.TypeId == kTextSetType) std::fill(package.begin() + e.Offset + 68, package.begin() + e.Offset + e.Size, 'x');
   WriteFileOrDie(chars / "N001_User00005.package", package);
+  // A folder whose name looks like a package is no character at all: passed over without a word.
+  fs::create_directories(chars / "Extras.package");
 
   Workspace ws;
   BuiltInImageLibrary images;
@@ -146,6 +148,7 @@ TEST(WorkspaceLoadTest, DamagedPackagesAreReportedAndSkipped) {
   EXPECT_EQ(ws.Characters[0].FirstName, "Ann");
   EXPECT_EQ(CountOf(messages.messages, "An Index Error was found in N001_User00004.package\r\nThis Character will be ignored."), 1u);
   EXPECT_EQ(CountOf(messages.messages, "An Data Error was found in N001_User00005.package\r\nThis Character will be ignored."), 1u);
+  EXPECT_EQ(messages.messages.size(), 2u);
 
   // The neighborhood package itself with a broken index: nothing is loaded.
   Bytes nbh = ReadFileOrDie(dir.path() / "N001" / "N001_Neighborhood.package");

@@ -1,0 +1,614 @@
+#include "workspace/Editor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <system_error>
+
+#include "environment/Backups.h"
+#include "formats/Bmp.h"
+#include "formats/Jpeg.h"
+#include "formats/Png.h"
+#include "formats/Resample.h"
+#include "formats/Texts.h"
+#include "platform/FileIo.h"
+#include "platform/FileOps.h"
+
+namespace vandrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string RangeText(const DescriptionField& field) {
+  if (field.Range) return std::to_string(field.Range->Min) + ".." + std::to_string(field.Range->Max);
+  return field.Kind == FieldKind::Byte ? "0..255" : "-32768..32767";
+}
+
+// Inserts a catalogue record at its place in the list order.
+void InsertInOrder(std::vector<Neighborhood>& list, Neighborhood neighborhood) {
+  const std::string text = NeighborhoodItemText(neighborhood);
+  auto at = std::upper_bound(list.begin(), list.end(), text, [](const std::string& t, const Neighborhood& item) {
+    return ItemTextLess(t, NeighborhoodItemText(item));
+  });
+  list.insert(at, std::move(neighborhood));
+}
+
+// A picture file decoded by its content, whatever its name says.
+std::optional<Bitmap> DecodePicture(ByteSpan data, std::string& why) {
+  static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, &why);
+  if (data.size() >= 4 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), data.begin()))
+    return DecodePng(data, &why);
+  if (IsBmp(data)) return DecodeBmp(data, &why);
+  why = "it is not a JPEG, PNG or BMP picture";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string OpenResultMessage(OpenResult result) {
+  switch (result) {
+    case OpenResult::Ready: return {};
+    case OpenResult::UserDataNotFound: return kUserDataNotFoundMessage;
+    case OpenResult::Unreadable: return kNeighborhoodsUnreadableMessage;
+  }
+  return {};
+}
+
+Editor::Editor(Settings settings, ImageLibrary& images) : settings_(std::move(settings)), images_(images) {}
+
+// ---- The game and its catalogue ------------------------------------------------------------------
+
+OpenResult Editor::Open(const DiscoveryOptions& options, MessageSink& messages) {
+  return Open(DiscoverGame(settings_, options), messages);
+}
+
+OpenResult Editor::Open(GameEnvironment environment, MessageSink& messages) {
+  environment_ = std::move(environment);
+  workspace_ = Workspace();
+  workspace_.UserDataFolder = environment_.UserDataFolder;
+  workspace_.NeighborhoodsFolder = environment_.NeighborhoodsFolder;
+  workspace_.GameLanguage = static_cast<int>(environment_.GameLanguage);
+  Notify({ChangeKind::Opened});
+  if (environment_.NeighborhoodsFolder.empty()) return OpenResult::UserDataNotFound;
+  Catalogue catalogue = ScanCatalogue(environment_.NeighborhoodsFolder, environment_.GameLanguage, messages);
+  if (catalogue.Unreadable) return OpenResult::Unreadable;
+  workspace_.Neighborhoods = std::move(catalogue.Items);
+  Notify({ChangeKind::Catalogue});
+  return workspace_.Neighborhoods.empty() ? OpenResult::UserDataNotFound : OpenResult::Ready;
+}
+
+fs::path Editor::NeighborhoodPicturePath(std::string_view folderName) const {
+  if (const Neighborhood* n = workspace_.NeighborhoodNamed(folderName); n && !n->PackagePath.empty()) {
+    const fs::path folder = n->PackagePath.parent_path();
+    return folder / (folder.filename().string() + kNeighborhoodPictureSuffix);
+  }
+  const std::string name(folderName);
+  return environment_.NeighborhoodsFolder / name / (name + kNeighborhoodPictureSuffix);
+}
+
+void Editor::AddNeighborhood(Neighborhood neighborhood) {
+  for (const Neighborhood& n : workspace_.Neighborhoods)
+    if (n.PackagePath == neighborhood.PackagePath) return;
+  InsertInOrder(workspace_.Neighborhoods, std::move(neighborhood));
+  Notify({ChangeKind::Catalogue});
+}
+
+// ---- Loading -------------------------------------------------------------------------------------
+
+std::optional<LoadRequest> Editor::PrepareLoad(std::string_view folderName) const {
+  const Neighborhood* found = workspace_.NeighborhoodNamed(folderName);
+  if (!found) {
+    const std::string wanted = Lower(folderName);
+    for (const Neighborhood& n : workspace_.Neighborhoods)
+      if (Lower(n.FolderName) == wanted) found = &n;
+  }
+  if (!found) return std::nullopt;
+  return LoadRequest{*found, workspace_.GameLanguage, settings_.Sort()};
+}
+
+LoadedNeighborhood Editor::RunLoad(const LoadRequest& request, ImageLibrary& images, MessageSink& messages,
+                                   LoadProgress progress) {
+  return LoadNeighborhood(request, LoadOptions{images, messages, request.Sort, std::move(progress)});
+}
+
+void Editor::Adopt(LoadedNeighborhood&& loaded) {
+  AdoptNeighborhood(workspace_, std::move(loaded));
+  Notify({ChangeKind::Opened});
+}
+
+LoadOutcome Editor::OpenNeighborhood(std::string_view folderName, MessageSink& messages, LoadProgress progress) {
+  auto request = PrepareLoad(folderName);
+  if (!request)
+    return {LoadResult::NoPackage,
+            Status::NotFound("no neighborhood '" + std::string(folderName) + "' in " +
+                             environment_.NeighborhoodsFolder.string())};
+  LoadedNeighborhood loaded = RunLoad(*request, images_, messages, std::move(progress));
+  LoadOutcome outcome{loaded.Result, loaded.Error};
+  Adopt(std::move(loaded));
+  return outcome;
+}
+
+// ---- Saving --------------------------------------------------------------------------------------
+
+SaveOutcome Editor::RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress) {
+  return vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
+}
+
+void Editor::ApplySave(const SaveOutcome& outcome) {
+  if (!outcome.ok()) return;
+  vandrel::ApplySave(workspace_, outcome);
+  Notify({ChangeKind::Saved});
+}
+
+SaveOutcome Editor::Save(MessageSink& messages, SaveProgress progress) {
+  SaveJob job = PrepareSave();
+  SaveOutcome outcome = RunSave(job, images_, messages, std::move(progress));
+  ApplySave(outcome);
+  return outcome;
+}
+
+// ---- Characters ----------------------------------------------------------------------------------
+
+const Character* Editor::FindCharacter(const CharacterKey& key) const {
+  return workspace_.CharacterWithFile(key.FileName);
+}
+
+Character* Editor::Find(const CharacterKey& key) { return workspace_.CharacterWithFile(key.FileName); }
+
+std::vector<CharacterKey> Editor::CharacterKeys() const {
+  std::vector<CharacterKey> keys;
+  keys.reserve(workspace_.Characters.size());
+  for (const Character& c : workspace_.Characters) keys.push_back(KeyOf(c));
+  return keys;
+}
+
+SortOrder Editor::CycleSort() {
+  SortOrder next = SortOrder::First;
+  switch (workspace_.Sort) {
+    case SortOrder::First: next = SortOrder::File; break;
+    case SortOrder::File: next = SortOrder::Last; break;
+    case SortOrder::Last: next = SortOrder::First; break;
+  }
+  ArrangeCharacterList(workspace_.Characters, next);
+  workspace_.Sort = next;
+  // The order is remembered for the next load; a settings file that cannot be written costs only that.
+  settings_.SetSort(next).IgnoreError();
+  Notify({ChangeKind::CharacterOrder});
+  return next;
+}
+
+bool Editor::IsPet(const CharacterKey& key) const {
+  const Character* c = FindCharacter(key);
+  return c && environment_.HasPets && c->Species >= 1 && c->Species <= 3;
+}
+
+Status Editor::CheckCharacter(const CharacterKey& key, Character*& out) {
+  out = Find(key);
+  if (!out) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  return Status::Ok();
+}
+
+Editability Editor::CanEditDescription(const CharacterKey& key) const {
+  const Character* c = FindCharacter(key);
+  if (!c) return Editability::No("no character " + key.FileName + " in this neighborhood");
+  if (!c->DescriptionFound) return Editability::No("no character description was found for " + c->FileName);
+  if (!FindDescriptionVersion(c->Version))
+    return Editability::No("the character description of " + c->FileName + " has an unknown version");
+  return Editability::Yes();
+}
+
+Editability Editor::CanEditField(const CharacterKey& key, const DescriptionField& field) const {
+  if (Editability e = CanEditDescription(key); !e) return e;
+  const Character* c = FindCharacter(key);
+  const DescriptionVersion* version = FindDescriptionVersion(c->Version);
+  const std::string name(field.Name);
+  if (!FieldPresent(field, *version))
+    return Editability::No("field " + name + " is not stored in version " + std::to_string(c->Version) +
+                           " descriptions");
+  if (field.Save == SaveRule::Kept) return Editability::No("field " + name + " is never written back");
+  // The lot job values follow the career: Save clears them when the career changes and otherwise
+  // keeps what the description holds, so a value set directly would not be stored.
+  if (field.Save == SaveRule::Career && field.Name != "CareerId")
+    return Editability::No("field " + name + " is written only by a change of CareerId");
+  return Editability::Yes();
+}
+
+Editability Editor::CanEditField(const CharacterKey& key, std::string_view fieldName) const {
+  const DescriptionField* field = FindDescriptionField(fieldName);
+  if (!field) return Editability::No("unknown field '" + std::string(fieldName) + "'");
+  return CanEditField(key, *field);
+}
+
+void Editor::MarkCharacter(Character& character, ChangeKind kind, std::string_view what) {
+  character.Modified = true;
+  Notify({kind, KeyOf(character), 0, 0, 0, std::string(what)});
+}
+
+Status Editor::SetField(const CharacterKey& key, const DescriptionField& field, long long value) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  if (Editability e = CanEditField(key, field); !e) return Status::Refused(e.Reason);
+  if (field.Kind == FieldKind::Id) return Status::Refused("field " + std::string(field.Name) + " holds an id, not a number");
+  if (GetFieldNumber(*c, field) == value) return Status::Ok();
+  CharacterDescription edited = *c;
+  if (!SetFieldNumber(edited, field, value))
+    return Status::Refused(std::to_string(value) + " is not a valid value for " + std::string(field.Name) + " (" +
+                           RangeText(field) + ")");
+  if (GetFieldNumber(edited, field) == GetFieldNumber(*c, field)) return Status::Ok();
+  static_cast<CharacterDescription&>(*c) = edited;
+  MarkCharacter(*c, ChangeKind::CharacterField, field.Name);
+  return Status::Ok();
+}
+
+Status Editor::SetField(const CharacterKey& key, std::string_view fieldName, long long value) {
+  const DescriptionField* field = FindDescriptionField(fieldName);
+  if (!field) return Status::Refused("unknown field '" + std::string(fieldName) + "'");
+  return SetField(key, *field, value);
+}
+
+Status Editor::SetIdField(const CharacterKey& key, const DescriptionField& field, const Id4& value) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  if (Editability e = CanEditField(key, field); !e) return Status::Refused(e.Reason);
+  if (field.Kind != FieldKind::Id) return Status::Refused("field " + std::string(field.Name) + " holds a number, not an id");
+  Id4& stored = field.IdOf(*c);
+  if (stored == value) return Status::Ok();
+  stored = value;
+  MarkCharacter(*c, ChangeKind::CharacterField, field.Name);
+  return Status::Ok();
+}
+
+Status Editor::SetFromText(const CharacterKey& key, std::span<const std::pair<std::string, std::string>> assignments) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  // Work on a copy; the character changes only when every assignment is accepted.
+  Character edited = *c;
+  for (const auto& [name, value] : assignments) {
+    if (name == "FirstName" || name == "LastName" || name == "Description") {
+      const bool bio = name == "Description";
+      if (Status s = CheckTypedText(value, bio ? TextKind::MultiLine : TextKind::SingleLine,
+                                    bio ? kDescriptionLimit : kNameLimit, name);
+          !s.ok())
+        return s;
+      if (name == "FirstName" && TrimBlanks(value).empty()) return Status::Refused("the first name cannot be empty");
+      (name == "FirstName" ? edited.FirstName : name == "LastName" ? edited.LastName : edited.Description) = value;
+      continue;
+    }
+    const DescriptionField* field = FindDescriptionField(name);
+    if (!field) return Status::Refused("unknown field '" + name + "'");
+    if (Editability e = CanEditField(key, *field); !e) return Status::Refused(e.Reason);
+    if (!SetFieldText(edited, *field, value))
+      return Status::Refused("'" + value + "' is not a valid value for " + name +
+                             (field->Kind == FieldKind::Id ? " (8 hex digits)" : " (" + RangeText(*field) + ")"));
+  }
+  const bool renamed = edited.FirstName != c->FirstName || edited.LastName != c->LastName;
+  *c = std::move(edited);
+  c->Modified = true;
+  if (renamed) RewriteListText(*c);  // may move the record: `c` is not used after this
+  Notify({renamed ? ChangeKind::CharacterText : ChangeKind::CharacterField, key});
+  return Status::Ok();
+}
+
+void Editor::RewriteListText(Character& character) {
+  character.ListText = CharacterListText(character, workspace_.Sort);
+  // The list is sorted by its texts: the renamed character takes its new place.
+  std::stable_sort(workspace_.Characters.begin(), workspace_.Characters.end(),
+                   [](const Character& a, const Character& b) { return ItemTextLess(a.ListText, b.ListText); });
+}
+
+Status Editor::SetCharacterText(const CharacterKey& key, CharacterText which, std::string_view text) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  const char* what = which == CharacterText::FirstName  ? "FirstName"
+                     : which == CharacterText::LastName ? "LastName"
+                                                        : "Description";
+  const char* subject = which == CharacterText::FirstName  ? "The first name"
+                        : which == CharacterText::LastName ? "The last name"
+                                                           : "The biography";
+  const bool bio = which == CharacterText::Biography;
+  if (Status s = CheckTypedText(text, bio ? TextKind::MultiLine : TextKind::SingleLine,
+                                bio ? kDescriptionLimit : kNameLimit, subject);
+      !s.ok())
+    return s;
+  if (which == CharacterText::FirstName && TrimBlanks(text).empty())
+    return Status::Refused("The first name cannot be empty");
+  std::string& target = which == CharacterText::FirstName  ? c->FirstName
+                        : which == CharacterText::LastName ? c->LastName
+                                                           : c->Description;
+  if (target == text) return Status::Ok();
+  target = std::string(text);
+  c->Modified = true;
+  const CharacterKey stable = key;  // the sort below may move the record
+  if (!bio) RewriteListText(*c);
+  Notify({ChangeKind::CharacterText, stable, 0, 0, 0, what});
+  return Status::Ok();
+}
+
+Status Editor::SetProperty(const CharacterKey& key, CharacterProperty which, std::int16_t value) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  std::int16_t& target = which == CharacterProperty::Age ? c->PropAge : c->PropGender;
+  if (target == value) return Status::Ok();
+  target = value;
+  MarkCharacter(*c, ChangeKind::CharacterField, which == CharacterProperty::Age ? "PropAge" : "PropGender");
+  return Status::Ok();
+}
+
+Status Editor::SetColorText(const CharacterKey& key, ColorProperty which, std::string_view text) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  std::string& target = which == ColorProperty::Skin   ? c->PropSkinColor
+                        : which == ColorProperty::Hair ? c->PropHairColor
+                                                       : c->PropEyeColor;
+  if (target == text) return Status::Ok();
+  target = std::string(text);
+  MarkCharacter(*c, ChangeKind::CharacterField,
+                which == ColorProperty::Skin   ? "PropSkinColor"
+                : which == ColorProperty::Hair ? "PropHairColor"
+                                               : "PropEyeColor");
+  return Status::Ok();
+}
+
+Status Editor::MarkThumbnailStale(const CharacterKey& key) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  if (c->ThumbnailStale) return Status::Ok();
+  c->ThumbnailStale = true;
+  MarkCharacter(*c, ChangeKind::CharacterField, "ThumbnailStale");
+  return Status::Ok();
+}
+
+Status Editor::SetCloneSource(const CharacterKey& key, const fs::path& source) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  if (source.empty()) {
+    if (!c->ClonePending && c->CloneSource.empty()) return Status::Ok();
+    c->ClonePending = false;
+    c->CloneSource.clear();
+    Notify({ChangeKind::CharacterField, key, 0, 0, 0, "CloneSource"});
+    return Status::Ok();
+  }
+  if (!c->HasBody) return Status::Refused(c->FileName + " has no body to replace");
+  c->ClonePending = true;
+  c->CloneSource = source.string();
+  MarkCharacter(*c, ChangeKind::CharacterField, "CloneSource");
+  return Status::Ok();
+}
+
+Status Editor::DeleteCharacter(const CharacterKey& key) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  const fs::path file = workspace_.CharactersFolder / c->FileName;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return Status::NotFound("the file " + file.string() + " does not exist");
+  if (Status trashed = MoveToTrash(file); !trashed.ok())
+    return Status::Io(std::string(kDeleteFailedMessage) + kCrLf + trashed.message());
+  auto& list = workspace_.Characters;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Character& x) { return x.FileName == key.FileName; }),
+             list.end());
+  Notify({ChangeKind::CharacterRemoved, key});
+  return Status::Ok();
+}
+
+Status Editor::MoveIn(const CharacterKey& key, std::uint32_t household) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  Household* target = workspace_.HouseholdWithInstance(household);
+  if (!target) return Status::NotFound("no household " + std::to_string(household) + " in this neighborhood");
+  const Id4 id = c->CharacterId;
+  for (Household& h : workspace_.Households) {
+    auto& members = h.Members;
+    auto end = std::remove(members.begin(), members.end(), id);
+    if (end == members.end()) continue;
+    members.erase(end, members.end());
+    h.Modified = true;
+    Notify({ChangeKind::Household, {}, h.InstanceId, 0, 0, "Members"});
+  }
+  target->Members.push_back(id);
+  target->Modified = true;
+  Notify({ChangeKind::Household, key, target->InstanceId, 0, 0, "Members"});
+  return Status::Ok();
+}
+
+// ---- Households ----------------------------------------------------------------------------------
+
+Editability Editor::CanEditHouseholdTexts(std::uint32_t household) const {
+  const Household* h = workspace_.HouseholdWithInstance(household);
+  if (!h) return Editability::No("no household " + std::to_string(household) + " in this neighborhood");
+  if (!h->NameFound)
+    return Editability::No("household " + HouseholdListText(*h) + " has no string table to hold a name or description");
+  return Editability::Yes();
+}
+
+Status Editor::SetHouseholdName(std::uint32_t household, std::string_view text) {
+  if (Editability e = CanEditHouseholdTexts(household); !e) return Status::Refused(e.Reason);
+  if (Status s = CheckTypedText(text, TextKind::SingleLine, kNameLimit, "The household name"); !s.ok()) return s;
+  Household* h = workspace_.HouseholdWithInstance(household);
+  if (h->Name == text) return Status::Ok();
+  h->Name = std::string(text);
+  h->Modified = true;
+  Notify({ChangeKind::Household, {}, household, 0, 0, "Name"});
+  return Status::Ok();
+}
+
+Status Editor::SetHouseholdDescription(std::uint32_t household, std::string_view text) {
+  if (Editability e = CanEditHouseholdTexts(household); !e) return Status::Refused(e.Reason);
+  if (Status s = CheckTypedText(text, TextKind::MultiLine, kDescriptionLimit, "The household description"); !s.ok())
+    return s;
+  Household* h = workspace_.HouseholdWithInstance(household);
+  if (h->Description == text) return Status::Ok();
+  h->Description = std::string(text);
+  h->Modified = true;
+  Notify({ChangeKind::Household, {}, household, 0, 0, "Description"});
+  return Status::Ok();
+}
+
+Status Editor::SetHouseholdCash(std::uint32_t household, long long cash) {
+  Household* h = workspace_.HouseholdWithInstance(household);
+  if (!h) return Status::NotFound("no household " + std::to_string(household) + " in this neighborhood");
+  if (cash < INT32_MIN || cash > INT32_MAX)
+    return Status::Refused(std::to_string(cash) + " is not a valid value for cash (-2147483648..2147483647)");
+  if (h->Cash == cash) return Status::Ok();
+  h->Cash = static_cast<std::int32_t>(cash);
+  h->Modified = true;
+  Notify({ChangeKind::Household, {}, household, 0, 0, "Cash"});
+  return Status::Ok();
+}
+
+// ---- The open neighborhood -----------------------------------------------------------------------
+
+Editability Editor::CanEditNeighborhoodTexts() const {
+  const Neighborhood* n = workspace_.Current();
+  if (!n) return Editability::No("no neighborhood is open");
+  if (!workspace_.TextsReadWhole)
+    return Editability::No("the neighborhood package of " + n->FolderName +
+                           " has no readable text set to hold a name or description");
+  return Editability::Yes();
+}
+
+Status Editor::SetNeighborhoodName(std::string_view text) {
+  if (Editability e = CanEditNeighborhoodTexts(); !e) return Status::Refused(e.Reason);
+  if (Status s = CheckTypedText(text, TextKind::SingleLine, kNameLimit, "The neighborhood name"); !s.ok()) return s;
+  Neighborhood* n = workspace_.Current();
+  if (n->Name == text) return Status::Ok();
+  n->Name = std::string(text);
+  n->Modified = true;
+  Notify({ChangeKind::Neighborhood, {}, 0, 0, 0, "Name"});
+  return Status::Ok();
+}
+
+Status Editor::SetNeighborhoodDescription(std::string_view text) {
+  if (Editability e = CanEditNeighborhoodTexts(); !e) return Status::Refused(e.Reason);
+  if (Status s = CheckTypedText(text, TextKind::MultiLine, kDescriptionLimit, "The neighborhood description"); !s.ok())
+    return s;
+  Neighborhood* n = workspace_.Current();
+  if (n->Description == text) return Status::Ok();
+  n->Description = std::string(text);
+  n->Modified = true;
+  Notify({ChangeKind::Neighborhood, {}, 0, 0, 0, "Description"});
+  return Status::Ok();
+}
+
+Status Editor::ReplaceNeighborhoodPicture(const fs::path& source) {
+  const Neighborhood* n = workspace_.Current();
+  if (!n) return Status::Refused("no neighborhood is open");
+  auto data = ReadWholeFile(source);
+  if (!data) return Status::Io("Unable to read " + source.string());
+  std::string why;
+  auto picture = DecodePicture(*data, why);
+  if (!picture || picture->empty())
+    return Status::Damaged("The picture " + source.string() + " cannot be used: " + (why.empty() ? "it is empty" : why));
+  const Bitmap fitted = FitToBox(*picture, kNeighborhoodPictureWidth, kNeighborhoodPictureHeight);
+  const fs::path target = NeighborhoodPicturePath(n->FolderName);
+  if (Status written = WriteFileAtomic(target, EncodePng(fitted)); !written.ok()) return written;
+  Notify({ChangeKind::NeighborhoodPicture});
+  return Status::Ok();
+}
+
+// ---- Relationships -------------------------------------------------------------------------------
+
+Status Editor::SetRelationshipValue(std::uint16_t owner, std::uint16_t target, RelationValue which, int value) {
+  if (value < kRelationValueMin || value > kRelationValueMax)
+    return Status::Refused(std::to_string(value) + " is not a valid relationship value (" +
+                           std::to_string(kRelationValueMin) + ".." + std::to_string(kRelationValueMax) + ")");
+  bool found = false, changed = false;
+  for (Relationship& r : workspace_.Relations) {
+    if (r.OwnerId != owner || r.TargetId != target) continue;
+    found = true;
+    std::int32_t& stored = which == RelationValue::ShortTerm ? r.ShortTerm : r.LongTerm;
+    if (stored == value) continue;
+    stored = value;
+    r.Modified = changed = true;
+  }
+  if (!found) return Status::NotFound("no relationship of " + std::to_string(owner) + " to " + std::to_string(target));
+  if (changed)
+    Notify({ChangeKind::Relationship, {}, 0, owner, target, which == RelationValue::ShortTerm ? "ShortTerm" : "LongTerm"});
+  return Status::Ok();
+}
+
+Status Editor::SetRelationshipFlag(std::uint16_t owner, std::uint16_t target, RelationFlag flag, bool on) {
+  bool found = false, changed = false;
+  for (Relationship& r : workspace_.Relations) {
+    if (r.OwnerId != owner || r.TargetId != target) continue;
+    found = true;
+    if (HasFlag(r, flag) == on) continue;
+    SetFlag(r, flag, on);
+    r.Modified = changed = true;
+  }
+  if (!found) return Status::NotFound("no relationship of " + std::to_string(owner) + " to " + std::to_string(target));
+  if (changed) Notify({ChangeKind::Relationship, {}, 0, owner, target, FlagInfo(flag).caption});
+  return Status::Ok();
+}
+
+// ---- Family ties ---------------------------------------------------------------------------------
+
+Editability Editor::CanEditFamilyTies() const {
+  if (!workspace_.IsOpen()) return Editability::No("no neighborhood is open");
+  switch (workspace_.TiesState) {
+    case FamilyTiesState::Loaded: return Editability::Yes();
+    case FamilyTiesState::Absent: return Editability::No("this neighborhood has no family ties record");
+    case FamilyTiesState::Incomplete:
+      return Editability::No("the family ties record of this neighborhood could not be read whole");
+  }
+  return Editability::No("the family ties cannot be edited");
+}
+
+Status Editor::SetFamilyTies(FamilyTieList ties) {
+  if (Editability e = CanEditFamilyTies(); !e) return Status::Refused(e.Reason);
+  if (ties == workspace_.FamilyTies) return Status::Ok();
+  workspace_.FamilyTies = std::move(ties);
+  workspace_.TiesModified = true;
+  Notify({ChangeKind::FamilyTies});
+  return Status::Ok();
+}
+
+// ---- Genes ---------------------------------------------------------------------------------------
+
+Status Editor::SetGene(const CharacterKey& key, std::string_view geneField, std::string value) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  const GeneField* field = FindGeneField(geneField);
+  if (!field) return Status::Refused("unknown gene '" + std::string(geneField) + "'");
+  DNA* dna = workspace_.DnaOf(*c);
+  if (!dna) return Status::NotFound(c->FileName + " has no gene set");
+  if (!dna->ReadWhole) return Status::Refused("the gene set of " + c->FileName + " could not be read whole");
+  if (value.empty()) value = kNoGene;
+  if (Status s = CheckTypedText(value, TextKind::SingleLine, kDescriptionLimit, "The gene"); !s.ok()) return s;
+  std::string& stored = (*dna).*(field->Value);
+  if (stored == value) return Status::Ok();
+  stored = std::move(value);
+  // Save writes a gene set only when both it and its character are marked.
+  dna->Modified = true;
+  c->Modified = true;
+  Notify({ChangeKind::Genes, key, 0, 0, 0, std::string(geneField)});
+  return Status::Ok();
+}
+
+// ---- Listeners -----------------------------------------------------------------------------------
+
+int Editor::AddListener(ChangeListener listener) {
+  const int id = nextListener_++;
+  listeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void Editor::RemoveListener(int id) { listeners_.erase(id); }
+
+void Editor::Notify(const Change& change) {
+  // A listener may add or remove listeners; walk a copy of the ids.
+  std::vector<int> ids;
+  for (const auto& [id, fn] : listeners_) ids.push_back(id);
+  for (int id : ids)
+    if (auto it = listeners_.find(id); it != listeners_.end() && it->second) it->second(change);
+}
+
+}  // namespace vandrel

@@ -1,0 +1,225 @@
+// The editing API: the one way the window and the command line open, change and save a neighborhood.
+//
+// Every edit validates (range, length, "this field exists in this character's description
+// version", "this character's description was found", "this household has a string table"),
+// stores, marks the right record Modified (and ThumbnailStale where a change of the body asks for
+// it), and tells the listeners what changed. A refusal comes back as a Status with a clear reason
+// and changes nothing.
+//
+// Threads: an Editor belongs to one thread (the window's). The long operations come in three steps
+// so that their middle step can run on another thread while the window keeps painting: Prepare*
+// copies what the work needs (on the editor's thread), Run* does the work (any thread; it touches
+// only its own copy, the files, the picture library and the message sink it is given), and
+// Adopt/Apply* takes the result over (on the editor's thread).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/MessageSink.h"
+#include "base/Status.h"
+#include "environment/Catalogue.h"
+#include "environment/GameInstall.h"
+#include "environment/Settings.h"
+#include "formats/Packs.h"
+#include "platform/ImageLibrary.h"
+#include "workspace/CharacterList.h"
+#include "workspace/Edits.h"
+#include "workspace/NeighborhoodLoader.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceSaver.h"
+
+namespace vandrel {
+
+// How opening the game ended.
+enum class OpenResult {
+  Ready,             // the catalogue lists at least one neighborhood
+  UserDataNotFound,  // no neighborhood was found ("Unable to continue, Game User Data Not Found.")
+  Unreadable,        // the neighborhoods folder could not be read ("Unable to access game ...")
+};
+
+enum class CharacterText { FirstName, LastName, Biography };
+enum class CharacterProperty { Age, Gender };        // PropAge, PropGender (kept in step, never saved)
+enum class ColorProperty { Skin, Hair, Eye };        // PropSkinColor, PropHairColor, PropEyeColor
+enum class RelationValue { ShortTerm, LongTerm };
+
+// The neighborhood picture's size box.
+inline constexpr int kNeighborhoodPictureWidth = 400;
+inline constexpr int kNeighborhoodPictureHeight = 300;
+
+class Editor {
+ public:
+  Editor(Settings settings, ImageLibrary& images);
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  // ---- The game and its catalogue ----
+
+  // Finds the game (the explicit choices first, then the registry and the documents folder), reads
+  // its packs and language, and scans the catalogue of neighborhoods. Messages of the scan go to
+  // `messages`; the ending messages are the caller's to show (OpenResultMessage).
+  OpenResult Open(const DiscoveryOptions& options, MessageSink& messages);
+  // Uses an environment found elsewhere (tests, tools) and scans its catalogue.
+  OpenResult Open(GameEnvironment environment, MessageSink& messages);
+
+  const GameEnvironment& Environment() const { return environment_; }
+  Packs InstalledPacks() const { return PacksOf(environment_); }
+  Settings& Config() { return settings_; }
+  ImageLibrary& Images() { return images_; }
+  const Workspace& Model() const { return workspace_; }
+  const std::vector<Neighborhood>& Neighborhoods() const { return workspace_.Neighborhoods; }
+  // The open neighborhood's record; nullptr when none is open.
+  const Neighborhood* Current() const { return workspace_.Current(); }
+  // The picture of neighborhood folder `folderName` (it may not exist).
+  std::filesystem::path NeighborhoodPicturePath(std::string_view folderName) const;
+
+  // Lists a neighborhood that appeared after the scan (a restored backup) in its place.
+  void AddNeighborhood(Neighborhood neighborhood);
+
+  // ---- Loading ----
+
+  // What loading the neighborhood folder `folderName` needs; nullopt when the catalogue lacks it.
+  std::optional<LoadRequest> PrepareLoad(std::string_view folderName) const;
+  // Loads on any thread (see NeighborhoodLoader.h).
+  static LoadedNeighborhood RunLoad(const LoadRequest& request, ImageLibrary& images, MessageSink& messages,
+                                    LoadProgress progress = {});
+  // Makes the loaded neighborhood the open one (even one that could not be read: it is then open
+  // and empty, as the selection asked for it). Listeners hear Opened.
+  void Adopt(LoadedNeighborhood&& loaded);
+  // All three on this thread.
+  LoadOutcome OpenNeighborhood(std::string_view folderName, MessageSink& messages, LoadProgress progress = {});
+
+  // ---- Saving ----
+
+  bool HasUnsavedChanges() const { return workspace_.HasUnsavedChanges(); }
+  SaveJob PrepareSave() const { return vandrel::PrepareSave(workspace_); }
+  static SaveOutcome RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress = {});
+  // Takes a completed save over (clears what was written); after a failed one nothing changes and
+  // every edit stays unsaved. Listeners hear Saved when something was written.
+  void ApplySave(const SaveOutcome& outcome);
+  SaveOutcome Save(MessageSink& messages, SaveProgress progress = {});
+
+  // ---- Characters ----
+
+  const Character* FindCharacter(const CharacterKey& key) const;
+  static CharacterKey KeyOf(const Character& character) { return {character.FileName}; }
+  // The characters' keys in list order.
+  std::vector<CharacterKey> CharacterKeys() const;
+  // The order the character list is in, and the Sort button: the next order (First -> File ->
+  // Last -> First), saved in the "Sort" setting. Listeners hear CharacterOrder.
+  SortOrder Sort() const { return workspace_.Sort; }
+  SortOrder CycleSort();
+
+  // A character counts as a pet when the Pets pack is installed and its species is 1, 2 or 3.
+  bool IsPet(const CharacterKey& key) const;
+  // Whether the character's description fields can be edited at all: it was found and its version
+  // is known.
+  Editability CanEditDescription(const CharacterKey& key) const;
+  // Whether one field can be edited: the description can, the field exists in its version, and the
+  // field is written back by Save (the species, the outfit source and the version are never; the
+  // lot job values only follow the career).
+  Editability CanEditField(const CharacterKey& key, const DescriptionField& field) const;
+  Editability CanEditField(const CharacterKey& key, std::string_view fieldName) const;
+
+  // A number into an Int16 or Byte field, within the field's range (or what the field holds).
+  Status SetField(const CharacterKey& key, const DescriptionField& field, long long value);
+  Status SetField(const CharacterKey& key, std::string_view fieldName, long long value);
+  // An id (career, school, major, or a 4-byte bit set) into an Id field.
+  Status SetIdField(const CharacterKey& key, const DescriptionField& field, const Id4& value);
+  // Several values given as text, all checked before any is stored: description fields (a number,
+  // or 8 hex digits for an id), and "FirstName", "LastName", "Description" for the texts.
+  Status SetFromText(const CharacterKey& key, std::span<const std::pair<std::string, std::string>> assignments);
+
+  // The names (at most 30 characters; a first name cannot be emptied) and the biography (at most
+  // 1000). Listeners hear CharacterText; the list text follows the current sort order.
+  Status SetCharacterText(const CharacterKey& key, CharacterText which, std::string_view text);
+  Status SetProperty(const CharacterKey& key, CharacterProperty which, std::int16_t value);
+  Status SetColorText(const CharacterKey& key, ColorProperty which, std::string_view text);
+  // The stored thumbnail no longer fits: Save drops it (Fix Thumbnail, a change of life stage or of
+  // a colour gene).
+  Status MarkThumbnailStale(const CharacterKey& key);
+  // The next Save gives the character the body of the package `source` (a clone); an empty path
+  // takes a pending clone back.
+  Status SetCloneSource(const CharacterKey& key, const std::filesystem::path& source);
+
+  // Moves the character's package to the trash and removes it from the open neighborhood. The
+  // neighborhood package keeps its description, relationships and membership. NotFound (and
+  // nothing done) when the file does not exist; the failure message is "Delete Operation Failed.".
+  Status DeleteCharacter(const CharacterKey& key);
+  // Moves the character into a household: its id leaves every household that holds it and is
+  // appended to this one; every household touched is marked. Its FamilyNumber does not change.
+  Status MoveIn(const CharacterKey& key, std::uint32_t household);
+
+  // ---- Households ----
+
+  // A household's name and description live in its string table; without one they cannot be saved.
+  Editability CanEditHouseholdTexts(std::uint32_t household) const;
+  Status SetHouseholdName(std::uint32_t household, std::string_view text);
+  Status SetHouseholdDescription(std::uint32_t household, std::string_view text);
+  Status SetHouseholdCash(std::uint32_t household, long long cash);
+
+  // ---- The open neighborhood ----
+
+  Editability CanEditNeighborhoodTexts() const;
+  Status SetNeighborhoodName(std::string_view text);
+  Status SetNeighborhoodDescription(std::string_view text);
+  // Replaces the neighborhood picture at once (it is not part of Save): the file is decoded by its
+  // content (JPEG, PNG or BMP), fitted into 400 x 300 and written as PNG. A file that does not
+  // decode leaves the old picture as it was.
+  Status ReplaceNeighborhoodPicture(const std::filesystem::path& source);
+
+  // ---- Relationships ----
+
+  // Each edit applies to every entry with this owner and target (a neighborhood may hold two
+  // records for one pair). Values lie in -100..100.
+  Status SetRelationshipValue(std::uint16_t owner, std::uint16_t target, RelationValue which, int value);
+  Status SetRelationshipFlag(std::uint16_t owner, std::uint16_t target, RelationFlag flag, bool on);
+
+  // ---- Family ties ----
+
+  // The ties can be edited when the neighborhood's family ties record was read whole.
+  Editability CanEditFamilyTies() const;
+  // Replaces every tie (the family tree's operations build the new list).
+  Status SetFamilyTies(FamilyTieList ties);
+
+  // ---- Genes ----
+
+  // One gene of the character's gene set (field names of GeneFields(), e.g. "DomEyeColor"). Marks
+  // the gene set and the character, which Save needs both of to write the set.
+  Status SetGene(const CharacterKey& key, std::string_view geneField, std::string value);
+
+  // ---- Listeners ----
+
+  int AddListener(ChangeListener listener);
+  void RemoveListener(int id);
+
+  // Only for tests and tools that build a workspace by hand.
+  Workspace& MutableModelForTesting() { return workspace_; }
+
+ private:
+  Character* Find(const CharacterKey& key);
+  Status CheckCharacter(const CharacterKey& key, Character*& out);
+  void Notify(const Change& change);
+  void MarkCharacter(Character& character, ChangeKind kind, std::string_view what);
+  void RewriteListText(Character& character);
+
+  Settings settings_;
+  ImageLibrary& images_;
+  GameEnvironment environment_;
+  Workspace workspace_;
+  std::map<int, ChangeListener> listeners_;
+  int nextListener_ = 1;
+};
+
+// The text shown when the program cannot go on with the catalogue (empty for Ready).
+std::string OpenResultMessage(OpenResult result);
+
+}  // namespace vandrel

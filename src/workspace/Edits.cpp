@@ -1,0 +1,70 @@
+#include "workspace/Edits.h"
+
+#include <optional>
+
+namespace vandrel {
+namespace {
+
+// The next code point of valid UTF-8 starting at `i` (advancing it); nullopt for invalid bytes,
+// overlong forms, surrogates and values beyond U+10FFFF.
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (i + length > text.size()) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  i += length;
+  return value;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (!NextCodePoint(utf8, i)) ++i;
+    ++count;
+  }
+  return count;
+}
+
+Status CheckTypedText(std::string_view text, TextKind kind, std::size_t limit, std::string_view what) {
+  const std::string subject(what);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = NextCodePoint(text, i);
+    if (!c) return Status::Refused(subject + " is not valid UTF-8 text");
+    const bool lineBreak = *c == U'\r' || *c == U'\n';
+    if (IsControl(*c) && !(lineBreak && kind == TextKind::MultiLine))
+      return Status::Refused(subject + (lineBreak ? " must be a single line" : " holds a control character"));
+    ++count;
+  }
+  if (count > limit)
+    return Status::Refused(subject + " is longer than " + std::to_string(limit) + " characters");
+  return Status::Ok();
+}
+
+}  // namespace vandrel
