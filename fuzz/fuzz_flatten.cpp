@@ -1,5 +1,6 @@
-// Flattens arbitrary bytes as a package image. A flattened image must read back: the same
-// entries, each holding exactly the bytes extracted from the source, none compressed directory.
+// Flattens arbitrary bytes as a package image. Only a package whose index is sound is flattened; a
+// flattened image must read back as sound: the same entries, each holding exactly the bytes
+// extracted from the source, none compressed directory.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!flat.image.empty()) std::abort();
     return 0;
   }
+  if (!ReadPackageIndex(file).writable()) std::abort();  // a damaged index is never written from
+  if (!ReadPackageIndex(flat.image).writable()) std::abort();
 
   std::vector<IndexEntry> entries;
   Status error;

@@ -6,7 +6,10 @@
 #include <system_error>
 
 #include "formats/Texts.h"
+#include "package/Package.h"
+#include "platform/FileIo.h"
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -133,70 +136,235 @@ bool WarnWhenNoBackup(const BackupContext& ctx, const Neighborhood& open) {
   return true;
 }
 
-BackupOutcome BackupNeighborhood(const BackupContext& ctx, const Neighborhood& open, const std::tm& now) {
-  BackupOutcome outcome;
-  fs::path source = ctx.Env.NeighborhoodsFolder / open.FolderName;
-  fs::path backup = BackupFolder(ctx.Config, ctx.Env.ProgramDocumentsFolder) / (open.FolderName + " " + BackupStamp(now));
-  outcome.Folder = backup;
+namespace {
 
-  bool ok = !open.FolderName.empty() && !ctx.Env.NeighborhoodsFolder.empty() && IsFolder(source);
-  // A backup of the same second is replaced: the earlier one goes to the trash first.
-  if (ok && Exists(backup)) ok = static_cast<bool>(MoveToTrash(backup));
-  if (ok) {
-    ok = static_cast<bool>(CopyFolderContents(source, backup));
-    // An incomplete copy must not pass for a backup later.
-    if (!ok) DeleteItem(backup).IgnoreError();
+BackupFaultHook& BackupFault() {
+  static BackupFaultHook hook;
+  return hook;
+}
+
+bool Injected(BackupStep step) { return BackupFault() && BackupFault()(step); }
+
+// Renames a whole folder; the reason on failure.
+Status RenameFolder(const fs::path& from, const fs::path& to, BackupStep step) {
+  if (Injected(step)) return Status::Io("Unable to rename " + from.string() + " to " + to.string() + ": refused");
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) return Status::Io("Unable to rename " + from.string() + " to " + to.string() + ": " + ec.message());
+  return Status::Ok();
+}
+
+Status TrashAs(const fs::path& item, const fs::path& recordedAs) {
+  if (Injected(BackupStep::Trash)) return Status::Io("Unable to move " + item.string() + " to the trash: refused");
+  return MoveToTrashAs(item, recordedAs);
+}
+
+// Removes a staging folder that will not be used; what it leaves is swept as debris later.
+void RemoveStaging(const fs::path& staging) {
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+}
+
+// One message per failure: what failed, then the operation's own text.
+std::string FailureMessage(const Status& why, const char* text) {
+  return why.message().empty() ? std::string(text) : why.message() + "\r\n" + text;
+}
+
+Status EnsureFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !IsFolder(folder)) return Status::Io("Unable to create " + folder.string() + (ec ? ": " + ec.message() : ""));
+  return Status::Ok();
+}
+
+// Copies the contents of `from` into a new hidden staging folder beside `finalName`; the staging
+// folder's name stays reserved while `name` lives.
+Status CopyIntoStaging(const fs::path& from, const TemporaryName& name, const BackupProgress& progress) {
+  Status copied = CopyFolderContents(from, name.path(), progress);
+  if (!copied) RemoveStaging(name.path());
+  return copied;
+}
+
+// The neighborhood package of a backup of `folderName`, checked to be there and readable.
+Status CheckBackup(const fs::path& backup, const std::string& folderName) {
+  if (!IsFolder(backup)) return Status::NotFound("Unable to restore " + backup.string() + ": the backup is not there");
+  const std::string packageName = folderName + kNeighborhoodPackageSuffix;
+  const fs::path package = ResolveCaseInsensitive(backup / packageName);
+  FileRead read = ReadFileBytes(package);
+  if (read.status.kind() == StatusKind::NotFound)
+    return Status::Damaged("Unable to restore " + backup.string() + ": it holds no " + packageName);
+  if (!read.status.ok())
+    return Status::Damaged("Unable to restore " + backup.string() + ": " + packageName + " cannot be read: " + read.why);
+  PackageIndex index = ReadPackageIndex(read.data);
+  if (!index.usable()) {
+    std::string why = !index.error.ok() ? index.error.message()
+                      : index.problems.empty() ? "its index cannot be read"
+                                               : index.problems.front();
+    return Status::Damaged("Unable to restore " + backup.string() + ": the index of " + packageName +
+                           " cannot be read: " + why);
   }
-  if (!ok) ctx.Messages.Show(kBackupFailedMessage);
-  outcome.Succeeded = ok;
+  return Status::Ok();
+}
+
+void ShowAll(MessageSink& sink, const std::vector<std::string>& messages) {
+  for (const std::string& m : messages) sink.Show(m);
+}
+
+}  // namespace
+
+void SetBackupFaultHookForTesting(BackupFaultHook hook) { BackupFault() = std::move(hook); }
+
+BackupPlan PlanBackup(const BackupContext& ctx, const Neighborhood& open, const std::tm& now) {
+  BackupPlan plan;
+  plan.FolderName = open.FolderName;
+  if (!open.FolderName.empty() && !ctx.Env.NeighborhoodsFolder.empty())
+    plan.Source = ctx.Env.NeighborhoodsFolder / open.FolderName;
+  plan.Destination =
+      BackupFolder(ctx.Config, ctx.Env.ProgramDocumentsFolder) / (open.FolderName + " " + BackupStamp(now));
+  return plan;
+}
+
+BackupOutcome RunBackup(const BackupPlan& plan, const BackupProgress& progress) {
+  BackupOutcome outcome;
+  outcome.Folder = plan.Destination;
+  auto fail = [&](const Status& why) {
+    outcome.Messages.push_back(FailureMessage(why, kBackupFailedMessage));
+    return outcome;
+  };
+  if (plan.Source.empty() || !IsFolder(plan.Source))
+    return fail(Status::NotFound("Unable to back up " + plan.FolderName + ": its folder " + plan.Source.string() +
+                                 " is not there"));
+  const fs::path backupFolder = plan.Destination.parent_path();
+  if (Status s = EnsureFolder(backupFolder); !s) return fail(s);
+  // Staging folders left by a backup that was stopped go first.
+  RemoveStaleTemporaries(backupFolder);
+
+  TemporaryName staging(plan.Destination);
+  if (Status s = CopyIntoStaging(plan.Source, staging, progress); !s) return fail(s);
+  // A backup of the same second is replaced: the earlier one goes to the trash first.
+  if (Exists(plan.Destination)) {
+    if (Status s = TrashAs(plan.Destination, plan.Destination); !s) {
+      RemoveStaging(staging.path());
+      return fail(s);
+    }
+  }
+  if (Status s = RenameFolder(staging.path(), plan.Destination, BackupStep::MoveIn); !s) {
+    RemoveStaging(staging.path());
+    return fail(s);
+  }
+  outcome.Succeeded = true;
+  return outcome;
+}
+
+BackupOutcome BackupNeighborhood(const BackupContext& ctx, const Neighborhood& open, const std::tm& now,
+                                 const BackupProgress& progress) {
+  BackupOutcome outcome = RunBackup(PlanBackup(ctx, open, now), progress);
+  ShowAll(ctx.Messages, outcome.Messages);
   WarnWhenNoBackup(ctx, open);
   return outcome;
 }
 
-RestoreOutcome RestoreBackup(const BackupContext& ctx, const BackupNode& node, Catalogue& catalogue,
-                             std::string_view openFolderName) {
-  RestoreOutcome outcome;
+RestorePlan PlanRestore(const BackupContext& ctx, const BackupNode& node, const Catalogue& catalogue,
+                        std::string_view openFolderName) {
+  RestorePlan plan;
   if (node.Level != kBackupNodeLevel) {
     ctx.Messages.Show(kSelectBackupMessage);
-    return outcome;
+    return plan;
   }
-  fs::path backup = BackupNodeFolder(ctx, node.Text);
-  std::string folderName = BackupOwner(node.Text);
-  fs::path target = ctx.Env.NeighborhoodsFolder / folderName;
-  outcome.FolderName = folderName;
-  outcome.Target = target;
-
-  bool targetExists = Exists(target);
-  if (targetExists &&
-      !ctx.Questions.AskOkCancel(Quoted(target) + " will be restored with the Neighborhood backup selected.\r\n" +
+  plan.FolderName = BackupOwner(node.Text);
+  plan.Backup = BackupNodeFolder(ctx, node.Text);
+  plan.NeighborhoodsFolder = ctx.Env.NeighborhoodsFolder;
+  plan.Target = ctx.Env.NeighborhoodsFolder / plan.FolderName;
+  plan.GameLanguage = ctx.Env.GameLanguage;
+  plan.KnownToCatalogue = catalogue.Find(plan.FolderName) != nullptr;
+  plan.IsOpen = !openFolderName.empty() && openFolderName == plan.FolderName;
+  if (Exists(plan.Target) &&
+      !ctx.Questions.AskOkCancel(Quoted(plan.Target) + " will be restored with the Neighborhood backup selected.\r\n" +
                                  "If you continue it will be replaced.\r\n")) {
-    outcome.Status = RestoreStatus::Cancelled;
+    plan.Status = RestoreStatus::Cancelled;
+    return plan;
+  }
+  plan.Status = RestoreStatus::Restored;
+  return plan;
+}
+
+RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progress) {
+  RestoreOutcome outcome;
+  outcome.Status = plan.Status;
+  outcome.FolderName = plan.FolderName;
+  outcome.Target = plan.Target;
+  if (plan.Status != RestoreStatus::Restored) return outcome;
+  auto fail = [&](const Status& why) {
+    outcome.Status = RestoreStatus::Failed;
+    outcome.Messages.push_back(FailureMessage(why, kBackupFailedMessage));
     return outcome;
-  }
+  };
+  if (plan.NeighborhoodsFolder.empty() || plan.FolderName.empty())
+    return fail(Status::NotFound("Unable to restore " + plan.Backup.string() + ": the neighborhoods folder is not known"));
+  if (Status s = CheckBackup(plan.Backup, plan.FolderName); !s) return fail(s);
+  if (Status s = EnsureFolder(plan.NeighborhoodsFolder); !s) return fail(s);
+  RemoveStaleTemporaries(plan.NeighborhoodsFolder);
 
-  // The backup is first copied beside the neighborhood (a hidden folder the catalogue never lists);
-  // only a complete copy replaces the neighborhood's contents, which go to the trash.
-  bool ok = !ctx.Env.NeighborhoodsFolder.empty() && !folderName.empty() && IsFolder(backup);
-  fs::path staging;
-  if (ok) {
-    staging = ctx.Env.NeighborhoodsFolder / FreeNameIn(ctx.Env.NeighborhoodsFolder, "." + folderName + ".restoring");
-    ok = static_cast<bool>(CopyFolderContents(backup, staging));
-  }
-  if (ok && targetExists) ok = static_cast<bool>(MoveContentsToTrash(target));
-  if (ok) ok = static_cast<bool>(MoveFolderContents(staging, target));
-  if (!staging.empty()) DeleteItem(staging).IgnoreError();
-  if (!ok) ctx.Messages.Show(kBackupFailedMessage);
-  outcome.Status = ok ? RestoreStatus::Restored : RestoreStatus::Failed;
+  // The whole backup is copied beside the neighborhood first, in a hidden folder no scan lists.
+  TemporaryName staging(plan.Target);
+  if (Status s = CopyIntoStaging(plan.Backup, staging, progress); !s) return fail(s);
 
-  if (!catalogue.Find(folderName)) {
-    Neighborhood record;
-    if (ReadNeighborhood(ctx.Env.NeighborhoodsFolder, folderName, ctx.Env.GameLanguage, ctx.Messages, record) ==
-        NeighborhoodRead::Listed) {
-      catalogue.Insert(std::move(record));
-      outcome.AddedToCatalogue = true;
+  // Whole folders swap places by renames: the neighborhood is set aside (under a name no sweep
+  // takes, so that nothing of it can be lost), the copy takes its name.
+  const bool replacing = Exists(plan.Target);
+  const fs::path aside = SetAsideName(plan.Target);
+  // Puts the neighborhood back where it was; if even that fails, it gets a visible name beside.
+  auto putBack = [&](Status why) {
+    if (!replacing) return why;
+    std::error_code ec;
+    fs::rename(aside, plan.Target, ec);
+    if (!ec) return why;
+    fs::path kept = plan.NeighborhoodsFolder / FreeNameIn(plan.NeighborhoodsFolder, plan.FolderName + " (before restore)");
+    fs::rename(aside, kept, ec);
+    return Status::Io(why.message() + "; the neighborhood's own files are in " + (ec ? aside : kept).string());
+  };
+  if (replacing) {
+    if (Status s = RenameFolder(plan.Target, aside, BackupStep::MoveAside); !s) {
+      RemoveStaging(staging.path());
+      return fail(s);
     }
   }
-  outcome.ReloadOpen = !openFolderName.empty() && openFolderName == folderName;
+  if (Status s = RenameFolder(staging.path(), plan.Target, BackupStep::MoveIn); !s) {
+    RemoveStaging(staging.path());
+    return fail(putBack(s));
+  }
+  // Only now do the old contents go to the trash, recorded as the neighborhood's folder; if they
+  // cannot, the swap is undone.
+  if (replacing) {
+    if (Status s = TrashAs(aside, plan.Target); !s) {
+      std::error_code ec;
+      fs::rename(plan.Target, staging.path(), ec);
+      if (ec) return fail(Status::Io(s.message() + "; the restored files stay, the old ones are in " + aside.string()));
+      RemoveStaging(staging.path());
+      return fail(putBack(s));
+    }
+  }
+
+  outcome.ReloadOpen = plan.IsOpen;
+  if (!plan.KnownToCatalogue) {
+    CollectingMessageSink messages;
+    Neighborhood record;
+    if (ReadNeighborhood(plan.NeighborhoodsFolder, plan.FolderName, plan.GameLanguage, messages, record) ==
+        NeighborhoodRead::Listed)
+      outcome.NewNeighborhood = std::move(record);
+    outcome.Messages.insert(outcome.Messages.end(), messages.messages.begin(), messages.messages.end());
+  }
+  return outcome;
+}
+
+RestoreOutcome RestoreBackup(const BackupContext& ctx, const BackupNode& node, Catalogue& catalogue,
+                             std::string_view openFolderName, const BackupProgress& progress) {
+  RestoreOutcome outcome = RunRestore(PlanRestore(ctx, node, catalogue, openFolderName), progress);
+  ShowAll(ctx.Messages, outcome.Messages);
+  if (outcome.NewNeighborhood && !catalogue.Find(outcome.FolderName)) {
+    catalogue.Insert(*outcome.NewNeighborhood);
+    outcome.AddedToCatalogue = true;
+  }
   return outcome;
 }
 
@@ -211,8 +379,8 @@ DeleteStatus DeleteBackup(const BackupContext& ctx, const BackupNode& node, cons
     if (!ctx.Questions.AskOkCancel("If you continue " + Quoted(backup) + " will be deleted.\r\n"))
       return DeleteStatus::Cancelled;
     status = DeleteStatus::Deleted;
-    if (!MoveToTrash(backup)) {
-      ctx.Messages.Show(kDeleteFailedMessage);
+    if (Status s = MoveToTrash(backup); !s) {
+      ctx.Messages.Show(FailureMessage(s, kDeleteFailedMessage));
       status = DeleteStatus::Failed;
     }
   }
@@ -225,49 +393,108 @@ fs::path BackupPathOf(const BackupContext& ctx, const BackupNode& node) {
   return BackupFolder(ctx.Config, ctx.Env.ProgramDocumentsFolder);
 }
 
-LocationChange ChangeBackupLocation(const BackupContext& ctx) {
-  LocationChange change;
+LocationPlan PlanLocationChange(const BackupContext& ctx) {
+  LocationPlan plan;
   const fs::path& documents = ctx.Env.ProgramDocumentsFolder;
-  std::optional<fs::path> old;
   std::string stored = ctx.Config.ArchiveLoc();
-  if (!IsAbsentFolderValue(stored) && IsFolder(stored)) old = fs::path(stored);
-  else if (IsFolder(DefaultBackupFolder(documents))) old = DefaultBackupFolder(documents);
+  if (!IsAbsentFolderValue(stored) && IsFolder(stored)) plan.OldLocation = fs::path(stored);
+  else if (IsFolder(DefaultBackupFolder(documents))) plan.OldLocation = DefaultBackupFolder(documents);
 
-  auto chosen = ctx.Questions.ChooseFolder(old ? *old : documents);
-  if (!chosen) return change;
+  auto chosen = ctx.Questions.ChooseFolder(plan.OldLocation ? *plan.OldLocation : documents);
+  if (!chosen) return plan;
   if (Status s = ctx.Config.SetArchiveLoc(chosen->string()); !s) {
     ctx.Messages.Show(s.message());
-    return change;
+    return plan;
   }
-  change.Changed = true;
-  change.NewLocation = *chosen;
-  if (!old || SameFolder(*old, *chosen)) return change;
+  plan.Changed = true;
+  plan.NewLocation = *chosen;
+  if (!plan.OldLocation || SameFolder(*plan.OldLocation, *chosen)) return plan;
 
-  auto names = FindEntries(*old, kMovableBackupMask);
-  if (!names) return change;
+  auto names = FindEntries(*plan.OldLocation, kMovableBackupMask);
+  if (!names) return plan;
   std::sort(names->begin(), names->end());
   for (const std::string& name : *names) {
-    fs::path from = *old / name;
+    fs::path from = *plan.OldLocation / name;
     if (!IsFolder(from) || !Exists(from / (BackupOwner(name) + kNeighborhoodPackageSuffix))) continue;
-    if (!ctx.Questions.AskYesNo("Would you like to move the Backup \"" + name + "\" to the new Backup location.\r\n"))
-      continue;
-    fs::path to = *chosen / name;
-    // A backup cannot be moved into itself.
-    bool ok = !IsWithin(*chosen, from);
-    if (ok && Exists(to)) ok = static_cast<bool>(DeleteItem(to));
-    if (ok) ok = static_cast<bool>(MoveFolderContents(from, to));
-    if (ok) {
-      std::error_code ec;
-      fs::remove(from, ec);
-      ok = !ec;
+    if (ctx.Questions.AskYesNo("Would you like to move the Backup \"" + name + "\" to the new Backup location.\r\n"))
+      plan.Moves.push_back(name);
+  }
+  return plan;
+}
+
+namespace {
+
+// Moves one backup: a complete copy at the new place first, then the old one goes.
+Status MoveBackup(const fs::path& from, const fs::path& to, const BackupProgress& progress) {
+  // A backup cannot be moved into itself.
+  if (IsWithin(to.parent_path(), from)) return Status::Refused("Unable to move " + from.string() + " into itself");
+  if (!IsFolder(from)) return Status::NotFound("Unable to move " + from.string() + ": it is not there");
+  if (Status s = EnsureFolder(to.parent_path()); !s) return s;
+  RemoveStaleTemporaries(to.parent_path());
+  TemporaryName staging(to);
+  if (Status s = CopyIntoStaging(from, staging, progress); !s) return s;
+  // An existing backup of that name at the new place goes to the trash.
+  if (Exists(to)) {
+    if (Status s = TrashAs(to, to); !s) {
+      RemoveStaging(staging.path());
+      return s;
     }
-    if (ok) {
+  }
+  if (Status s = RenameFolder(staging.path(), to, BackupStep::MoveIn); !s) {
+    RemoveStaging(staging.path());
+    return s;
+  }
+  // The old one is set aside in one rename before it is removed, so that a removal that stops
+  // half-way never leaves a partial backup that looks restorable; what it leaves is swept later.
+  TemporaryName aside(from);
+  if (Status s = RenameFolder(from, aside.path(), BackupStep::MoveAside); !s)
+    return Status::Io(s.message() + "; the backup is now in both places");
+  RemoveStaging(aside.path());
+  return Status::Ok();
+}
+
+}  // namespace
+
+LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress& progress) {
+  LocationChange change;
+  change.Changed = plan.Changed;
+  change.NewLocation = plan.NewLocation;
+  if (!plan.Changed || !plan.OldLocation) return change;
+  // Progress counts the files of every backup to move, one after another.
+  std::size_t total = 0, before = 0;
+  for (const std::string& name : plan.Moves) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(*plan.OldLocation / name, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code typeError;
+      if (!it->is_directory(typeError)) ++total;
+    }
+  }
+  BackupProgress each;
+  if (progress) each = [&](std::size_t done, std::size_t) { progress(std::min(before + done, total), total); };
+  for (const std::string& name : plan.Moves) {
+    const fs::path from = *plan.OldLocation / name;
+    std::size_t files = 0;
+    BackupProgress counting;
+    if (each) counting = [&](std::size_t done, std::size_t all) {
+      files = all;
+      each(done, all);
+    };
+    Status moved = MoveBackup(from, plan.NewLocation / name, counting);
+    before += files;
+    if (moved) {
       change.Moved.push_back(name);
     } else {
-      ctx.Messages.Show(kBackupMoveFailedMessage);
+      change.Messages.push_back(FailureMessage(moved, kBackupMoveFailedMessage));
       change.Failed.push_back(name);
     }
   }
+  return change;
+}
+
+LocationChange ChangeBackupLocation(const BackupContext& ctx, const BackupProgress& progress) {
+  LocationChange change = RunLocationChange(PlanLocationChange(ctx), progress);
+  ShowAll(ctx.Messages, change.Messages);
   return change;
 }
 

@@ -2,8 +2,10 @@
 // named "<FolderName> mm-dd-yyyy hhnnss", all inside the backup folder.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,28 +84,87 @@ std::string MissingBackupWarning(std::string_view name);
 // backup of `open`; returns whether it was shown.
 bool WarnWhenNoBackup(const BackupContext& ctx, const Neighborhood& open);
 
+// Backup, restore and the change of backup location each come in two parts, so that a window can
+// run the work off its own thread: a part that asks (Plan..., on the thread that may show
+// questions: the OK/Cancel of a restore, the folder chooser and the Yes/No per backup of a location
+// change) and a part that does the work with the answers (Run..., on any thread). The work shows
+// nothing and asks nothing: it reports progress through a callback, which may be called on any
+// thread, and collects its messages in its outcome, for the caller to show when it ends. The
+// one-call forms (BackupNeighborhood, RestoreBackup, ChangeBackupLocation) do both and show the
+// messages at once.
+//
+// Each operation is whole or absent: a backup is copied into a hidden staging folder and renamed
+// to its name only when complete; a restore copies the backup into a staging folder beside the
+// neighborhood and swaps whole folders by renames before the old contents go to the trash; a
+// moved backup is copied into a staging folder at the new place, renamed when complete, and only
+// then removed from the old place. A failure at any step leaves everything as it was.
+
+// Progress of the work: `done` of `total` files copied.
+using BackupProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The steps of the work at which a test can make it fail, as a refused rename or trash would.
+enum class BackupStep {
+  MoveAside,   // the old item is renamed aside (a restore's neighborhood, a backup removed after a move)
+  MoveIn,      // the complete staging copy is renamed to its final name
+  Trash,       // the old item goes to the trash
+};
+using BackupFaultHook = std::function<bool(BackupStep)>;
+void SetBackupFaultHookForTesting(BackupFaultHook hook);
+
+struct BackupPlan {
+  std::string FolderName;
+  std::filesystem::path Source;       // the neighborhood's folder
+  std::filesystem::path Destination;  // the backup to make: B / "<FolderName> <stamp>"
+};
+// Where the backup of `open` made at `now` goes (reads "ArchiveLoc"); asks nothing.
+BackupPlan PlanBackup(const BackupContext& ctx, const Neighborhood& open, const std::tm& now);
+
 struct BackupOutcome {
   bool Succeeded = false;
-  std::filesystem::path Folder;  // the backup folder written
+  std::filesystem::path Folder;       // the backup folder written
+  std::vector<std::string> Messages;  // on failure: what failed, then "Backup Operation Failed."
 };
-// Copies the neighborhood's folder into B/"<FolderName> <stamp>"; a backup of the same second is
-// replaced (the earlier one goes to the trash first). On failure "Backup Operation Failed." is shown
-// and no partial backup is left behind. The missing-backup warning follows when it applies.
-BackupOutcome BackupNeighborhood(const BackupContext& ctx, const Neighborhood& open, const std::tm& now);
+// Copies the neighborhood's folder into a hidden staging folder in the backup folder, then gives it
+// its name; a backup of the same second is replaced (the earlier one goes to the trash first).
+BackupOutcome RunBackup(const BackupPlan& plan, const BackupProgress& progress = {});
+// PlanBackup and RunBackup; the messages are shown, then the missing-backup warning when it applies.
+BackupOutcome BackupNeighborhood(const BackupContext& ctx, const Neighborhood& open, const std::tm& now,
+                                 const BackupProgress& progress = {});
 
 enum class RestoreStatus { NotABackup, Cancelled, Failed, Restored };
+struct RestorePlan {
+  RestoreStatus Status = RestoreStatus::NotABackup;  // Restored: go ahead with RunRestore
+  std::string FolderName;                // the neighborhood folder restored into
+  std::filesystem::path Backup;          // the backup's folder
+  std::filesystem::path Target;          // the neighborhood's folder
+  std::filesystem::path NeighborhoodsFolder;
+  std::uint32_t GameLanguage = kDefaultGameLanguage;
+  bool KnownToCatalogue = false;         // the catalogue lists the neighborhood already
+  bool IsOpen = false;                   // it is the open neighborhood
+};
+// Checks the selection ("You must first select a neighborhood by left clicking on it." for a node
+// that is not a backup) and asks OK/Cancel when the neighborhood folder exists.
+RestorePlan PlanRestore(const BackupContext& ctx, const BackupNode& node, const Catalogue& catalogue,
+                        std::string_view openFolderName);
+
 struct RestoreOutcome {
   RestoreStatus Status = RestoreStatus::NotABackup;
   std::string FolderName;           // the neighborhood folder restored into
   std::filesystem::path Target;     // its path
-  bool AddedToCatalogue = false;    // the neighborhood was new to the catalogue and is listed now
+  std::optional<Neighborhood> NewNeighborhood;  // read after restoring one new to the catalogue
+  bool AddedToCatalogue = false;    // NewNeighborhood was added to the catalogue (one-call form)
   bool ReloadOpen = false;          // the restored neighborhood is the open one: the caller reloads it
+  std::vector<std::string> Messages;
 };
-// Restores a backup over its neighborhood folder: asks (OK/Cancel) when the folder exists, copies
-// the backup beside it first, then moves the folder's old contents to the trash and the copy in, so
-// a failed copy leaves the neighborhood as it was. A neighborhood new to the catalogue is added.
+// Checks the backup (its neighborhood package is there and its index reads), copies it into a
+// staging folder beside the neighborhood, sets the neighborhood's folder aside and renames the
+// copy in, and only then sends the old folder to the trash (recorded as the neighborhood's
+// folder). A failure at any step puts everything back: the neighborhood stays as it was, in place.
+// A neighborhood new to the catalogue is read into NewNeighborhood.
+RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progress = {});
+// PlanRestore and RunRestore; the messages are shown and a new neighborhood is added to `catalogue`.
 RestoreOutcome RestoreBackup(const BackupContext& ctx, const BackupNode& node, Catalogue& catalogue,
-                             std::string_view openFolderName);
+                             std::string_view openFolderName, const BackupProgress& progress = {});
 
 enum class DeleteStatus { NotABackup, NotFound, Cancelled, Failed, Deleted };
 // Moves a backup to the trash after asking (OK/Cancel). `open` (may be null) gets the
@@ -113,14 +174,28 @@ DeleteStatus DeleteBackup(const BackupContext& ctx, const BackupNode& node, cons
 // The folder "Show Path" shows: B for the root and the groups, the backup's folder for a backup.
 std::filesystem::path BackupPathOf(const BackupContext& ctx, const BackupNode& node);
 
+struct LocationPlan {
+  bool Changed = false;                           // a folder was chosen and stored
+  std::optional<std::filesystem::path> OldLocation;
+  std::filesystem::path NewLocation;
+  std::vector<std::string> Moves;                 // the backups the user chose to move, in order
+};
+// Lets the user choose a new backup folder (starting at the old one, or the documents folder),
+// stores it, and offers each "N*" backup of the old folder for moving (Yes/No each).
+LocationPlan PlanLocationChange(const BackupContext& ctx);
+
 struct LocationChange {
   bool Changed = false;                  // a folder was chosen and stored
   std::filesystem::path NewLocation;
   std::vector<std::string> Moved;        // backups moved there
-  std::vector<std::string> Failed;       // backups whose move failed
+  std::vector<std::string> Failed;       // backups whose move failed (they stay whole where they were)
+  std::vector<std::string> Messages;     // per failure: what failed, then "Backup Move Failed."
 };
-// Lets the user choose a new backup folder (starting at the old one, or the documents folder),
-// stores it, and offers each "N*" backup of the old folder for moving (Yes/No each).
-LocationChange ChangeBackupLocation(const BackupContext& ctx);
+// Moves each chosen backup: copied into a hidden staging folder at the new place, an existing
+// backup of that name there sent to the trash, the copy renamed to its name, and only then the
+// old one removed.
+LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress& progress = {});
+// PlanLocationChange and RunLocationChange; the messages are shown.
+LocationChange ChangeBackupLocation(const BackupContext& ctx, const BackupProgress& progress = {});
 
 }  // namespace vandrel

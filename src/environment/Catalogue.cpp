@@ -58,22 +58,38 @@ fs::path NeighborhoodPackagePath(const fs::path& neighborhoodsFolder, std::strin
   return neighborhoodsFolder / name / (name + kNeighborhoodPackageSuffix);
 }
 
+std::string UnreadableNeighborhoodMessage(std::string_view folderName, std::string_view why) {
+  return std::string(folderName) + ": the neighborhood package cannot be read: " + std::string(why);
+}
+
 NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::string_view folderName,
-                                  std::uint32_t gameLanguage, MessageSink& messages, Neighborhood& out) {
+                                  std::uint32_t gameLanguage, MessageSink& messages, Neighborhood& out,
+                                  std::string* why) {
   fs::path package = ResolveCaseInsensitive(NeighborhoodPackagePath(neighborhoodsFolder, folderName));
   std::error_code ec;
-  if (!fs::is_regular_file(package, ec)) return NeighborhoodRead::NoPackage;
-  auto file = ReadWholeFile(package);
-  if (!file) return NeighborhoodRead::Unreadable;
+  if (!fs::exists(fs::symlink_status(package, ec))) return NeighborhoodRead::NoPackage;
+  // A package that is there but cannot be read costs this neighborhood only, and says why.
+  FileRead file = ReadFileBytes(package);
+  if (file.status.kind() == StatusKind::NotFound) return NeighborhoodRead::NoPackage;  // a link to nothing
+  if (!file.status.ok()) {
+    if (why) *why = "the neighborhood package cannot be read: " + file.why;
+    messages.Show(UnreadableNeighborhoodMessage(folderName, file.why));
+    return NeighborhoodRead::Unreadable;
+  }
 
   // An index that is unusable, or that runs past the end of the file, costs this neighborhood only.
-  std::vector<IndexEntry> entries;
-  Status indexStatus;
-  std::int32_t entrySize = ReadIndex(*file, entries, &indexStatus);
-  if (!indexStatus || (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24)) {
+  PackageIndex index = ReadPackageIndex(file.data);
+  if (!index.usable()) {
+    if (why) {
+      *why = "the neighborhood package cannot be read: " +
+             (!index.error.ok() ? index.error.message()
+              : index.problems.empty() ? std::string("its index cannot be read")
+                                       : index.problems.front());
+    }
     messages.Show(IndexErrorMessage(folderName));
     return NeighborhoodRead::IndexError;
   }
+  const std::vector<IndexEntry>& entries = index.entries;
 
   // The folder and package are known whether or not the package holds a text set, so a neighborhood
   // without one can still be chosen and opened.
@@ -85,7 +101,7 @@ NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::stri
     const std::uint32_t type = entry.TypeId;
     if (type != kVersionInfoType && type != kTextSetType) continue;
     resource.clear();
-    if (ExtractResource(*file, entry, resource, messages) != ExtractResult::Ok) continue;
+    if (ExtractResource(file.data, entry, resource, messages) != ExtractResult::Ok) continue;
     if (type == kVersionInfoType) {
       record.VersionText = VersionText(ReadVersionValues(resource)).substr(0, kVersionTextLimit);
     } else {
@@ -100,6 +116,12 @@ NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::stri
 
 const Neighborhood* Catalogue::Find(std::string_view folderName) const {
   for (const Neighborhood& n : Items)
+    if (n.FolderName == folderName) return &n;
+  return nullptr;
+}
+
+const SkippedNeighborhood* Catalogue::FindSkipped(std::string_view folderName) const {
+  for (const SkippedNeighborhood& n : Skipped)
     if (n.FolderName == folderName) return &n;
   return nullptr;
 }
@@ -123,11 +145,12 @@ Catalogue ScanCatalogue(const fs::path& neighborhoodsFolder, std::uint32_t gameL
     }
     for (const std::string& name : *names) {
       Neighborhood record;
-      switch (ReadNeighborhood(neighborhoodsFolder, name, gameLanguage, messages, record)) {
+      std::string why;
+      switch (NeighborhoodRead read = ReadNeighborhood(neighborhoodsFolder, name, gameLanguage, messages, record, &why)) {
         case NeighborhoodRead::Listed: catalogue.Insert(std::move(record)); break;
-        case NeighborhoodRead::NoPackage:
-        case NeighborhoodRead::IndexError: break;
-        case NeighborhoodRead::Unreadable: catalogue.Unreadable = true; return catalogue;
+        case NeighborhoodRead::NoPackage: break;
+        case NeighborhoodRead::IndexError:
+        case NeighborhoodRead::Unreadable: catalogue.Skipped.push_back({name, read, why}); break;
       }
     }
   }

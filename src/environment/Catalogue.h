@@ -33,21 +33,38 @@ enum class NeighborhoodRead {
   Listed,      // `out` holds the record
   NoPackage,   // the folder has no neighborhood package: skipped without a message
   IndexError,  // the package's index is unusable: skipped, the index error message was shown
-  Unreadable,  // the package exists but cannot be read
+  Unreadable,  // the package exists but cannot be read (permissions, a folder, ...): skipped, its
+               // message shown
 };
+
+// "N001: the neighborhood package cannot be read: " + why.
+std::string UnreadableNeighborhoodMessage(std::string_view folderName, std::string_view why);
 
 // Builds the record of neighborhood folder `folderName`: the version text from the version
 // information, FolderName, PackagePath, Name and Description from the text set (in `gameLanguage`
 // by the two-pass rule). A package without text set gives a record with those fields empty.
+// When the package cannot be used, `why` (if given) receives the reason.
 NeighborhoodRead ReadNeighborhood(const std::filesystem::path& neighborhoodsFolder, std::string_view folderName,
-                                  std::uint32_t gameLanguage, MessageSink& messages, Neighborhood& out);
+                                  std::uint32_t gameLanguage, MessageSink& messages, Neighborhood& out,
+                                  std::string* why = nullptr);
+
+// A neighborhood folder with a package that was left out of the catalogue, and why.
+struct SkippedNeighborhood {
+  std::string FolderName;
+  NeighborhoodRead Read = NeighborhoodRead::Unreadable;
+  std::string Reason;  // "the neighborhood package cannot be read: ..."
+};
 
 struct Catalogue {
   std::vector<Neighborhood> Items;  // in the order of their item texts
-  bool Unreadable = false;          // the folder or a package could not be read: the program must end
+  bool Unreadable = false;          // the neighborhoods folder could not be read: the program must end
+  // Neighborhoods whose package is there but unusable (damaged or unreadable); each costs only itself.
+  std::vector<SkippedNeighborhood> Skipped;
 
   // The item whose FolderName equals `folderName`, or nullptr.
   const Neighborhood* Find(std::string_view folderName) const;
+  // The skipped neighborhood of that folder, or nullptr.
+  const SkippedNeighborhood* FindSkipped(std::string_view folderName) const;
   // Adds an item at its place in the text order (after items of an equal text).
   void Insert(Neighborhood neighborhood);
 };

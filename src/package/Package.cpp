@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "package/PackageImage.h"
 #include "package/Qfs.h"
 #include "platform/FileIo.h"
 
@@ -13,6 +14,11 @@ namespace {
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 constexpr const char* kDecompressionError = "Decompression Error";
 constexpr const char* kSecondDirectoryError = "Decompression List Error, Exists";
+// A compression directory record: type, group, instance, [second instance,] uncompressed size.
+constexpr std::uint32_t kDirectoryRecordSize20 = 16;
+constexpr std::uint32_t kDirectoryRecordSize24 = 20;
+// Problems with single resources are named one by one up to this many, then counted.
+constexpr std::size_t kNamedResourceProblems = 10;
 
 // Where a resource's bytes lie in the file, or nothing when they reach past its end.
 std::optional<ByteSpan> ResourceBytes(ByteSpan file, const IndexEntry& entry) {
@@ -27,32 +33,6 @@ std::optional<std::uint32_t> StatedSize(ByteSpan resource) {
   if (resource[kQfsSignatureOffset] != kQfsSignature0 || resource[kQfsSignatureOffset + 1] != kQfsSignature1)
     return std::nullopt;
   return LoadBE24(resource.data() + kQfsSizeOffset);
-}
-
-void AppendIndexEntry(Bytes& out, const IndexEntry& entry, std::int32_t entrySize) {
-  AppendLE32(out, entry.TypeId);
-  AppendLE32(out, entry.GroupId);
-  AppendLE32(out, entry.InstanceId);
-  if (entrySize == kIndexEntrySize24) AppendLE32(out, entry.InstanceHi);
-  AppendLE32(out, entry.Offset);
-  AppendLE32(out, entry.Size);
-}
-
-// Starts an image with the first 96 bytes of `source` (zero-filled if it is shorter).
-Bytes StartImage(ByteSpan source) {
-  Bytes out(kPackageHeaderSize, 0);
-  std::memcpy(out.data(), source.data(), std::min(source.size(), kPackageHeaderSize));
-  return out;
-}
-
-// Header fields 36/40/44 and the zeroed hole index, once the index has been appended.
-void FinishHeader(Bytes& out, std::uint32_t indexOffset, std::uint32_t entryCount, std::int32_t entrySize) {
-  PatchInt(out, indexOffset, kHeaderIndexOffset);
-  PatchInt(out, entryCount, kHeaderIndexCount);
-  PatchInt(out, entryCount * static_cast<std::uint32_t>(entrySize), kHeaderIndexSize);
-  PatchInt(out, 0, kHeaderHoleCount);
-  PatchInt(out, 0, kHeaderHoleOffset);
-  PatchInt(out, 0, kHeaderHoleSize);
 }
 
 std::string DescribeEntry(const IndexEntry& entry, std::size_t position) {
@@ -96,37 +76,63 @@ bool PatchInt(Bytes& data, std::uint32_t value, std::size_t position, std::size_
   return readBack() == value;
 }
 
-std::int32_t ReadIndex(ByteSpan file, std::vector<IndexEntry>& entries, Status* error) {
-  entries.clear();
+PackageIndex ReadPackageIndex(ByteSpan file) {
+  PackageIndex index;
   auto fail = [&](std::string message) {
-    entries.clear();
-    if (error) *error = Status::Damaged(std::move(message));
-    return std::int32_t{0};
+    index.entries.clear();
+    index.error = Status::Damaged(std::move(message));
+    return std::move(index);
   };
-  if (error) *error = Status::Ok();
 
   ByteReader header(file);
   header.Seek(kHeaderIndexCount);
-  const std::uint32_t count = header.U32();
-  const std::uint32_t indexOffset = header.U32();
-  const std::uint32_t indexSize = header.U32();
+  index.entryCount = header.U32();
+  index.indexOffset = header.U32();
+  index.indexSize = header.U32();
   if (!header) return fail("the file ends inside the package header");
+  if (file.size() < kPackageHeaderSize)
+    index.problems.push_back("the file is " + std::to_string(file.size()) + " bytes long, shorter than the " +
+                             std::to_string(kPackageHeaderSize) + "-byte package header");
 
+  const std::uint32_t count = index.entryCount;
+  const std::uint32_t size = index.indexSize;
   // Signed 32-bit division, rounded toward zero; 64-bit arithmetic keeps INT_MIN / -1 defined.
-  std::int32_t entrySize = 0;
-  if (count != 0 && indexSize != 0) {
+  if (count != 0 && size != 0) {
     const std::int64_t quotient =
-        std::int64_t{static_cast<std::int32_t>(indexSize)} / std::int64_t{static_cast<std::int32_t>(count)};
-    entrySize = static_cast<std::int32_t>(static_cast<std::uint32_t>(quotient));
+        std::int64_t{static_cast<std::int32_t>(size)} / std::int64_t{static_cast<std::int32_t>(count)};
+    index.entrySize = static_cast<std::int32_t>(static_cast<std::uint32_t>(quotient));
   }
-  if (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24) return entrySize;
+  const std::int32_t entrySize = index.entrySize;
+  const bool known = entrySize == kIndexEntrySize20 || entrySize == kIndexEntrySize24;
+  if (count == 0 && size != 0) {
+    index.problems.push_back("the index lists no entries but is " + std::to_string(size) + " bytes long");
+  } else if (count != 0 && size == 0) {
+    index.problems.push_back("the index lists " + std::to_string(count) + " entries but is 0 bytes long");
+  } else if (count != 0 && !known) {
+    index.problems.push_back("the index is " + std::to_string(size) + " bytes long for " + std::to_string(count) +
+                             " entries, which is neither 20 nor 24 bytes an entry");
+  } else if (known && std::uint64_t{count} * static_cast<std::uint64_t>(entrySize) != size) {
+    index.problems.push_back("the index is " + std::to_string(size) + " bytes long, not its " + std::to_string(count) +
+                             " entries times " + std::to_string(entrySize) + " bytes (" +
+                             std::to_string(std::uint64_t{count} * static_cast<std::uint64_t>(entrySize)) + ")");
+  }
+  if (!known) return index;
 
-  const std::uint64_t indexEnd = std::uint64_t{indexOffset} + std::uint64_t{count} * static_cast<std::uint64_t>(entrySize);
+  const std::uint64_t indexEnd =
+      std::uint64_t{index.indexOffset} + std::uint64_t{count} * static_cast<std::uint64_t>(entrySize);
   if (indexEnd > file.size()) return fail("the index runs past the end of the file");
+  if (index.indexOffset < kPackageHeaderSize)
+    index.problems.push_back("the index starts at offset " + std::to_string(index.indexOffset) + ", inside the " +
+                             std::to_string(kPackageHeaderSize) + "-byte package header");
 
+  std::size_t resourceProblems = 0;
+  auto resourceProblem = [&](const IndexEntry& entry, std::size_t position, const std::string& what) {
+    if (++resourceProblems <= kNamedResourceProblems) index.problems.push_back(DescribeEntry(entry, position) + " " + what);
+  };
+  const std::uint32_t directoryRecord = entrySize == kIndexEntrySize24 ? kDirectoryRecordSize24 : kDirectoryRecordSize20;
   ByteReader reader(file);
-  reader.Seek(indexOffset);
-  entries.reserve(count);
+  reader.Seek(index.indexOffset);
+  index.entries.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     IndexEntry entry;
     entry.TypeId = reader.U32();
@@ -135,12 +141,54 @@ std::int32_t ReadIndex(ByteSpan file, std::vector<IndexEntry>& entries, Status* 
     if (entrySize == kIndexEntrySize24) entry.InstanceHi = reader.U32();
     entry.Offset = reader.U32();
     entry.Size = reader.U32();
+    const std::uint64_t end = std::uint64_t{entry.Offset} + entry.Size;
     // A 20-byte entry pointing at or past the end of the file is dropped; 24-byte entries are kept.
-    if (entrySize == kIndexEntrySize20 && entry.Offset >= file.size()) continue;
-    entries.push_back(entry);
+    if (entrySize == kIndexEntrySize20 && entry.Offset >= file.size()) {
+      resourceProblem(entry, i, "starts at offset " + std::to_string(entry.Offset) + ", past the end of the file (" +
+                                    std::to_string(file.size()) + " bytes), and was left out");
+      continue;
+    }
+    if (end > file.size()) {
+      resourceProblem(entry, i, "ends at offset " + std::to_string(end) + ", past the end of the file (" +
+                                    std::to_string(file.size()) + " bytes)");
+    } else if (entry.Size != 0 && entry.Offset < kPackageHeaderSize) {
+      resourceProblem(entry, i, "starts at offset " + std::to_string(entry.Offset) + ", inside the " +
+                                    std::to_string(kPackageHeaderSize) + "-byte package header");
+    } else if (entry.TypeId == kCompressionDirectoryType && entry.Size % directoryRecord != 0) {
+      index.problems.push_back("the compression directory (" + DescribeEntry(entry, i) + ") cannot be read: its " +
+                               std::to_string(entry.Size) + " bytes are not whole records of " +
+                               std::to_string(directoryRecord) + " bytes");
+    }
+    index.entries.push_back(entry);
   }
   if (!reader) return fail("the index runs past the end of the file");
-  return entrySize;
+  if (resourceProblems > kNamedResourceProblems)
+    index.problems.push_back(std::to_string(resourceProblems - kNamedResourceProblems) +
+                             " more resources lie outside the file or inside its header");
+  return index;
+}
+
+bool PackageIndex::usable() const {
+  return error.ok() && (entrySize == kIndexEntrySize20 || entrySize == kIndexEntrySize24);
+}
+
+bool PackageIndex::empty() const { return error.ok() && entryCount == 0 && indexSize == 0; }
+
+bool PackageIndex::writable() const { return (usable() || empty()) && problems.empty(); }
+
+Status PackageIndex::WriteStatus() const {
+  if (writable()) return Status::Ok();
+  std::string message = error.ok() ? std::string() : error.message();
+  for (const std::string& problem : problems) message += (message.empty() ? "" : "; ") + problem;
+  if (message.empty()) message = "the index cannot be read";
+  return Status::Damaged(message);
+}
+
+std::int32_t ReadIndex(ByteSpan file, std::vector<IndexEntry>& entries, Status* error) {
+  PackageIndex index = ReadPackageIndex(file);
+  if (error) *error = index.error;
+  entries = std::move(index.entries);
+  return index.error.ok() ? index.entrySize : 0;
 }
 
 bool IsCompressed(ByteSpan file, const IndexEntry& entry) {
@@ -174,40 +222,24 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
 
 Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, const std::vector<Bytes>& resources,
                    std::int32_t entrySize) {
-  Bytes out = StartImage(sourceHeader);
-  std::size_t total = out.size();
+  std::size_t total = kPackageHeaderSize + entries.size() * static_cast<std::size_t>(kIndexEntrySize24);
   for (const Bytes& r : resources) total += r.size();
-  out.reserve(total + entries.size() * static_cast<std::size_t>(kIndexEntrySize24));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Bytes& data = i < resources.size() ? resources[i] : Bytes{};
-    entries[i].Offset = static_cast<std::uint32_t>(out.size());
-    entries[i].Size = static_cast<std::uint32_t>(data.size());
-    AppendBytes(out, data);
-  }
-  const auto indexOffset = static_cast<std::uint32_t>(out.size());
-  for (const IndexEntry& entry : entries) AppendIndexEntry(out, entry, entrySize);
-  FinishHeader(out, indexOffset, static_cast<std::uint32_t>(entries.size()), entrySize);
-  return out;
+  PackageImage image(sourceHeader, total);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    image.Add(entries[i], i < resources.size() ? ByteSpan(resources[i]) : ByteSpan());
+  entries = image.entries();
+  return image.Finish(entrySize);
 }
 
 FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   FlattenOutcome result;
-  if (file.size() < kPackageHeaderSize) {
-    result.status = Status::Damaged("the file is shorter than a package header");
+  // Writing a new index from a damaged one would lose every resource it fails to list.
+  const PackageIndex index = ReadPackageIndex(file);
+  if (!index.writable()) {
+    result.status = index.WriteStatus();
     return result;
   }
-  std::vector<IndexEntry> entries;
-  Status indexStatus;
-  const std::int32_t entrySize = ReadIndex(file, entries, &indexStatus);
-  if (!indexStatus.ok()) {
-    result.status = indexStatus;
-    return result;
-  }
-  if (entrySize != kIndexEntrySize20 && entrySize != kIndexEntrySize24 && LoadLE32(file.data() + kHeaderIndexCount) != 0) {
-    // Writing an empty index over resources nobody can find would lose them all.
-    result.status = Status::Damaged("the index cannot be read (entry size " + std::to_string(entrySize) + ")");
-    return result;
-  }
+  const std::vector<IndexEntry>& entries = index.entries;
 
   // The last compression directory is dropped; any earlier one is reported and left out too.
   std::size_t lastDirectory = entries.size();
@@ -215,11 +247,10 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
     if (entries[i].TypeId == kCompressionDirectoryType) lastDirectory = i;
 
   // Resources are decoded straight into the image, one after another, each entry taking its new
-  // offset and size; then the index follows.
-  std::vector<IndexEntry> kept;
-  kept.reserve(entries.size());
-  Bytes image = StartImage(file);
-  image.reserve(2 * file.size());
+  // offset and size; then the index follows. A resource that fails is named in the status alone:
+  // the decoder's own message would only say the same thing less precisely.
+  NullMessageSink decoderMessages;
+  PackageImage image(file, 2 * file.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i == lastDirectory) continue;
     if (entries[i].TypeId == kCompressionDirectoryType) {
@@ -227,7 +258,7 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
       continue;
     }
     const std::size_t offset = image.size();
-    switch (ExtractResource(file, entries[i], image, messages)) {
+    switch (ExtractResource(file, entries[i], image.out(), decoderMessages)) {
       case ExtractResult::Ok:
         break;
       case ExtractResult::SizeMismatch:
@@ -237,26 +268,23 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
         result.status = Status::Damaged(DescribeEntry(entries[i], i) + " lies outside the file or is damaged");
         return result;
     }
-    IndexEntry entry = entries[i];
-    entry.Offset = static_cast<std::uint32_t>(offset);
-    entry.Size = static_cast<std::uint32_t>(image.size() - offset);
-    kept.push_back(entry);
+    image.Keep(entries[i], offset);
   }
-  const auto indexOffset = static_cast<std::uint32_t>(image.size());
-  for (const IndexEntry& entry : kept) AppendIndexEntry(image, entry, entrySize);
-  FinishHeader(image, indexOffset, static_cast<std::uint32_t>(kept.size()), entrySize);
-
-  result.entrySize = entrySize;  // 20 or 24, or anything for an empty index
-  result.image = std::move(image);
-  result.entries = std::move(kept);
+  if (Status fits = image.Check(); !fits) {
+    result.status = fits;
+    return result;
+  }
+  result.entrySize = index.entrySize;  // 20 or 24, or anything for an empty index
+  result.entries = image.entries();
+  result.image = image.Finish(index.entrySize);
   return result;
 }
 
 Status FlattenPackage(const std::filesystem::path& path, MessageSink& messages) {
-  auto file = ReadWholeFile(path);
-  if (!file) return Status::Io("Unable to read " + path.string());
-  FlattenOutcome flat = FlattenImage(*file, messages);
-  if (!flat.status.ok()) return Status::Io(path.string() + ": " + flat.status.message());
+  FileRead file = ReadFileBytes(path);
+  if (!file.status.ok()) return file.status;
+  FlattenOutcome flat = FlattenImage(file.data, messages);
+  if (!flat.status.ok()) return flat.status.WithContext(path.string());
   return WriteFileAtomic(path, flat.image);
 }
 

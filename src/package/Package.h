@@ -55,6 +55,36 @@ bool PatchInt(Bytes& data, std::uint32_t value, std::size_t position, std::size_
 // past the end of the file is a data error: `error` is set, `entries` is empty and 0 is returned.
 std::int32_t ReadIndex(ByteSpan file, std::vector<IndexEntry>& entries, Status* error = nullptr);
 
+// A package's index as read, with what was found wrong with it. Reading takes what it can, as
+// ReadIndex does; writing a package (flattening, saving) only ever starts from an index that is
+// sound, because every resource a damaged index fails to list would be lost from the new file.
+struct PackageIndex {
+  // The header's fields, as stored.
+  std::uint32_t entryCount = 0;
+  std::uint32_t indexOffset = 0;
+  std::uint32_t indexSize = 0;
+  // The entry size by the rule above, and the entries read (20-byte entries pointing at or past
+  // the end of the file are dropped).
+  std::int32_t entrySize = 0;
+  std::vector<IndexEntry> entries;
+  // A data error: the header or the index runs past the end of the file.
+  Status error;
+  // Each thing found wrong, one sentence each: an index size that is not its entry count times
+  // its entry size, an index or a resource inside the 96-byte header or past the end of the file,
+  // entries dropped, a compression directory whose records cannot be read.
+  std::vector<std::string> problems;
+
+  // Entries were read: the entry size is 20 or 24 and the index lies within the file.
+  bool usable() const;
+  // The package holds nothing: entry count and index size are both 0.
+  bool empty() const;
+  // Sound enough to write a package from: usable or empty, and nothing found wrong.
+  bool writable() const;
+  // Ok when writable; otherwise Damaged, naming every problem.
+  Status WriteStatus() const;
+};
+PackageIndex ReadPackageIndex(ByteSpan file);
+
 enum class ExtractResult {
   Ok,            // `out` holds the resource's uncompressed bytes
   SizeMismatch,  // decoded, but not to the stated size: "Decompression Error" was shown; `out` holds the partial bytes
@@ -73,19 +103,19 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
 // outside the file.
 bool IsCompressed(ByteSpan file, const IndexEntry& entry);
 
-// Writes a package image: the first 96 bytes of `sourceHeader` (zero-filled if shorter), then
-// `resources[i]` for each entry in order (offsets and sizes of `entries` are updated), then the
-// index in `entrySize` form (24-byte entries unless it is 20), with header fields 36/40/44 set
-// and 48/52/56 zeroed. This is the one way a package is written; callers save the image with
-// WriteFileAtomic.
+// Writes a package image through PackageImage: the first 96 bytes of `sourceHeader` (zero-filled if
+// shorter), then `resources[i]` for each entry in order (offsets and sizes of `entries` are
+// updated), then the index in `entrySize` form (24-byte entries unless it is 20), with header
+// fields 36/40/44 set and 48/52/56 zeroed. Callers save the image with WriteFileAtomic.
 Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, const std::vector<Bytes>& resources,
                    std::int32_t entrySize);
 
 // The flattened (uncompressed) image of a package: every resource decoded, the last compression
 // directory dropped, an earlier one reported ("Decompression List Error, Exists") and left out.
 // Fails (and names the resource) when any resource does not decode cleanly, so that a damaged
-// image never replaces a save; fails too when the index cannot be read, rather than writing an
-// empty index over resources nobody could find again.
+// image never replaces a save; fails too, naming every problem, when the index is not sound enough
+// to write from (PackageIndex::writable), rather than writing a new index that leaves out
+// resources nobody could find again.
 struct FlattenOutcome {
   Status status;
   Bytes image;

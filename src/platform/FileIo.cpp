@@ -96,13 +96,15 @@ bool ProcessRunning(long pid) {
 #endif
 }
 
-fs::path TemporaryBeside(const fs::path& target) {
+constexpr std::string_view kSetAsideSuffix = ".old";
+
+fs::path HiddenNameBeside(const fs::path& target, std::string_view ending) {
   // Each thread has its own generator; the counter keeps names of one process apart.
   thread_local std::mt19937 rng{std::random_device{}()};
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, "%s%ld-%x%06x%s", std::string(kTemporaryMarker).c_str(), CurrentProcessId(),
                 gTemporaryCounter.fetch_add(1) & 0xFFFu, static_cast<unsigned>(rng()) & 0xFFFFFFu,
-                std::string(kTemporarySuffix).c_str());
+                std::string(ending).c_str());
   // Joined as paths, not as narrow text: on Windows a name need not survive a trip through a string.
   auto stem = target.filename().native();
   if (stem.size() > kTemporaryNameStemLimit) stem.resize(kTemporaryNameStemLimit);
@@ -111,6 +113,8 @@ fs::path TemporaryBeside(const fs::path& target) {
   name += suffix;
   return target.parent_path() / name;
 }
+
+fs::path TemporaryBeside(const fs::path& target) { return HiddenNameBeside(target, kTemporarySuffix); }
 
 #ifdef _WIN32
 using Handle = int;
@@ -251,10 +255,13 @@ FileRead ReadFileBytes(const fs::path& path) {
   FileRead result;
   auto fail = [&](Status status) {
     result.status = std::move(status);
-    result.data.clear();
+    result.data.clear();  // `why` was set with the message
     return std::move(result);
   };
-  auto why = [&](const std::string& what) { return "Unable to read " + path.string() + ": " + what; };
+  auto why = [&](const std::string& what) {
+    result.why = what;
+    return "Unable to read " + path.string() + ": " + what;
+  };
   std::error_code ec;
   // A folder opens as a stream on some systems and reports a nonsense size; a pipe or a device may
   // never end: only regular files are read.
@@ -302,6 +309,8 @@ void TemporaryName::Release() {
   if (!path_.empty()) Unreserve(path_);
   path_.clear();
 }
+
+fs::path SetAsideName(const fs::path& target) { return HiddenNameBeside(target, kSetAsideSuffix); }
 
 bool IsTemporaryName(std::string_view name, long* ownerProcess) {
   if (name.size() < 2 || name.front() != '.' || !name.ends_with(kTemporarySuffix)) return false;

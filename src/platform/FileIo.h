@@ -29,6 +29,7 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 struct FileRead {
   Status status;
   Bytes data;
+  std::string why;  // the cause alone ("No such file or directory", "it is a folder"), for failures
 };
 FileRead ReadFileBytes(const std::filesystem::path& path);
 
@@ -97,6 +98,11 @@ PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan dat
 // exactly as it was and no temporary file remains. A new file gets default permissions; an
 // existing file keeps its own.
 Status WriteFileAtomic(const std::filesystem::path& target, ByteSpan data);
+
+// A hidden name beside `target` for an item of the user's that is set aside for a moment (a folder
+// swapped out of the way): ".<name>~vandrel-<pid>-<random>.old". Unlike a temporary name it is never
+// swept, so what a crash leaves under it is kept for the user.
+std::filesystem::path SetAsideName(const std::filesystem::path& target);
 
 // Whether `name` is a temporary item name of this program; its process id goes to `ownerProcess`.
 bool IsTemporaryName(std::string_view name, long* ownerProcess = nullptr);

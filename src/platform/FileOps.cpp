@@ -42,24 +42,51 @@ Status CopyFile(const fs::path& from, const fs::path& to) {
   return WriteFileAtomic(to, *data);
 }
 
-Status CopyTree(const fs::path& from, const fs::path& to) {
+// Counts the files a copy goes through and reports each one done.
+struct CopyCounter {
+  const CopyProgress* progress = nullptr;
+  std::size_t done = 0;
+  std::size_t total = 0;
+  void FileDone() {
+    ++done;
+    if (progress && *progress) (*progress)(done, total);
+  }
+};
+
+// The number of files (links included) below `folder`.
+std::size_t CountFiles(const fs::path& folder) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_directory(typeError) || it->is_symlink(typeError)) ++n;
+  }
+  return n;
+}
+
+Status CopyTree(const fs::path& from, const fs::path& to, CopyCounter* counter = nullptr) {
   std::error_code ec;
   auto status = fs::symlink_status(from, ec);
   if (ec) return Status::Io("Unable to read " + from.string() + ": " + Why(ec));
   if (fs::is_symlink(status)) {
     fs::copy_symlink(from, to, ec);
-    return ec ? Status::Io("Unable to copy " + from.string() + ": " + Why(ec)) : Status::Ok();
+    if (ec) return Status::Io("Unable to copy " + from.string() + ": " + Why(ec));
+    if (counter) counter->FileDone();
+    return Status::Ok();
   }
   if (fs::is_directory(status)) {
     fs::create_directory(to, ec);
     if (ec) return Status::Io("Unable to create " + to.string() + ": " + Why(ec));
     for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      Status s = CopyTree(it->path(), to / it->path().filename());
+      Status s = CopyTree(it->path(), to / it->path().filename(), counter);
       if (!s) return s;
     }
     return ec ? Status::Io("Unable to read " + from.string() + ": " + Why(ec)) : Status::Ok();
   }
-  return CopyFile(from, to);
+  Status copied = CopyFile(from, to);
+  if (copied && counter) counter->FileDone();
+  return copied;
 }
 
 // A copy or move into the source's own tree would go on feeding itself.
@@ -74,7 +101,8 @@ bool InsideOf(const fs::path& inner, const fs::path& outer) {
 Status EnsureFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) return Status::Io("Unable to create " + folder.string());
+  if (ec) return Status::Io("Unable to create " + folder.string() + ": " + Why(ec));
+  if (!fs::is_directory(folder, ec)) return Status::Io("Unable to create " + folder.string() + ": it is not a folder");
   return Status::Ok();
 }
 
@@ -165,7 +193,9 @@ TrashOutcome TrashInto(const fs::path& trash, const fs::path& item, const std::s
     return TrashOutcome::Failed;
   }
   // Reserve a name: its info file is created exclusively, so no other program takes it meanwhile.
-  std::string base = item.filename().string();
+  // The item's name in the trash is the one it is recorded under.
+  std::string base = fs::path(recordedPath).filename().string();
+  if (base.empty()) base = item.filename().string();
   fs::path infoFile, target;
   for (unsigned n = 1; n < 10000; ++n) {
     std::string name = n == 1 ? base : base + "." + std::to_string(n);
@@ -197,12 +227,16 @@ TrashOutcome TrashInto(const fs::path& trash, const fs::path& item, const std::s
   int err = errno;
   if (err == EXDEV && copyAcross) {
     // The trash lies on another file system: copy the item there, then remove the original.
+    // The original is first set aside under a temporary name in one rename, so that a removal
+    // that stops half-way never leaves a partial item where the whole one was.
     Status copied = CopyTree(item, target);
     if (copied) {
-      fs::remove_all(item, ec);
-      if (!ec) return TrashOutcome::Done;
-      why = "copied to the trash but could not remove " + item.string() + ": " + Why(ec);
-      return TrashOutcome::Failed;
+      TemporaryName aside(item);
+      if (::rename(item.c_str(), aside.path().c_str()) == 0) {
+        fs::remove_all(aside.path(), ec);  // what a failure leaves is swept as debris later
+        return TrashOutcome::Done;
+      }
+      copied = Status::Io("Unable to remove " + item.string() + ": " + std::strerror(errno));
     }
     fs::remove_all(target, ec);
     why = copied.message();
@@ -218,10 +252,14 @@ TrashOutcome TrashInto(const fs::path& trash, const fs::path& item, const std::s
 
 fs::path HomeTrashFolder() { return DataFolder() / "Trash"; }
 
-Status MoveToTrash(const fs::path& itemIn) {
+Status MoveToTrash(const fs::path& itemIn) { return MoveToTrashAs(itemIn, itemIn); }
+
+Status MoveToTrashAs(const fs::path& itemIn, const fs::path& recordedIn) {
   std::error_code ec;
   fs::path item = fs::absolute(itemIn, ec).lexically_normal();
   if (!item.has_filename()) item = item.parent_path();
+  fs::path recorded = fs::absolute(recordedIn, ec).lexically_normal();
+  if (!recorded.has_filename()) recorded = recorded.parent_path();
   if (!Exists(item)) return Status::NotFound("Unable to delete " + item.string() + ": it does not exist");
 #ifdef _WIN32
   // Where no recycle bin can take the item (a network share, a drive without one) the shell deletes
@@ -240,7 +278,7 @@ Status MoveToTrash(const fs::path& itemIn) {
   return Status::Ok();
 #else
   std::string why;
-  switch (TrashInto(HomeTrashFolder(), item, item.string(), false, why)) {
+  switch (TrashInto(HomeTrashFolder(), item, recorded.string(), false, why)) {
     case TrashOutcome::Done: return Status::Ok();
     case TrashOutcome::Failed: return Status::Io("Unable to move " + item.string() + " to the trash: " + why);
     case TrashOutcome::OtherDevice: break;
@@ -249,10 +287,12 @@ Status MoveToTrash(const fs::path& itemIn) {
   fs::path top = TopFolderOf(item.parent_path());
   if (!top.empty()) {
     fs::path topTrash = top / (".Trash-" + std::to_string(::getuid()));
-    std::string relative = item.lexically_relative(top).string();
-    if (TrashInto(topTrash, item, relative, false, why) == TrashOutcome::Done) return Status::Ok();
+    std::string relative = recorded.lexically_relative(top).string();
+    if (!relative.empty() && relative.rfind("..", 0) != 0 &&
+        TrashInto(topTrash, item, relative, false, why) == TrashOutcome::Done)
+      return Status::Ok();
   }
-  if (TrashInto(HomeTrashFolder(), item, item.string(), true, why) == TrashOutcome::Done) return Status::Ok();
+  if (TrashInto(HomeTrashFolder(), item, recorded.string(), true, why) == TrashOutcome::Done) return Status::Ok();
   return Status::Io("Unable to move " + item.string() + " to the trash: " + why);
 #endif
 }
@@ -298,13 +338,15 @@ static Status ListFolder(const fs::path& folder, std::vector<fs::path>& items) {
   return Status::Ok();
 }
 
-Status CopyFolderContents(const fs::path& from, const fs::path& to) {
+Status CopyFolderContents(const fs::path& from, const fs::path& to, const CopyProgress& progress) {
   if (InsideOf(to, from)) return Status::Refused("Unable to copy " + from.string() + " into itself");
-  if (Status s = EnsureFolder(to); !s) return s;
   std::vector<fs::path> items;
   if (Status s = ListFolder(from, items); !s) return s;
+  if (Status s = EnsureFolder(to); !s) return s;
+  CopyCounter counter{&progress, 0, progress ? CountFiles(from) : 0};
+  if (progress) progress(0, counter.total);
   for (const fs::path& p : items)
-    if (Status s = CopyTree(p, to / FreeNameIn(to, p.filename())); !s) return s;
+    if (Status s = CopyTree(p, to / FreeNameIn(to, p.filename()), &counter); !s) return s;
   return Status::Ok();
 }
 

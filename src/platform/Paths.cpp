@@ -157,10 +157,16 @@ fs::path PathFromUtf8(std::string_view text) {
 }
 
 fs::path JoinWindowsPath(const fs::path& base, std::string_view relative) {
-  fs::path out = base;
+  // "." stays where it is and ".." goes back one part, but never above `base`, as a path never
+  // climbs above its drive's root on Windows.
+  std::vector<std::string> parts;
   std::string part;
   auto flush = [&] {
-    if (!part.empty()) out /= PathFromUtf8(part);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
     part.clear();
   };
   for (char c : relative) {
@@ -168,6 +174,8 @@ fs::path JoinWindowsPath(const fs::path& base, std::string_view relative) {
     else part += c;
   }
   flush();
+  fs::path out = base;
+  for (const std::string& p : parts) out /= PathFromUtf8(p);
   return out;
 }
 
@@ -202,11 +210,15 @@ std::optional<fs::path> WinePathToHost(const fs::path& prefix, std::string_view 
   if (windowsPath.size() < 2 || windowsPath[1] != ':' || !std::isalpha(static_cast<unsigned char>(windowsPath[0])))
     return std::nullopt;
   char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath[0])));
+  // A drive reaches outside the prefix only where its dosdevices link takes it, as Wine maps it;
+  // the drive's real folder is the one shown, not the link.
   fs::path root = prefix / "dosdevices" / (std::string(1, drive) + ":");
   if (!IsFolder(root)) {
     if (drive != 'c' || !IsFolder(prefix / "drive_c")) return std::nullopt;
     root = prefix / "drive_c";
   }
+  std::error_code ec;
+  if (fs::path real = fs::canonical(root, ec); !ec) root = real;
   return ResolveCaseInsensitive(JoinWindowsPath(root, windowsPath.substr(2)));
 }
 

@@ -32,7 +32,8 @@ std::filesystem::path DefaultWinePrefix();
 std::filesystem::path PathFromUtf8(std::string_view text);
 
 // `base` followed by the parts of a relative Windows path ("EA Games\The Sims 2\"), each part one
-// component of the platform's path; empty parts (doubled or trailing backslashes) are dropped.
+// component of the platform's path; empty parts (doubled or trailing backslashes) and "." are
+// dropped, and ".." takes back the part before it but never climbs above `base`.
 // `relative` is UTF-8.
 std::filesystem::path JoinWindowsPath(const std::filesystem::path& base, std::string_view relative);
 
@@ -42,8 +43,10 @@ std::filesystem::path JoinWindowsPath(const std::filesystem::path& base, std::st
 std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
 
 // The host path of a drive path inside a Wine prefix ("C:\users\me\Documents"), through the
-// prefix's dosdevices links (drive C falls back to drive_c). nullopt for paths without a drive
-// letter or for drives the prefix does not map.
+// prefix's dosdevices links (drive C falls back to drive_c), with the drive's link resolved to the
+// folder it names (".../drive_c/users/...", not ".../dosdevices/c:/users/..."). ".." never climbs
+// above the drive's root. nullopt for paths without a drive letter or for drives the prefix does
+// not map.
 std::optional<std::filesystem::path> WinePathToHost(const std::filesystem::path& prefix, std::string_view windowsPath);
 
 // The documents folder of the prefix's user, as the game running in the prefix sees it: the

@@ -181,12 +181,6 @@ std::vector<std::string> CharacterPackageNames(const fs::path& folder) {
   return FindEntries(folder, kCharacterPackageMask).value_or(std::vector<std::string>{});
 }
 
-// An index is usable when it was read whole in one of the two entry sizes. Any other computed size
-// reads no entry at all, which is an index error rather than an empty package.
-bool IndexUsable(std::int32_t entrySize, const Status& error) {
-  return error.ok() && (entrySize == kIndexEntrySize20 || entrySize == kIndexEntrySize24);
-}
-
 void Report(const LoadOptions& options, LoadPhase phase, std::size_t position, std::size_t maximum) {
   if (options.progress) options.progress(phase, position, maximum);
 }
@@ -241,12 +235,14 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   if (packagePath.empty() || !fs::exists(packagePath, ec)) return finish(LoadResult::NoPackage);
   auto file = ReadWholeFile(packagePath);
   if (!file) return finish(LoadResult::Unreadable, Status::Io("Unable to read " + packagePath.string()));
-  Status indexError;
-  if (!IndexUsable(ReadIndex(*file, workspace.NeighborhoodIndex, &indexError), indexError)) {
+  // An index read in neither entry size is an index error rather than an empty package.
+  PackageIndex nbhIndex = ReadPackageIndex(*file);
+  if (!nbhIndex.usable()) {
     workspace.NeighborhoodIndex.clear();
     messages.Show(NeighborhoodIndexErrorMessage(neighborhood.FolderName));
     return finish(LoadResult::IndexError);
   }
+  workspace.NeighborhoodIndex = std::move(nbhIndex.entries);
   const ByteSpan nbh(*file);
   const std::vector<IndexEntry>& index = workspace.NeighborhoodIndex;
 
@@ -270,11 +266,12 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
       if (fs::is_regular_file(path, ec)) messages.Show(CharacterDataErrorMessage(name));
       continue;
     }
-    Status readError;
-    if (!IndexUsable(ReadIndex(*package, entries, &readError), readError)) {
-      messages.Show(readError.ok() ? CharacterIndexErrorMessage(name) : CharacterDataErrorMessage(name));
+    PackageIndex characterIndex = ReadPackageIndex(*package);
+    if (!characterIndex.usable()) {
+      messages.Show(characterIndex.error.ok() ? CharacterIndexErrorMessage(name) : CharacterDataErrorMessage(name));
       continue;
     }
+    entries = std::move(characterIndex.entries);
     Character character;
     character.FileName = name;
     character.Picture = placeholder.Get(options.images, messages);

@@ -5,6 +5,7 @@
 
 #include "formats/PropertySet.h"
 #include "formats/Texts.h"
+#include "package/PackageImage.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
 #include "workspace/Cloning.h"
@@ -22,52 +23,6 @@ bool TakenFromCloneDonor(std::uint32_t type) { return IsBodyResourceType(type); 
 bool ReplacedByClone(std::uint32_t type) {
   return IsBodyResourceType(type) || type == kThumbnailType || type == kCompressionDirectoryType;
 }
-
-// The package image being assembled: the source's header, resources appended in order, then the
-// index and the header's index fields.
-class PackageImage {
- public:
-  PackageImage(ByteSpan source, std::size_t expectedSize) {
-    out_.reserve(expectedSize);
-    out_.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(kPackageHeaderSize));
-  }
-  Bytes& out() { return out_; }
-  std::size_t size() const { return out_.size(); }
-
-  // Appends the entry's stored bytes unchanged.
-  void Copy(ByteSpan stored) { AppendBytes(out_, stored); }
-  void Append(ByteSpan bytes) { AppendBytes(out_, bytes); }
-
-  // Keeps `entry` in the index with the resource that starts at `offset` and ends at the output's end.
-  void Keep(IndexEntry entry, std::size_t offset) {
-    entry.Offset = static_cast<std::uint32_t>(offset);
-    entry.Size = static_cast<std::uint32_t>(out_.size() - offset);
-    index_.push_back(entry);
-  }
-
-  Bytes Finish(std::int32_t entrySize) {
-    PatchInt(out_, static_cast<std::uint32_t>(out_.size()), kHeaderIndexOffset);
-    for (const IndexEntry& e : index_) {
-      AppendLE32(out_, e.TypeId);
-      AppendLE32(out_, e.GroupId);
-      AppendLE32(out_, e.InstanceId);
-      if (entrySize == kIndexEntrySize24) AppendLE32(out_, e.InstanceHi);
-      AppendLE32(out_, e.Offset);
-      AppendLE32(out_, e.Size);
-    }
-    const auto count = static_cast<std::uint32_t>(index_.size());
-    PatchInt(out_, count, kHeaderIndexCount);
-    PatchInt(out_, count * static_cast<std::uint32_t>(entrySize), kHeaderIndexSize);
-    PatchInt(out_, 0, kHeaderHoleCount);
-    PatchInt(out_, 0, kHeaderHoleOffset);
-    PatchInt(out_, 0, kHeaderHoleSize);
-    return std::move(out_);
-  }
-
- private:
-  Bytes out_;
-  std::vector<IndexEntry> index_;
-};
 
 // The stored bytes of an entry of a flattened image; false when the entry points outside it.
 bool StoredBytes(ByteSpan image, const IndexEntry& entry, ByteSpan& stored) {
@@ -101,10 +56,15 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
     result.status = Status::Damaged("the file is too short to be a package");
     return result;
   }
-  Status indexStatus;
-  result.entrySize = ReadIndex(file, result.entries, &indexStatus);
-  if (indexStatus.ok() && (result.entrySize == kIndexEntrySize20 || result.entrySize == kIndexEntrySize24) &&
-      AlreadyFlat(file, result.entries)) {
+  // A damaged index is never written from: every resource it fails to list would be lost.
+  PackageIndex index = ReadPackageIndex(file);
+  if (!index.writable() || !index.usable()) {
+    result.status = index.writable() ? Status::Damaged("its index is unusable") : index.WriteStatus();
+    return result;
+  }
+  result.entrySize = index.entrySize;
+  result.entries = std::move(index.entries);
+  if (AlreadyFlat(file, result.entries)) {
     result.image = file;
     return result;
   }
@@ -288,6 +248,7 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
     }
     out.Keep(entry, offset);
   }
+  if (Status fits = out.Check(); !fits) return {fits, {}};
   return {Status::Ok(), out.Finish(source.entrySize)};
 }
 
@@ -351,6 +312,7 @@ RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& chara
       out.Keep(entry, offset);
     }
   }
+  if (Status fits = out.Check(); !fits) return {fits, {}};
   return {Status::Ok(), out.Finish(source.entrySize)};
 }
 

@@ -2,8 +2,14 @@
 // recycling delete lands in the desktop's trash where it can be restored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "EnvironmentFixture.h"
 #include "TestSupport.h"
@@ -145,8 +151,12 @@ TEST_F(BackupsTest, FailedBackupLeavesNoPartialCopyAndWarns) {
   SetAtomicWriteFaultHookForTesting(nullptr);
   EXPECT_FALSE(outcome.Succeeded);
   EXPECT_FALSE(fs::exists(outcome.Folder));
+  EXPECT_TRUE(ListBackups(DefaultFolder()).empty());
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
   ASSERT_EQ(messages.messages.size(), 2u);
-  EXPECT_EQ(messages.messages[0], "Backup Operation Failed.");
+  // What failed, then the operation's own text, in one message.
+  EXPECT_EQ(messages.messages[0].rfind("Unable to write ", 0), 0u) << messages.messages[0];
+  EXPECT_TRUE(messages.messages[0].ends_with("\r\nBackup Operation Failed.")) << messages.messages[0];
   EXPECT_EQ(messages.messages[1],
             "A Backup Copy of Pleasantview was not found.\r\n\r\nYou should use the Backup Neighborhood option "
             "prior\r\nto making any changes to this Neighborhood.");
@@ -193,7 +203,8 @@ TEST_F(BackupsTest, RestoreOverAnExistingNeighborhoodAsksAndTrashesTheOldFiles) 
   EXPECT_EQ(RestoreBackup(Context(), node, catalogue, "N001").Status, RestoreStatus::Failed);
   SetAtomicWriteFaultHookForTesting(nullptr);
   EXPECT_EQ(test::FolderContents(n001), edited);
-  EXPECT_EQ(messages.messages, std::vector<std::string>{"Backup Operation Failed."});
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_TRUE(messages.messages[0].ends_with("\r\nBackup Operation Failed.")) << messages.messages[0];
 
   prompts.Answer(true);
   RestoreOutcome outcome = RestoreBackup(Context(), node, catalogue, "N001");
@@ -201,8 +212,8 @@ TEST_F(BackupsTest, RestoreOverAnExistingNeighborhoodAsksAndTrashesTheOldFiles) 
   EXPECT_TRUE(outcome.ReloadOpen);
   EXPECT_FALSE(outcome.AddedToCatalogue);
   EXPECT_EQ(test::FolderContents(n001), backedUp);
-  EXPECT_EQ(TrashedFrom(n001 / "extra.txt"), 1);
-  EXPECT_EQ(TrashedFrom(n001 / "Characters"), 1);
+  // The old folder went to the trash whole, recorded as the neighborhood's folder.
+  EXPECT_EQ(TrashedFrom(n001), 1);
   // No staging folder is left among the neighborhoods.
   EXPECT_EQ(std::distance(fs::directory_iterator(env.NeighborhoodsFolder), fs::directory_iterator()), 1);
 }
@@ -271,6 +282,188 @@ TEST_F(BackupsTest, ChangingTheLocationOffersOnlyNeighborhoodBackups) {
   // Cancelling the folder choice changes nothing.
   EXPECT_FALSE(ChangeBackupLocation(Context()).Changed);
   EXPECT_EQ(settings.ArchiveLoc(), (dir / "new").string());
+}
+
+// Every folder directly in `folder`, hidden ones included.
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(BackupsTest, ARestoreFailingAtAnyStepKeepsTheNeighborhoodWhole) {
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  const std::string name = "N001 01-02-2009 030405";
+  // Backups that must be refused before anything is touched.
+  fs::copy(DefaultFolder() / name, DefaultFolder() / "N001 01-02-2009 030406", fs::copy_options::recursive);
+  fs::remove(DefaultFolder() / "N001 01-02-2009 030406" / "N001_Neighborhood.package");
+  fs::copy(DefaultFolder() / name, DefaultFolder() / "N001 01-02-2009 030407", fs::copy_options::recursive);
+  Bytes damaged = test::ReadFileOrDie(DefaultFolder() / name / "N001_Neighborhood.package");
+  StoreLE32(&damaged[kHeaderIndexSize], 7);
+  test::WriteFileOrDie(DefaultFolder() / "N001 01-02-2009 030407" / "N001_Neighborhood.package", damaged);
+
+  test::WriteFileOrDie(n001 / "Characters" / "Sim.package", AsBytes("edited after the backup"));
+  const auto edited = test::FolderContents(n001);
+  const auto neighborhoods = FolderNames(env.NeighborhoodsFolder);
+
+  struct Case {
+    const char* name;
+    std::string backup;
+    std::function<void()> fault;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"copy fails half-way", name, [] { FailWritesAfter(1); }, "Unable to write"},
+      {"neighborhood cannot be set aside", name,
+       [] { SetBackupFaultHookForTesting([](BackupStep s) { return s == BackupStep::MoveAside; }); }, "rename"},
+      {"copy cannot take its name", name,
+       [] { SetBackupFaultHookForTesting([](BackupStep s) { return s == BackupStep::MoveIn; }); }, "rename"},
+      {"old contents cannot go to the trash", name,
+       [] { SetBackupFaultHookForTesting([](BackupStep s) { return s == BackupStep::Trash; }); }, "trash"},
+      {"backup without its neighborhood package", "N001 01-02-2009 030406", [] {},
+       "holds no N001_Neighborhood.package"},
+      {"backup whose package index is damaged", "N001 01-02-2009 030407", [] {}, "index"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.messages.clear();
+    prompts.Answer(true);
+    c.fault();
+    RestoreOutcome outcome = RestoreBackup(Context(), {kBackupNodeLevel, c.backup}, catalogue, "N001");
+    SetAtomicWriteFaultHookForTesting(nullptr);
+    SetBackupFaultHookForTesting(nullptr);
+    EXPECT_EQ(outcome.Status, RestoreStatus::Failed);
+    EXPECT_FALSE(outcome.ReloadOpen);
+    EXPECT_EQ(test::FolderContents(n001), edited);
+    EXPECT_EQ(FolderNames(env.NeighborhoodsFolder), neighborhoods) << "no staging folder is left";
+    EXPECT_EQ(TrashedFrom(n001), 0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].find(c.says), std::string::npos) << messages.messages[0];
+    EXPECT_TRUE(messages.messages[0].ends_with("Backup Operation Failed.")) << messages.messages[0];
+  }
+}
+
+TEST_F(BackupsTest, ABackupStoppedHalfWayIsNeverListedAndIsSweptLater) {
+  // A backup killed half-way through its copy, as a crash or a kill would stop it.
+  test::WriteFileOrDie(n001 / "Characters" / "Another.package", AsBytes("more"));
+  BackupPlan plan = PlanBackup(Context(), open, At(2009, 1, 2, 3, 4, 5));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RunBackup(plan, [](std::size_t done, std::size_t) {
+      if (done == 1) ::_exit(0);
+    });
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(FolderNames(DefaultFolder()).size(), 1u) << "the half-made staging folder is there";
+  EXPECT_TRUE(ListBackups(DefaultFolder()).empty());
+  EXPECT_FALSE(fs::exists(plan.Destination));
+
+  // The next backup into that folder sweeps it away and is listed when complete.
+  BackupOutcome next = RunBackup(PlanBackup(Context(), open, At(2009, 1, 2, 3, 4, 6)));
+  ASSERT_TRUE(next.Succeeded);
+  EXPECT_EQ(FolderNames(DefaultFolder()), std::vector<std::string>{"N001 01-02-2009 030406"});
+  EXPECT_EQ(test::FolderContents(next.Folder), test::FolderContents(n001));
+}
+
+TEST_F(BackupsTest, TheWorkRunsOffTheAskingThreadAndReportsProgress) {
+  fs::path n002 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "N002"});
+  Neighborhood second;
+  ASSERT_EQ(ReadNeighborhood(env.NeighborhoodsFolder, "N002", 1, messages, second), NeighborhoodRead::Listed);
+  // Two backups at once, each on its own thread, each with its own progress.
+  std::vector<std::pair<std::size_t, std::size_t>> progressA, progressB;
+  BackupPlan a = PlanBackup(Context(), open, At(2009, 1, 2, 3, 4, 5));
+  BackupPlan b = PlanBackup(Context(), second, At(2009, 1, 2, 3, 4, 5));
+  BackupOutcome outA, outB;
+  std::thread ta([&] { outA = RunBackup(a, [&](std::size_t d, std::size_t t) { progressA.emplace_back(d, t); }); });
+  std::thread tb([&] { outB = RunBackup(b, [&](std::size_t d, std::size_t t) { progressB.emplace_back(d, t); }); });
+  ta.join();
+  tb.join();
+  ASSERT_TRUE(outA.Succeeded);
+  ASSERT_TRUE(outB.Succeeded);
+  EXPECT_EQ(test::FolderContents(outB.Folder), test::FolderContents(n002));
+  const std::size_t files = test::FolderContents(n001).size();
+  ASSERT_FALSE(progressA.empty());
+  EXPECT_EQ(progressA.front(), std::make_pair(std::size_t{0}, files));
+  EXPECT_EQ(progressA.back(), std::make_pair(files, files));
+
+  // A restore: asked on this thread, done on another, its messages collected for the asker.
+  test::WriteFileOrDie(n001 / "extra.txt", AsBytes("new file"));
+  prompts.Answer(true);
+  RestorePlan restore = PlanRestore(Context(), {kBackupNodeLevel, "N001 01-02-2009 030405"}, catalogue, "N001");
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  RestoreOutcome restored;
+  std::thread tr([&] { restored = RunRestore(restore); });
+  tr.join();
+  EXPECT_EQ(restored.Status, RestoreStatus::Restored);
+  EXPECT_TRUE(restored.ReloadOpen);
+  EXPECT_FALSE(fs::exists(n001 / "extra.txt"));
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(BackupsTest, AFailedMoveLeavesTheOldBackupWholeAndNothingRestorableAtTheNewPlace) {
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 1, 0, 0, 1)).Succeeded);
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 1, 0, 0, 2)).Succeeded);
+  const fs::path first = DefaultFolder() / "N001 01-01-2009 000001";
+  const fs::path secondOld = DefaultFolder() / "N001 01-01-2009 000002";
+  const auto firstContents = test::FolderContents(first);
+  fs::path to = dir / "new";
+  // An older backup of the second's name already lies at the new place: it goes to the trash.
+  test::WriteFileOrDie(to / "N001 01-01-2009 000002" / "N001_Neighborhood.package", AsBytes("older"));
+
+  // Every copy fails after the settings are written: both backups stay whole where they were.
+  prompts.Folder(to).Answer(true).Answer(true);
+  FailWritesAfter(1);
+  LocationPlan plan = PlanLocationChange(Context());
+  ASSERT_EQ(plan.Moves.size(), 2u);
+  LocationChange change = RunLocationChange(plan);
+  SetAtomicWriteFaultHookForTesting(nullptr);
+  EXPECT_EQ(change.Failed.size(), 2u);
+  EXPECT_TRUE(change.Moved.empty());
+  EXPECT_EQ(test::FolderContents(first), firstContents);
+  EXPECT_TRUE(fs::exists(secondOld / "N001_Neighborhood.package"));
+  EXPECT_EQ(FolderNames(to), std::vector<std::string>{"N001 01-01-2009 000002"}) << "no staging folder is left";
+  ASSERT_EQ(change.Messages.size(), 2u);
+  EXPECT_TRUE(change.Messages[0].ends_with("\r\nBackup Move Failed.")) << change.Messages[0];
+
+  // Again without faults: both move, the older one at the new place goes to the trash.
+  ASSERT_TRUE(settings.SetArchiveLoc(DefaultFolder().string()));
+  prompts.Folder(to).Answer(true).Answer(true);
+  LocationChange again = ChangeBackupLocation(Context());
+  EXPECT_EQ(again.Moved.size(), 2u);
+  EXPECT_EQ(test::FolderContents(to / "N001 01-01-2009 000001"), firstContents);
+  EXPECT_EQ(TrashedFrom(to / "N001 01-01-2009 000002"), 1);
+  EXPECT_TRUE(FolderNames(DefaultFolder()).empty());
+}
+
+TEST_F(BackupsTest, AUserWithoutWriteRightsChangesNothing) {
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  test::WriteFileOrDie(n001 / "Characters" / "Sim.package", AsBytes("edited after the backup"));
+  const auto edited = test::FolderContents(n001);
+  auto result = test::RunAsUnprivilegedUser([&] {
+    CollectingMessageSink quiet;
+    ScriptedPrompts yes;
+    yes.Answer(true);
+    BackupContext ctx{env, settings, quiet, yes};
+    // A backup into a folder it may not write, and a restore over a neighborhood it may not replace.
+    BackupOutcome backup = RunBackup(PlanBackup(ctx, open, At(2009, 1, 2, 3, 4, 6)));
+    RestoreOutcome restore = RunRestore(PlanRestore(ctx, {kBackupNodeLevel, "N001 01-02-2009 030405"}, catalogue, ""));
+    if (backup.Succeeded || backup.Messages.empty()) return 1;
+    if (backup.Messages[0].find("Permission denied") == std::string::npos) return 2;
+    if (restore.Status != RestoreStatus::Failed) return 3;
+    return 0;
+  });
+  if (!result) GTEST_SKIP() << "no user without write rights could be arranged";
+  EXPECT_EQ(*result, 0);
+  EXPECT_EQ(test::FolderContents(n001), edited);
+  EXPECT_EQ(ListBackups(DefaultFolder()).size(), 1u);
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 
 TEST(FileOps, CopyRenamesOnANameClashAndTrashInfoIsRestorable) {

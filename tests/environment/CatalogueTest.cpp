@@ -87,6 +87,44 @@ TEST(Catalogue, DamagedIndexSkipsOnlyThatNeighborhood) {
                 "An Index Error was found in N003_Neighborhood.package\r\nThis neighborhood will be ignored."}));
 }
 
+TEST(Catalogue, AnUnreadablePackageCostsOnlyItsNeighborhood) {
+  test::TempDir dir;
+  fs::path hoods = dir / "Neighborhoods";
+  test::WriteNeighborhood(hoods, {.folder = "N001"});
+  // A package that is a folder, and one its reader has no right to open.
+  fs::create_directories(hoods / "N002" / "N002_Neighborhood.package");
+  fs::path n003 = test::WriteNeighborhood(hoods, {.folder = "N003", .texts = {{1, "Third"}, {1, ""}}});
+  test::WriteNeighborhood(hoods, {.folder = "N004", .brokenIndex = true});
+  fs::permissions(n003 / "N003_Neighborhood.package", fs::perms::owner_read | fs::perms::owner_write);
+
+  CollectingMessageSink messages;
+  Catalogue catalogue = ScanCatalogue(hoods, 1, messages);
+  EXPECT_FALSE(catalogue.Unreadable);
+  EXPECT_TRUE(CatalogueUsable(catalogue, messages));
+  ASSERT_NE(catalogue.FindSkipped("N002"), nullptr);
+  EXPECT_EQ(catalogue.FindSkipped("N002")->Reason, "the neighborhood package cannot be read: it is a folder");
+  EXPECT_NE(std::find(messages.messages.begin(), messages.messages.end(),
+                      "N002: the neighborhood package cannot be read: it is a folder"),
+            messages.messages.end());
+  ASSERT_NE(catalogue.FindSkipped("N004"), nullptr);
+  EXPECT_EQ(catalogue.FindSkipped("N004")->Read, NeighborhoodRead::IndexError);
+  EXPECT_NE(catalogue.FindSkipped("N004")->Reason.find("the index runs past the end"), std::string::npos);
+  EXPECT_EQ(catalogue.FindSkipped("N001"), nullptr);
+  EXPECT_NE(catalogue.Find("N001"), nullptr);
+
+  // Read by a user who may not open N003's package: it alone is left out, with its reason.
+  auto result = test::RunAsUnprivilegedUser([&] {
+    CollectingMessageSink seen;
+    Catalogue c = ScanCatalogue(hoods, 1, seen);
+    if (c.Unreadable || !c.Find("N001") || c.Find("N003")) return 1;
+    const SkippedNeighborhood* skipped = c.FindSkipped("N003");
+    if (!skipped || skipped->Reason != "the neighborhood package cannot be read: Permission denied") return 2;
+    return 0;
+  });
+  if (!result) GTEST_SKIP() << "no user without read rights could be arranged";
+  EXPECT_EQ(*result, 0);
+}
+
 TEST(Catalogue, UnreadableOrEmptyFolderEndsTheProgramWithItsMessage) {
   test::TempDir dir;
   test::WriteFileOrDie(dir / "file-not-folder", AsBytes("x"));

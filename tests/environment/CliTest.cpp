@@ -35,6 +35,27 @@ class EnvironmentCliTest : public ::testing::Test {
   fs::path prefix, userData, hoods;
 };
 
+TEST_F(EnvironmentCliTest, ADamagedOrUnreadableNeighborhoodIsNamedWithItsReason) {
+  test::WriteNeighborhood(hoods, {.folder = "N002", .brokenIndex = true});
+  fs::create_directories(hoods / "N003" / "N003_Neighborhood.package");
+  auto list = Run({"neighborhoods"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(list.out, "G001 : Downtown\nN001 : Belleville\n");
+  // Lines end with a plain line feed, not the message boxes' CR LF.
+  EXPECT_EQ(list.err.find('\r'), std::string::npos) << list.err;
+  EXPECT_NE(list.err.find("An Index Error was found in N002_Neighborhood.package\nThis neighborhood will be ignored.\n"),
+            std::string::npos)
+      << list.err;
+  EXPECT_NE(list.err.find("N003: the neighborhood package cannot be read: it is a folder\n"), std::string::npos)
+      << list.err;
+
+  auto backup = Run({"backup", "N002"});
+  EXPECT_EQ(backup.exitCode, 1);
+  EXPECT_NE(backup.err.find("vandrel-cli: N002: the neighborhood package cannot be read: the index runs past the end"),
+            std::string::npos)
+      << backup.err;
+}
+
 TEST_F(EnvironmentCliTest, EnvironmentAndNeighborhoods) {
   auto env = Run({"environment"});
   ASSERT_EQ(env.exitCode, 0) << env.err;

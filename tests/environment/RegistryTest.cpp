@@ -112,6 +112,26 @@ TEST(WinePaths, DocumentsFolderFollowsTheShellFolderThroughDosdevices) {
   EXPECT_EQ(WinePathToHost(prefix, "relative\\x"), std::nullopt);
 }
 
+TEST(WinePaths, ParentStepsNeverLeaveTheDriveAndTheRealFolderIsShown) {
+  test::TempDir dir;
+  fs::path prefix = dir / "prefix";
+  const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  // The Documents value climbs out of drive C towards a folder beside the prefix.
+  test::WritePrefix(prefix, {},
+                    {{shellFolders, {{"Personal", test::RegString("C:\\users\\player\\..\\..\\..\\..\\outside")}}}});
+  fs::create_directories(dir / "outside");
+  fs::create_directories(prefix / "dosdevices");
+  fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
+  ::setenv("USER", "player", 1);
+  auto registry = OpenWineRegistry(prefix);
+  const fs::path driveC = fs::canonical(prefix / "drive_c");
+  EXPECT_EQ(WineDocumentsFolder(prefix, *registry), prefix / "drive_c" / "users" / "player" / "Documents");
+  EXPECT_EQ(WinePathToHost(prefix, "C:\\..\\..\\outside"), driveC / "outside");
+  EXPECT_EQ(WinePathToHost(prefix, "C:\\users\\.\\player\\x\\..\\Documents"),
+            driveC / "users" / "player" / "Documents");
+  EXPECT_EQ(JoinWindowsPath("/base", "EA Games\\..\\..\\..\\etc"), fs::path("/base/etc"));
+}
+
 TEST(WinePaths, DocumentsFolderFallsBackToTheUsersFolder) {
   test::TempDir dir;
   ::setenv("USER", "player", 1);

@@ -68,7 +68,7 @@ TEST(FlattenImage, ASecondDirectoryIsReportedAndLeftOut) {
   PackageWriter writer;
   const Bytes data = Text("relationship ", 20);
   writer.Add(0xCC364C2A, 1, 1, data, true)
-      .AddStored(ResourceKey{kCompressionDirectoryType, kCompressionDirectoryGroupId, 7}, Text("old directory"))
+      .AddStored(ResourceKey{kCompressionDirectoryType, kCompressionDirectoryGroupId, 7}, Text("old directory record", 1))
       .Add(0xCC364C2A, 1, 2, data, false);
   Bytes image = writer.Build();
   ASSERT_EQ(writer.entries().size(), 4u);

@@ -1,10 +1,14 @@
 #include "Cli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
+
+#include "platform/FileIo.h"
 
 namespace vandrel::cli {
 namespace {
@@ -29,6 +33,42 @@ void PrintUsage(std::ostream& os) {
     for (std::size_t i = name.size(); i < 18; ++i) os << ' ';
     os << cmd.summary << '\n';
   }
+}
+
+// The core's messages on standard error, one per line. Their CR LF line breaks are for message
+// boxes; here lines end with a plain line feed.
+std::string WithPlainLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+class CliMessageSink final : public MessageSink {
+ public:
+  void Show(std::string_view text) override {
+    std::string line = WithPlainLineFeeds(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+// Whether everything written to standard output reached it; a full disk or a closed pipe is a
+// failure of the command, whatever it did besides.
+bool OutputWritten() {
+  errno = 0;
+  std::cout.flush();
+  return std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+int Finish(int code) {
+  if (OutputWritten()) return code;
+  const int error = errno;
+  std::cerr << "vandrel-cli: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error") << '\n';
+  return code == kExitOk ? kExitFailure : code;
 }
 
 }  // namespace
@@ -67,7 +107,7 @@ std::optional<std::string> TakeOption(std::vector<std::string>& args, const std:
 }
 
 int Fail(Context& ctx, const std::string& text, int code) {
-  ctx.err << "vandrel-cli: " << text << '\n';
+  ctx.err << "vandrel-cli: " << WithPlainLineFeeds(text) << '\n';
   return code;
 }
 
@@ -109,8 +149,9 @@ std::optional<long long> ParseInteger(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace vandrel::cli;
+  vandrel::PrepareProcessForFileWrites();
   std::vector<std::string> args(argv + 1, argv + argc);
-  vandrel::StderrMessageSink sink;
+  CliMessageSink sink;
   Context ctx{{}, {}, std::cout, std::cerr, sink};
 
   // Global options come before the command.
@@ -124,7 +165,7 @@ int main(int argc, char** argv) {
     };
     if (a == "-h" || a == "--help") {
       PrintUsage(std::cout);
-      return kExitOk;
+      return Finish(kExitOk);
     } else if (a.rfind("--user-data", 0) == 0) {
       auto v = value("--user-data");
       if (!v) return UsageError(ctx, "--user-data needs a folder", "");
@@ -152,7 +193,7 @@ int main(int argc, char** argv) {
   std::string name = args[i];
   if (name == "help") {
     PrintUsage(std::cout);
-    return kExitOk;
+    return Finish(kExitOk);
   }
   auto it = Commands().find(name);
   if (it == Commands().end()) {
@@ -162,9 +203,9 @@ int main(int argc, char** argv) {
   }
   ctx.args.assign(args.begin() + static_cast<long>(i) + 1, args.end());
   try {
-    return it->second.run(ctx);
+    return Finish(it->second.run(ctx));
   } catch (const std::exception& e) {
     std::cerr << "vandrel-cli: " << e.what() << '\n';
-    return kExitFailure;
+    return Finish(kExitFailure);
   }
 }

@@ -257,6 +257,8 @@ int RunBackup(Context& ctx) {
   int code = kExitOk;
   if (!LoadCatalogue(ctx, s.env, catalogue, code)) return code;
   const Neighborhood* open = catalogue.Find(ctx.args[0]);
+  if (const SkippedNeighborhood* skipped = catalogue.FindSkipped(ctx.args[0]); !open && skipped)
+    return Fail(ctx, skipped->FolderName + ": " + skipped->Reason);
   if (!open) return Fail(ctx, "no neighborhood '" + ctx.args[0] + "' (see `vandrel-cli neighborhoods`)");
   CliPrompts prompts(ctx.err, false);
   BackupContext bc{s.env, s.settings, ctx.messages, prompts};

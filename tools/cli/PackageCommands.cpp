@@ -25,7 +25,7 @@ constexpr const char* kPackageUsage =
     "  info FILE [--json]                   header fields, entry size, resources per type\n"
     "  list FILE [--json]                   one line per index entry\n"
     "  extract FILE TYPE INSTANCE -o OUT    write one resource's uncompressed bytes\n"
-    "  verify FILE [--json]                 decode every resource; exit 1 if any fails\n"
+    "  verify FILE [--json]                 check the index, decode every resource; exit 1 if any fails\n"
     "  flatten FILE [-o OUT]                rewrite the package uncompressed\n"
     "\n"
     "Run 'vandrel-cli package SUBCOMMAND --help' for the details of one.\n";
@@ -54,16 +54,18 @@ constexpr const char* kExtractUsage =
 constexpr const char* kVerifyUsage =
     "usage: vandrel-cli package verify FILE [--json]\n"
     "\n"
-    "Decodes every resource of the package and names each one that fails (compressed data\n"
-    "that is damaged or decodes to another size than stated, or an entry outside the file).\n"
-    "Exits with status 1 when any resource fails.\n";
+    "Checks the index (its size against its entry count, entries inside the header or past\n"
+    "the end of the file, a compression directory that cannot be read), decodes every\n"
+    "resource and names each one that fails (compressed data that is damaged or decodes to\n"
+    "another size than stated). Exits with status 1 when anything is wrong.\n";
 
 constexpr const char* kFlattenUsage =
     "usage: vandrel-cli package flatten FILE [-o OUT]\n"
     "\n"
     "Rewrites the package uncompressed: every resource decoded, the compression directory\n"
     "dropped, a fresh index written. In place unless -o names another file; the file is\n"
-    "replaced atomically, and nothing is written when any resource fails to decode.\n";
+    "replaced atomically (through a symbolic link, the file it leads to), and nothing is\n"
+    "written when any resource fails to decode or the index is damaged.\n";
 
 // The first line of a usage text, shown after a usage error.
 std::string Synopsis(const char* usage) {
@@ -102,7 +104,7 @@ int RunInfo(Context& ctx, std::vector<std::string> args) {
   bool json = false;
   int exit = kExitOk;
   if (!TakeCommonArgs(ctx, args, 1, kInfoUsage, json, exit)) return exit;
-  auto p = OpenPackage(ctx, args[0]);
+  auto p = OpenPackage(ctx, args[0], false);
   if (!p) return kExitFailure;
 
   std::map<std::string, std::size_t> perType;
@@ -112,6 +114,8 @@ int RunInfo(Context& ctx, std::vector<std::string> args) {
     if (IsCompressed(p->file, e)) ++compressed;
   }
   const std::string signature(p->file.begin(), p->file.begin() + 4);
+  // The entry size is only a size when entries could be read in it.
+  const bool entrySizeKnown = p->entrySize == kIndexEntrySize20 || p->entrySize == kIndexEntrySize24;
   if (json) {
     JsonWriter w(ctx.out);
     w.BeginObject()
@@ -119,13 +123,17 @@ int RunInfo(Context& ctx, std::vector<std::string> args) {
         .Field("signature", signature)
         .Field("indexEntryCount", p->indexCount)
         .Field("indexOffset", p->indexOffset)
-        .Field("indexSize", p->indexSize)
-        .Field("entrySize", p->entrySize)
-        .Field("entries", p->entries.size())
-        .Field("compressed", compressed);
+        .Field("indexSize", p->indexSize);
+    w.Key("entrySize");
+    if (entrySizeKnown) w.Int(p->entrySize);
+    else w.Null();
+    w.Field("entries", p->entries.size()).Field("compressed", compressed);
     w.Key("types").BeginObject();
     for (const auto& [type, n] : perType) w.Field(type, n);
-    w.EndObject().EndObject().Finish();
+    w.EndObject();
+    w.Key("problems").BeginArray();
+    for (const auto& problem : p->problems) w.String(problem);
+    w.EndArray().EndObject().Finish();
     return kExitOk;
   }
   ctx.out << "File:              " << p->path << '\n'
@@ -133,11 +141,15 @@ int RunInfo(Context& ctx, std::vector<std::string> args) {
           << "Index entry count: " << p->indexCount << '\n'
           << "Index offset:      " << p->indexOffset << '\n'
           << "Index size:        " << p->indexSize << '\n'
-          << "Entry size:        " << p->entrySize << '\n'
+          << "Entry size:        " << (entrySizeKnown ? std::to_string(p->entrySize) : "unknown") << '\n'
           << "Entries read:      " << p->entries.size() << '\n'
           << "Compressed:        " << compressed << '\n'
           << "Resources per type:\n";
   for (const auto& [type, n] : perType) ctx.out << "  " << type << "  " << n << '\n';
+  if (!p->problems.empty()) {
+    ctx.out << "Problems:\n";
+    for (const auto& problem : p->problems) ctx.out << "  " << problem << '\n';
+  }
   return kExitOk;
 }
 
@@ -225,7 +237,8 @@ int RunExtract(Context& ctx, std::vector<std::string> args) {
   }
   const IndexEntry& e = p->entries[matches[0]];
   Bytes data;
-  switch (ExtractResource(p->file, e, data, ctx.messages)) {
+  NullMessageSink decoderMessages;  // the failure is named below instead
+  switch (ExtractResource(p->file, e, data, decoderMessages)) {
     case ExtractResult::Ok:
       break;
     case ExtractResult::SizeMismatch:
@@ -270,13 +283,17 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
         break;
     }
   }
+  const bool ok = failures.empty() && p->problems.empty();
   if (json) {
     JsonWriter w(ctx.out);
     w.BeginObject()
         .Field("file", p->path)
         .Field("entries", p->entries.size())
         .Field("compressed", compressed)
-        .Field("ok", failures.empty());
+        .Field("ok", ok);
+    w.Key("indexProblems").BeginArray();
+    for (const auto& problem : p->problems) w.String(problem);
+    w.EndArray();
     w.Key("failures").BeginArray();
     for (const auto& f : failures) {
       const auto& e = p->entries[f.position];
@@ -290,11 +307,16 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
     }
     w.EndArray().EndObject().Finish();
   } else {
+    for (const auto& problem : p->problems) ctx.out << "index: " << problem << '\n';
     for (const auto& f : failures) ctx.out << Describe(p->entries[f.position], f.position) << ": " << f.what << '\n';
     ctx.out << p->path << ": " << p->entries.size() << " resources (" << compressed << " compressed), "
-            << (failures.empty() ? "all decode" : std::to_string(failures.size()) + " failed") << '\n';
+            << (failures.empty() ? "all decode" : std::to_string(failures.size()) + " failed");
+    if (!p->problems.empty())
+      ctx.out << "; the index is damaged (" << p->problems.size() << (p->problems.size() == 1 ? " problem" : " problems")
+              << "): the package must not be flattened or saved";
+    ctx.out << '\n';
   }
-  return failures.empty() ? kExitOk : kExitFailure;
+  return ok ? kExitOk : kExitFailure;
 }
 
 int RunFlatten(Context& ctx, std::vector<std::string> args) {
@@ -306,7 +328,7 @@ int RunFlatten(Context& ctx, std::vector<std::string> args) {
     if (a.size() > 1 && a[0] == '-') return UsageError(ctx, "unknown option " + a, Synopsis(kFlattenUsage));
   if (args.size() != 1) return UsageError(ctx, "expected one package file", Synopsis(kFlattenUsage));
 
-  auto p = OpenPackage(ctx, args[0]);
+  auto p = OpenPackage(ctx, args[0], false);  // a damaged index is named by the flattening below
   if (!p) return kExitFailure;
   FlattenOutcome flat = FlattenImage(p->file, ctx.messages);
   if (!flat.status.ok()) return Fail(ctx, p->path + ": " + flat.status.message() + "; nothing written");

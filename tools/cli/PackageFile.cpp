@@ -6,16 +6,15 @@
 
 namespace vandrel::cli {
 
-// Reads a package and its index; on failure prints one line and returns nothing.
-std::optional<OpenedPackage> OpenPackage(Context& ctx, const std::string& path) {
+std::optional<OpenedPackage> OpenPackage(Context& ctx, const std::string& path, bool requireUsableIndex) {
   OpenedPackage p;
   p.path = path;
-  auto data = ReadWholeFile(path);
-  if (!data) {
-    Fail(ctx, "cannot read " + path);
+  FileRead read = ReadFileBytes(path);
+  if (!read.status.ok()) {
+    Fail(ctx, "cannot read " + path + ": " + read.why);
     return std::nullopt;
   }
-  p.file = std::move(*data);
+  p.file = std::move(read.data);
   if (p.file.size() < kPackageHeaderSize) {
     Fail(ctx, path + " is not a package (shorter than the 96-byte header)");
     return std::nullopt;
@@ -24,18 +23,17 @@ std::optional<OpenedPackage> OpenPackage(Context& ctx, const std::string& path) 
     Fail(ctx, path + " is not a package (no DBPF signature)");
     return std::nullopt;
   }
-  p.indexCount = LoadLE32(&p.file[kHeaderIndexCount]);
-  p.indexOffset = LoadLE32(&p.file[kHeaderIndexOffset]);
-  p.indexSize = LoadLE32(&p.file[kHeaderIndexSize]);
-  Status error;
-  p.entrySize = ReadIndex(p.file, p.entries, &error);
-  if (!error.ok()) {
-    Fail(ctx, path + ": " + error.message());
-    return std::nullopt;
-  }
-  if (p.entrySize != kIndexEntrySize20 && p.entrySize != kIndexEntrySize24 && p.indexCount != 0) {
-    Fail(ctx, path + ": the index cannot be read (entry size " + std::to_string(p.entrySize) +
-                  ", neither 20 nor 24)");
+  PackageIndex index = ReadPackageIndex(p.file);
+  p.indexCount = index.entryCount;
+  p.indexOffset = index.indexOffset;
+  p.indexSize = index.indexSize;
+  p.entrySize = index.entrySize;
+  p.indexUsable = index.usable() || index.empty();
+  if (!index.error.ok()) p.problems.push_back(index.error.message());
+  p.problems.insert(p.problems.end(), index.problems.begin(), index.problems.end());
+  p.entries = std::move(index.entries);
+  if (requireUsableIndex && !p.indexUsable) {
+    Fail(ctx, path + ": the index cannot be read: " + p.problems.front());
     return std::nullopt;
   }
   return p;

@@ -355,7 +355,8 @@ int RunResource(Context& ctx) {
   }
   const IndexEntry& entry = *matches.front();
   Bytes data;
-  switch (ExtractResource(*file, entry, data, ctx.messages)) {
+  NullMessageSink decoderMessages;  // the failure is named below instead
+  switch (ExtractResource(*file, entry, data, decoderMessages)) {
     case ExtractResult::Ok: break;
     case ExtractResult::SizeMismatch: return Fail(ctx, what + " does not decompress to its stated size");
     case ExtractResult::DataError: return Fail(ctx, what + " lies outside the file or its compressed data is damaged");

@@ -39,8 +39,9 @@ struct Found {
 
 // Every qualifying entry in index order; a later one that decodes replaces an earlier picture,
 // one that does not decode is skipped and leaves the earlier picture in place.
-Found FindThumbnail(ByteSpan file, const std::vector<IndexEntry>& entries, MessageSink& messages) {
+Found FindThumbnail(ByteSpan file, const std::vector<IndexEntry>& entries) {
   Found found;
+  NullMessageSink messages;  // a failure is named in `lastError` instead
   for (const IndexEntry& entry : entries) {
     if (!IsThumbnailEntry(entry.TypeId, entry.InstanceId)) continue;
     Bytes data;
@@ -86,7 +87,7 @@ int RunThumbnail(Context& ctx) {
   const Bytes* file = &package->file;
   const std::vector<IndexEntry>& entries = package->entries;
 
-  Found found = FindThumbnail(*file, entries, ctx.messages);
+  Found found = FindThumbnail(*file, entries);
   if (!found.picture) {
     std::string text = path + " holds no usable thumbnail";
     if (!found.lastError.empty()) text += " (" + found.lastError + ")";
@@ -96,7 +97,7 @@ int RunThumbnail(Context& ctx) {
   Bytes png = EncodePng(thumbnail);
   if (png.empty()) return Fail(ctx, "cannot encode the thumbnail as PNG");
   Status written = WriteFileAtomic(*output, png);
-  if (!written.ok()) return Fail(ctx, "cannot write " + *output + ": " + written.message());
+  if (!written.ok()) return Fail(ctx, written.message());
   ctx.out << "wrote " << *output << " (" << thumbnail.Width << " x " << thumbnail.Height << ")\n";
   return kExitOk;
 }
