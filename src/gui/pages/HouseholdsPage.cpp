@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
 #include "environment/Catalogue.h"
@@ -71,6 +72,7 @@ HouseholdsPage::HouseholdsPage(const PageContext& context, QWidget* parent)
     : Page(context, parent), ui(std::make_unique<Ui::HouseholdsPage>()) {
   ui->setupUi(this);
   NameControlsFromLabels(this);
+  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ui->cbHouseMembers->setItemDelegate(new MemberRowDelegate(ui->cbHouseMembers));
   ui->cbHouseMembers->setIconSize(QSize(kListPictureSize, kListPictureSize));
   connect(ui->cbHouseHold, &QComboBox::activated, this, &HouseholdsPage::cbHouseHoldChange);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "environment/Catalogue.h"
@@ -26,6 +27,7 @@ NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
     : Page(context, parent), ui(std::make_unique<Ui::NeighborhoodPage>()) {
   ui->setupUi(this);
   NameControlsFromLabels(this);
+  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ui->tvNGBD->setExpandsOnDoubleClick(false);
   ui->tvNGBD->setIndentation(16);
   ui->tvNGBD->setIconSize(QSize(16, 16));

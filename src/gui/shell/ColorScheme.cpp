@@ -1,5 +1,6 @@
 #include "gui/shell/ColorScheme.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace vandrel::gui {
@@ -73,19 +74,15 @@ QPalette ColorScheme::Palette() const {
   return p;
 }
 
-QString ColorScheme::StyleSheet() const {
-  // Buttons: their own face, readable text, and the current page's button marked. Frames around
-  // edit boxes and lists keep a visible border on both backgrounds.
-  const QString border = Dark() ? QStringLiteral("#6a6a6a") : QStringLiteral("#9a9a9a");
-  return QStringLiteral(
-             "QPushButton { background-color: %1; color: %2; border: 1px solid %3; border-radius: 2px;"
-             " padding: 1px 6px; }"
-             "QPushButton:hover { border-color: %4; }"
-             "QPushButton:focus { border: 1px solid %4; }"
-             "QPushButton:disabled { color: %5; }"
-             "QPushButton[currentPage=\"true\"] { background-color: %6; color: %2; border-color: %4; }")
-      .arg(ButtonFace.name(), TextColor.name(), border, Highlight.lighter(Dark() ? 140 : 100).name(),
-           DisabledText.name(), CurrentPageFace.name());
+QPalette ColorScheme::CurrentPagePalette() const {
+  // The current page's button is disabled (it marks the page); it keeps readable text on a face
+  // of its own.
+  QPalette p = Palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(group, QPalette::Button, CurrentPageFace);
+    p.setColor(group, QPalette::ButtonText, TextColor);
+  }
+  return p;
 }
 
 QFont WindowFont(const QString& faceName) {
@@ -97,10 +94,28 @@ QFont WindowFont(const QString& faceName) {
   return font;
 }
 
+QString ColorScheme::StyleSheet() const {
+  // Edit boxes, memos, lists and trees get a border that shows on both backgrounds (the style's own
+  // frame is drawn in a shade of the background, which vanishes on black).
+  const QString border = Dark() ? QStringLiteral("#707070") : QStringLiteral("#8c8c8c");
+  return QStringLiteral(
+             "QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTreeWidget { border: 1px solid %1; }"
+             "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QListWidget:focus, QTreeWidget:focus"
+             " { border: 1px solid %2; }"
+             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }")
+      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name());
+}
+
 void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName) {
+  // The program has one window: the scheme is the application's palette too, so dialogs and message
+  // boxes follow it and widgets styled by the window's style sheet keep the scheme's colours.
+  // The style sheet comes off first: taking it off gives the widgets back the palette they had when
+  // it was put on, which must not outlive the new scheme.
+  window->setStyleSheet(QString());
+  QApplication::setPalette(scheme.Palette());
   window->setPalette(scheme.Palette());
-  window->setFont(WindowFont(faceName));
   window->setStyleSheet(scheme.StyleSheet());
+  window->setFont(WindowFont(faceName));
   window->update();
 }
 

@@ -1,7 +1,8 @@
 // The light and dark colour schemes and the pictures that go with them.
 //
-// A scheme is applied to the main window as a palette, a font and a style sheet, so every widget
-// below it (pages added later included) takes it over without code of its own. Kinds of control
+// A scheme is applied to the main window as a palette, a font and a style sheet (and as the
+// application's palette, which widgets styled by a style sheet fall back to), so every widget below
+// it (pages added later included) takes it over without code of its own. Kinds of control
 // follow one table: windows, panels, trees, group boxes, memos, labels, lists, combo boxes and edit
 // boxes take the background and text colours; buttons keep a button face of their own that is
 // readable in the scheme, with the text colour; check boxes carry no text.
@@ -41,6 +42,8 @@ struct ColorScheme {
   // "IMGDkVDLTitle" in the dark scheme. Names shared by both schemes pass through.
   std::string Picture(std::string_view lightName) const;
   QPalette Palette() const;
+  // The palette of the current page's button.
+  QPalette CurrentPagePalette() const;
   QString StyleSheet() const;
 };
 

@@ -72,6 +72,9 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
     pageButtons_.push_back(findChild<QPushButton*>(QString::fromUtf8(slot.Button.data(), slot.Button.size())));
   BuildPages();
   NameControlsFromLabels(this);
+  QFont byline = ui->lblByline->font();
+  byline.setPointSize(7);
+  ui->lblByline->setFont(byline);
 
   connect(ui->cbNeighborhood, &QComboBox::activated, this, &TfrmMain::cbNeighborhoodChange);
   connect(ui->cbUserName, &QComboBox::activated, this, &TfrmMain::cbUserNameChange);
@@ -187,12 +190,12 @@ void TfrmMain::EnablePanels() {
 }
 
 void TfrmMain::MarkCurrentButton(const QString& buttonName) {
+  currentButton_ = buttonName;
   for (QPushButton* button : pageButtons_) {
     const bool current = button->objectName() == buttonName;
     button->setEnabled(!current);
-    button->setProperty("currentPage", current);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    if (current) button->setPalette(scheme_.CurrentPagePalette());
+    else button->setPalette(QPalette());
   }
 }
 
@@ -510,6 +513,7 @@ void TfrmMain::ResolveUnsaved(std::function<void()> proceed, std::function<void(
 void TfrmMain::SetColorScheme(int scheme) {
   scheme_ = ColorScheme::Of(scheme == kLightScheme ? kLightScheme : kDarkScheme);
   ApplyScheme(this, scheme_, fontName_);
+  MarkCurrentButton(currentButton_);
   LoadSchemePictures();
   ui->imgTitle->setPixmap(SchemePicture(kTitlePicture));
   for (Page* page : pages_) page->SchemeChanged();

@@ -131,7 +131,8 @@ class TfrmMain : public QWidget, public PageFramework {
   std::map<std::string, QPixmap, std::less<>> schemePictures_;
   std::vector<Page*> pages_;  // one per page slot
   std::vector<QPushButton*> pageButtons_;
-  std::optional<std::size_t> currentSlot_;
+  std::optional<std::size_t> currentSlot_;  // the current page (state, not "the disabled button")
+  QString currentButton_;                   // the button marked as the current page's
   CharacterKey currentKey_;
   bool busy_ = false;
   bool waitCursor_ = false;

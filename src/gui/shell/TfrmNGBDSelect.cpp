@@ -63,7 +63,6 @@ TfrmNGBDSelect::TfrmNGBDSelect(const std::vector<Neighborhood>& neighborhoods,
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(size());
   setPalette(scheme.Palette());
-  setStyleSheet(scheme.StyleSheet());
   setFont(parent ? parent->font() : WindowFont(QStringLiteral("Arial")));
   QFont rowFont(QStringLiteral("Trebuchet MS"));
   rowFont.setPixelSize(32);
