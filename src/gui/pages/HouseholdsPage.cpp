@@ -214,9 +214,8 @@ void HouseholdsPage::EditorChanged(const Change& change) {
       break;
     case ChangeKind::CharacterRemoved:
     case ChangeKind::CharacterText:
-      // Member rows name characters: show them again without the one that went.
-      if (shown_ && CurrentCharacter()) ShowHousehold(*shown_);
-      else if (!CurrentCharacter()) ClearHousehold();
+      // Member rows name characters: show them again (without the one that went).
+      if (shown_) ShowHousehold(*shown_);
       break;
     default: break;
   }
