@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include <QApplication>
@@ -42,6 +43,33 @@ const std::vector<std::string>& WindowPictureNames() {
       "IMGDog",      "IMGBird",    "IMGUnknown", "IMGTreeRoot", "IMGTreeNode", "IMGTreeNodeSelected", "IMGCheck"};
   return names;
 }
+
+// Progress reported from another thread, posted to the bar only when its shown step changes (a
+// load reports thousands of positions; the bar has a few hundred pixels).
+class ProgressRelay {
+ public:
+  explicit ProgressRelay(QProgressBar* bar) : bar_(bar) {}
+  void operator()(std::size_t position, std::size_t maximum) {
+    const std::size_t step = maximum == 0 ? 0 : position * kSteps / maximum;
+    if (maximum == lastMaximum_ && step == lastStep_) return;
+    lastMaximum_ = maximum;
+    lastStep_ = step;
+    QPointer<QProgressBar> bar = bar_;
+    QMetaObject::invokeMethod(
+        bar, [bar, position, maximum] {
+          if (!bar) return;
+          bar->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
+          bar->setValue(static_cast<int>(std::min(position, maximum)));
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  static constexpr std::size_t kSteps = 200;
+  QPointer<QProgressBar> bar_;
+  std::size_t lastMaximum_ = SIZE_MAX;
+  std::size_t lastStep_ = SIZE_MAX;
+};
 
 std::string UnsavedQuestion(const Neighborhood* open) {
   std::string name = open ? DisplayText(open->Name) : std::string();
@@ -299,15 +327,9 @@ void TfrmMain::LoadNeighborhood(const std::string& folderName, std::function<voi
   if (!request) return;
   auto library = WorkerPictures();
   auto loaded = std::make_shared<LoadedNeighborhood>();
-  QPointer<QProgressBar> bar = ui->pbLoading;
-  LoadProgress progress = [bar](LoadPhase, std::size_t position, std::size_t maximum) {
-    QMetaObject::invokeMethod(
-        bar, [bar, position, maximum] {
-          if (!bar) return;
-          bar->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
-          bar->setValue(static_cast<int>(std::min(position, maximum)));
-        },
-        Qt::QueuedConnection);
+  auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
+  LoadProgress progress = [relay](LoadPhase, std::size_t position, std::size_t maximum) {
+    (*relay)(position, maximum);
   };
   RunLongWork(
       [request = *request, library, loaded, progress](MessageSink& messages, Prompts&) {
@@ -466,16 +488,8 @@ void TfrmMain::SaveThen(std::function<void(bool)> after) {
   auto job = std::make_shared<SaveJob>(editor_.PrepareSave());
   auto library = WorkerPictures();
   auto outcome = std::make_shared<SaveOutcome>();
-  QPointer<QProgressBar> bar = ui->pbLoading;
-  SaveProgress progress = [bar](std::size_t done, std::size_t total) {
-    QMetaObject::invokeMethod(
-        bar, [bar, done, total] {
-          if (!bar) return;
-          bar->setMaximum(static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
-          bar->setValue(static_cast<int>(std::min(done, total)));
-        },
-        Qt::QueuedConnection);
-  };
+  auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
+  SaveProgress progress = [relay](std::size_t done, std::size_t total) { (*relay)(done, total); };
   RunLongWork([job, library, outcome, progress](MessageSink& messages,
                                                 Prompts&) { *outcome = Editor::RunSave(*job, *library, messages, progress); },
               [this, outcome, after] {
