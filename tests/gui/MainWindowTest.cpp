@@ -4,6 +4,9 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 
 #include "GuiHarness.h"
 #include "environment/Backups.h"
+#include "gui/pages/AboutPage.h"
 #include "gui/pages/HouseholdsPage.h"
 #include "gui/pages/NeighborhoodPage.h"
 #include "gui/shell/PageRegistry.h"
@@ -84,6 +88,15 @@ void Trigger(QMenu* menu, const char* action) {
 
 }  // namespace
 
+// Stands in for the desktop's handler of file addresses.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
 class MainWindowTest : public QObject {
   Q_OBJECT
 
@@ -105,6 +118,11 @@ class MainWindowTest : public QObject {
   void closingIsRefusedWhileALoadRuns();
   void advancedWarnsTheFirstFiveTimes();
   void everyControlHasAnAccessibleName();
+  void neighborhoodPictureIsReplacedAndNeverLeftOver();
+  void aNeighborhoodWithoutCharactersShowsNoPage();
+  void householdsWithoutStringTableCannotBeRenamed();
+  void restoringTheOpenNeighborhoodAsksAboutUnsavedChanges();
+  void theAboutLinkOpensTheUserGuide();
 };
 
 void MainWindowTest::startPreselectsTheNeighborhoodOfTheSettingAndOpensIt() {
@@ -532,6 +550,131 @@ void MainWindowTest::everyControlHasAnAccessibleName() {
   QCOMPARE(h.Find<QComboBox>("cbUserName")->accessibleName(), QStringLiteral("Characters:"));
   QCOMPARE(h.Find<QCheckBox>("ckAdvanced")->accessibleName(), QStringLiteral("Advanced"));
   QCOMPARE(h.Find<QLineEdit>("edtCash")->accessibleName(), QStringLiteral("$"));
+}
+
+void MainWindowTest::neighborhoodPictureIsReplacedAndNeverLeftOver() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  h.Write(SecondNeighborhood());
+  h.Start();
+  const fs::path source = h.Root() / "wide.png";
+  QImage wide(800, 200, QImage::Format_RGB888);
+  wide.fill(QColor(10, 120, 200));
+  QVERIFY(wide.save(QString::fromStdString(source.string())));
+  auto* page = h.Window().PageOf("btnNeighborhood");
+  auto* picture = h.Find<QLabel>("imgNGBD");
+  QVERIFY(picture->pixmap().isNull());
+  h.prompts.Folder(source).Answer(true);
+  QMetaObject::invokeMethod(page, [page] { static_cast<gui::NeighborhoodPage*>(page)->ReplaceImage1Click(); });
+  QTRY_VERIFY(!picture->pixmap().isNull());
+  QCOMPARE(h.prompts.filters.back(), std::string(gui::kReplacePictureFilter));
+  const QImage written(QString::fromStdString((h.Neighborhoods() / "N001" / "N001_Neighborhood.png").string()));
+  QCOMPARE(written.size(), QSize(266, 200));  // fitted into 400 x 300 as the core fits pictures
+  QVERIFY(!h.Window().editor().HasUnsavedChanges());  // the picture is written at once, not by Save
+  // The next neighborhood has no picture: none is shown (not the previous one).
+  ChooseWithKeys(h.Find<QComboBox>("cbNeighborhood"), 1);
+  h.WaitIdle();
+  QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N002"));
+  QVERIFY(picture->pixmap().isNull());
+}
+
+void MainWindowTest::aNeighborhoodWithoutCharactersShowsNoPage() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  NeighborhoodPlan empty = SecondNeighborhood();
+  empty.characters.clear();
+  h.Write(empty);
+  h.Start();
+  QVERIFY(h.Window().ShownPage());
+  ChooseWithKeys(h.Find<QComboBox>("cbNeighborhood"), 1);
+  h.WaitIdle();
+  QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N002"));
+  QCOMPARE(h.Find<QComboBox>("cbUserName")->count(), 0);
+  QVERIFY(!h.Window().ShownPage());
+  h.Click("btnNeighborhood");
+  QVERIFY(!h.Window().ShownPage());
+  h.Click("btnAbout");  // About needs no character
+  QCOMPARE(h.Window().ShownPage(), h.Window().PageOf("btnAbout"));
+}
+
+void MainWindowTest::householdsWithoutStringTableCannotBeRenamed() {
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.households[1].members = {plan.characters[2].id};  // Cid in the household without names
+  GuiHarness h;
+  h.Write(plan);
+  h.Start();
+  h.Click("btnHouseHolds");
+  auto* households = h.Find<QComboBox>("cbHouseHold");
+  ChooseWithKeys(households, households->findText(QStringLiteral("42")));
+  QCOMPARE(households->currentText(), QStringLiteral("42"));  // listed under its lot number
+  QVERIFY(h.Find<QLineEdit>("edtHouseholdName")->isVisible());
+  QVERIFY(!h.Find<QLineEdit>("edtHouseholdName")->isEnabled());
+  QVERIFY(!h.Find<QPlainTextEdit>("memHouseholdDescription")->isEnabled());
+  QVERIFY(h.Find<QLineEdit>("edtCash")->isEnabled());
+  // Choosing the member makes it the current character, in grey: it has no household number.
+  auto* members = h.Find<QComboBox>("cbHouseMembers");
+  QCOMPARE(members->count(), 1);
+  members->setFocus();
+  QTest::keyClick(members, Qt::Key_Up);
+  QTest::keyClick(members, Qt::Key_Down);
+  QCOMPARE(h.Window().CurrentCharacter().FileName, std::string("N001_User00005.package"));
+  const QImage shown = h.Find<QLabel>("imgChar")->pixmap().toImage();
+  QVERIFY(!shown.isNull());
+  const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+  QVERIFY(centre.red() == centre.green() && centre.green() == centre.blue());
+}
+
+void MainWindowTest::restoringTheOpenNeighborhoodAsksAboutUnsavedChanges() {
+  GuiHarness h;
+  const fs::path package = h.Write(TypicalNeighborhood());
+  fs::copy(package.parent_path(), h.Backups() / "N001 01-02-2009 030405", fs::copy_options::recursive);
+  h.Start();
+  h.Click("btnHouseHolds");
+  TypeInto(h.Find<QLineEdit>("edtCash"), QStringLiteral("12"));
+  h.Click("btnNeighborhood");
+  auto* page = static_cast<gui::NeighborhoodPage*>(h.Window().PageOf("btnNeighborhood"));
+  auto* tree = h.Find<QTreeWidget>("tvNGBD");
+  tree->setCurrentItem(FindNode(tree, "N001 01-02-2009", 2));
+  h.prompts.AnswerUnsaved(UnsavedAnswer::Cancel);
+  Trigger(page->BackupMenu(), "mNGBDRestore");
+  h.WaitIdle();
+  QCOMPARE(h.prompts.questions.size(), std::size_t(1));  // no restore question after Cancel
+  QVERIFY(h.Window().editor().HasUnsavedChanges());
+  tree->setCurrentItem(FindNode(tree, "N001 01-02-2009", 2));
+  h.prompts.AnswerUnsaved(UnsavedAnswer::Discard);
+  h.prompts.Answer(true);
+  Trigger(page->BackupMenu(), "mNGBDRestore");
+  h.WaitIdle();
+  QVERIFY(!h.Window().editor().HasUnsavedChanges());
+  QCOMPARE(h.Window().editor().Model().HouseholdWithInstance(1)->Cash, 20000);
+  QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());
+}
+
+void MainWindowTest::theAboutLinkOpensTheUserGuide() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  h.Start();
+  h.Click("btnAbout");
+  auto* link = h.Find<QLabel>("lblLink");
+  QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+  const QString guide = gui::UserGuidePath();
+  QDir().mkpath(QFileInfo(guide).path());
+  const bool made = !QFileInfo::exists(guide);
+  if (made) {
+    QFile f(guide);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  UrlRecorder opener;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "Open");
+  QTest::mouseClick(link, Qt::LeftButton);
+  link->setFocus();
+  QTest::keyClick(link, Qt::Key_Return);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  if (made) QFile::remove(guide);
+  QCOMPARE(opener.opened.size(), 2);
+  QCOMPARE(opener.opened.first(), QUrl::fromLocalFile(guide));
+  QVERIFY(h.Find<QLabel>("lblCaption")->text().startsWith(QStringLiteral("Vandrel Version: ")));
+  QVERIFY(h.Find<QLabel>("lblCaption")->text().contains(QStringLiteral("  (Build ")));
 }
 
 int RunMainWindowTests(int argc, char** argv) {
