@@ -31,6 +31,9 @@ if command -v clang++ >/dev/null 2>&1 && [ "${VANDREL_SKIP_FUZZ:-0}" != 1 ]; the
   fi
 fi
 
+# The Windows backends, cross-built and run under Wine (skips, saying so, without the tools).
+"$VANDREL_ROOT/scripts/windows-tests.sh"
+
 # The tests' tally, last, so it closes the output.
 total="$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')"
 failed="$(echo "$summary" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')"

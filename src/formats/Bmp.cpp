@@ -1,5 +1,6 @@
 #include "formats/Bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -84,7 +85,11 @@ std::optional<Bitmap> DecodeBmp(ByteSpan data, std::string* error, std::uint64_t
   std::vector<std::array<std::uint8_t, 3>> palette;
   if (bits <= 8) {
     const std::size_t maxColors = std::size_t{1} << bits;
-    const std::size_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+    std::size_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+    // A table that states no size holds as many colours as fit before the pixels.
+    const std::size_t tableStart = kFileHeaderSize + headerSize;
+    if (colorsUsed == 0 && pixelOffset > tableStart)
+      count = std::min(count, (pixelOffset - tableStart) / paletteEntrySize);
     r.Seek(kFileHeaderSize + headerSize);
     for (std::size_t i = 0; i < count && r.ok(); ++i) {
       const std::uint8_t b = r.U8(), g = r.U8(), red = r.U8();

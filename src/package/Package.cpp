@@ -252,11 +252,11 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
   return result;
 }
 
-Status FlattenPackage(const std::string& path, MessageSink& messages) {
+Status FlattenPackage(const std::filesystem::path& path, MessageSink& messages) {
   auto file = ReadWholeFile(path);
-  if (!file) return Status::Io("Unable to read " + path);
+  if (!file) return Status::Io("Unable to read " + path.string());
   FlattenOutcome flat = FlattenImage(*file, messages);
-  if (!flat.status.ok()) return Status::Io(path + ": " + flat.status.message());
+  if (!flat.status.ok()) return Status::Io(path.string() + ": " + flat.status.message());
   return WriteFileAtomic(path, flat.image);
 }
 

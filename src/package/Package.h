@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,6 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages);
 
 // Flattens the package at `path` in place, through one atomic replace. On failure the file is
 // left byte for byte as it was and the status says why.
-Status FlattenPackage(const std::string& path, MessageSink& messages);
+Status FlattenPackage(const std::filesystem::path& path, MessageSink& messages);
 
 }  // namespace vandrel

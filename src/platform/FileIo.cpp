@@ -1,19 +1,28 @@
 #include "platform/FileIo.h"
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,11 +44,71 @@ std::string Describe(const fs::path& target, const std::string& what) {
   return "Unable to write " + target.string() + ": " + what;
 }
 
-fs::path TemporaryBeside(const fs::path& target, unsigned attempt) {
-  static std::mt19937 rng{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08x.%u.tmp", static_cast<unsigned>(rng()), attempt);
-  fs::path name = "." + target.filename().string() + suffix;
+// Temporary items are named ".<name>~vandrel-<pid>-<random>.tmp".
+constexpr std::string_view kTemporaryMarker = "~vandrel-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// The part of the target's name kept in a temporary name, so that the whole stays within the
+// file systems' 255-byte limit.
+constexpr std::size_t kTemporaryNameStemLimit = 180;
+constexpr unsigned kTemporaryNameAttempts = 16;
+constexpr int kSymbolicLinkHopLimit = 40;
+// A temporary item older than this belongs to no write in progress, whoever made it.
+constexpr auto kStaleTemporaryAge = std::chrono::hours(24);
+
+// The temporary names held by live TemporaryName objects of this process.
+std::mutex gReservedMutex;
+std::set<fs::path> gReserved;
+std::atomic<unsigned> gTemporaryCounter{0};
+
+void Reserve(const fs::path& p) {
+  std::lock_guard lock(gReservedMutex);
+  gReserved.insert(p);
+}
+void Unreserve(const fs::path& p) {
+  std::lock_guard lock(gReservedMutex);
+  gReserved.erase(p);
+}
+bool IsReserved(const fs::path& p) {
+  std::lock_guard lock(gReservedMutex);
+  return gReserved.count(p) != 0;
+}
+
+long CurrentProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
+// Whether a process with this id is running (one that exists but is not ours to signal counts).
+bool ProcessRunning(long pid) {
+  if (pid <= 0) return false;
+#ifdef _WIN32
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+#else
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+fs::path TemporaryBeside(const fs::path& target) {
+  // Each thread has its own generator; the counter keeps names of one process apart.
+  thread_local std::mt19937 rng{std::random_device{}()};
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, "%s%ld-%x%06x%s", std::string(kTemporaryMarker).c_str(), CurrentProcessId(),
+                gTemporaryCounter.fetch_add(1) & 0xFFFu, static_cast<unsigned>(rng()) & 0xFFFFFFu,
+                std::string(kTemporarySuffix).c_str());
+  // Joined as paths, not as narrow text: on Windows a name need not survive a trip through a string.
+  auto stem = target.filename().native();
+  if (stem.size() > kTemporaryNameStemLimit) stem.resize(kTemporaryNameStemLimit);
+  fs::path name = ".";
+  name += stem;
+  name += suffix;
   return target.parent_path() / name;
 }
 
@@ -60,8 +129,23 @@ bool WriteAll(Handle h, const std::uint8_t* data, std::size_t size) {
 }
 bool FlushHandle(Handle h) { return _commit(h) == 0; }
 void CloseHandle_(Handle h) { _close(h); }
+// The errno of the last system error of a rename, so that the message tells the real reason.
+int ErrnoOfLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
+  }
+}
 bool RenameOver(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  errno = ErrnoOfLastError();
+  return false;
 }
 void KeepPermissions(Handle, const fs::path&) {}
 void SyncFolder(const fs::path&) {}
@@ -94,65 +178,283 @@ void SyncFolder(const fs::path& folder) {
 }
 #endif
 
+#ifndef _WIN32
+// The new file takes the target's owner too, where this process may give it (as the owner's
+// administrator); otherwise it stays the writer's.
+void KeepOwner(Handle h, const fs::path& target) {
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) (void)::fchown(h, st.st_uid, st.st_gid);
+}
+// A file whose owner took away every write permission is one they asked to keep as it is.
+bool IsReadOnlyFile(const fs::path& target) {
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+bool CloseChecked(Handle h) { return ::close(h) == 0 || errno == EINTR; }
+#else
+void KeepOwner(Handle, const fs::path&) {}
+// The read-only attribute is how a Windows user asks to keep a file as it is (not every
+// implementation of the API refuses a rename over such a file, so it is checked here).
+bool IsReadOnlyFile(const fs::path& target) {
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+bool CloseChecked(Handle h) {
+  CloseHandle_(h);
+  return true;
+}
+#endif
+
+// Follows symbolic links from `path` to the item they finally lead to (which need not exist).
+Status ResolveLinks(const fs::path& path, fs::path& resolved) {
+  fs::path p = path;
+  for (int hop = 0; hop < kSymbolicLinkHopLimit; ++hop) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::none) return Status::Io(Describe(path, ec.message()));
+    if (!fs::is_symlink(st)) {
+      resolved = p;
+      return Status::Ok();
+    }
+    fs::path link = fs::read_symlink(p, ec);
+    if (ec) return Status::Io(Describe(path, ec.message()));
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  return Status::Refused(Describe(path, "too many levels of symbolic links"));
+}
+
+// Why an existing item that is not a regular file cannot be replaced; empty when it can.
+std::string NotReplaceable(const fs::path& target) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(target, ec);
+  switch (st.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular: return {};
+    case fs::file_type::directory: return "it is a folder";
+    case fs::file_type::none: return ec.message();
+    default: return "it is not a regular file (a device, a pipe or a socket)";
+  }
+}
+
 }  // namespace
 
 void SetAtomicWriteFaultHookForTesting(AtomicWriteFaultHook hook) { FaultHook() = std::move(hook); }
 
-std::optional<Bytes> ReadWholeFile(const fs::path& path) {
-  // A folder opens as a stream on some systems and reports a nonsense size: only regular files count.
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(0, std::ios::beg);
-  Bytes data(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
-  return data;
+AtomicWriteFaultHook FailNthAtomicWriteStage(AtomicWriteStage stage, int n) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  return [stage, n, count](AtomicWriteStage s) { return s == stage && ++*count == n; };
 }
 
-Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
+FileRead ReadFileBytes(const fs::path& path) {
+  FileRead result;
+  auto fail = [&](Status status) {
+    result.status = std::move(status);
+    result.data.clear();
+    return std::move(result);
+  };
+  auto why = [&](const std::string& what) { return "Unable to read " + path.string() + ": " + what; };
   std::error_code ec;
-  if (fs::is_directory(target, ec)) return Status::Refused(Describe(target, "it is a folder"));
+  // A folder opens as a stream on some systems and reports a nonsense size; a pipe or a device may
+  // never end: only regular files are read.
+  fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return fail(Status::NotFound(why(ec.message())));
+  if (ec) return fail(Status::Io(why(ec.message())));
+  if (fs::is_directory(st)) return fail(Status::Refused(why("it is a folder")));
+  if (!fs::is_regular_file(st)) return fail(Status::Refused(why("it is not a regular file")));
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "it cannot be opened")));
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) return fail(Status::Io(why("its size cannot be read")));
+  in.seekg(0, std::ios::beg);
+  result.data.resize(static_cast<std::size_t>(size));
+  errno = 0;
+  if (size > 0 && !in.read(reinterpret_cast<char*>(result.data.data()), size))
+    return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "the file ended early")));
+  return result;
+}
 
-  fs::path temp;
-  Handle h = -1;
-  for (unsigned attempt = 0; attempt < 16 && h < 0; ++attempt) {
-    temp = TemporaryBeside(target, attempt);
-    if (Injected(AtomicWriteStage::Create)) {
-      errno = EACCES;
-      break;
-    }
-    h = OpenExclusive(temp);
-    if (h < 0 && errno != EEXIST) break;
+std::optional<Bytes> ReadWholeFile(const fs::path& path) {
+  FileRead read = ReadFileBytes(path);
+  if (!read.status.ok()) return std::nullopt;
+  return std::move(read.data);
+}
+
+TemporaryName::TemporaryName(const fs::path& target) : path_(TemporaryBeside(target)) { Reserve(path_); }
+
+TemporaryName::TemporaryName(TemporaryName&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+
+TemporaryName& TemporaryName::operator=(TemporaryName&& other) noexcept {
+  if (this != &other) {
+    Release();
+    path_ = std::move(other.path_);
+    other.path_.clear();
   }
-  if (h < 0) return Status::Io(Describe(target, std::strerror(errno)));
+  return *this;
+}
+
+TemporaryName::~TemporaryName() { Release(); }
+
+void TemporaryName::Release() {
+  if (!path_.empty()) Unreserve(path_);
+  path_.clear();
+}
+
+bool IsTemporaryName(std::string_view name, long* ownerProcess) {
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(kTemporarySuffix)) return false;
+  const std::size_t marker = name.rfind(kTemporaryMarker);
+  if (marker == std::string_view::npos || marker < 1) return false;
+  std::string_view rest = name.substr(marker + kTemporaryMarker.size());
+  rest.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 >= rest.size()) return false;
+  long pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 99999999) return false;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : rest.substr(dash + 1))
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  if (ownerProcess) *ownerProcess = pid;
+  return true;
+}
+
+std::size_t RemoveStaleTemporaries(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  const long self = CurrentProcessId();
+  const auto now = fs::file_time_type::clock::now();
+  for (auto it = fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    long owner = 0;
+    if (!IsTemporaryName(it->path().filename().string(), &owner)) continue;
+    if (IsReserved(it->path())) continue;
+    std::error_code timeError;
+    const auto written = fs::symlink_status(it->path(), timeError).type() == fs::file_type::symlink
+                             ? now
+                             : fs::last_write_time(it->path(), timeError);
+    const bool old = !timeError && now - written > kStaleTemporaryAge;
+    // One of this process that nobody holds is left from a failed step; one of a process that has
+    // ended is left from a crash.
+    if (owner == self || !ProcessRunning(owner) || old) stale.push_back(it->path());
+  }
+  std::size_t removed = 0;
+  for (const fs::path& p : stale) {
+    std::error_code removeError;
+    if (fs::remove_all(p, removeError) > 0 && !removeError) ++removed;
+  }
+  return removed;
+}
+
+PendingReplace::PendingReplace(PendingReplace&& other) noexcept
+    : target_(std::move(other.target_)), name_(std::move(other.name_)) {}
+
+PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    target_ = std::move(other.target_);
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+PendingReplace::~PendingReplace() { Discard(); }
+
+void PendingReplace::Discard() {
+  if (!pending()) return;
+  std::error_code ignored;
+  fs::remove(name_.path(), ignored);
+  name_.Release();
+}
+
+Status PendingReplace::Commit() {
+  if (!pending()) return Status::Refused(Describe(target_, "there is no prepared file to put in its place"));
+  if (Injected(AtomicWriteStage::Rename) || !RenameOver(name_.path(), target_)) {
+    std::string why = std::strerror(errno);
+    Discard();
+    return Status::Io(Describe(target_, "could not replace the file (" + why + ")"));
+  }
+  name_.Release();
+  SyncFolder(target_.parent_path());
+  return Status::Ok();
+}
+
+PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
+  PreparedReplace result;
+  fs::path target;
+  if (Status s = ResolveLinks(targetPath, target); !s) {
+    result.status = s;
+    return result;
+  }
+  if (std::string why = NotReplaceable(target); !why.empty()) {
+    result.status = Status::Refused(Describe(targetPath, why));
+    return result;
+  }
+  if (IsReadOnlyFile(target)) {
+    result.status = Status::Refused(Describe(targetPath, "the file is read-only"));
+    return result;
+  }
+  // Temporary files a crash left in this folder go before a new one is made.
+  RemoveStaleTemporaries(target.parent_path());
+
+  TemporaryName name(target);
+  Handle h = -1;
+  if (Injected(AtomicWriteStage::Create)) {
+    errno = EACCES;
+  } else {
+    for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      if (attempt > 0) name = TemporaryName(target);
+      h = OpenExclusive(name.path());
+      if (h >= 0 || errno != EEXIST) break;
+    }
+  }
+  if (h < 0) {
+    result.status = Status::Io(Describe(targetPath, std::strerror(errno)));
+    return result;
+  }
 
   auto abandon = [&](const std::string& why) {
     CloseHandle_(h);
     std::error_code ignored;
-    fs::remove(temp, ignored);
-    return Status::Io(Describe(target, why));
+    fs::remove(name.path(), ignored);
+    result.status = Status::Io(Describe(targetPath, why));
+    return std::move(result);
   };
-
   KeepPermissions(h, target);
+  KeepOwner(h, target);
   std::size_t half = data.size() / 2;
   if (!WriteAll(h, data.data(), half)) return abandon(std::strerror(errno));
   if (Injected(AtomicWriteStage::HalfWritten)) return abandon("write refused (no space left on device)");
   if (!WriteAll(h, data.data() + half, data.size() - half)) return abandon(std::strerror(errno));
   if (Injected(AtomicWriteStage::Flush) || !FlushHandle(h)) return abandon("could not flush the file to disk");
-  CloseHandle_(h);
-  h = -1;
-  if (Injected(AtomicWriteStage::Rename) || !RenameOver(temp, target)) {
+  if (!CloseChecked(h)) {
     std::string why = std::strerror(errno);
     std::error_code ignored;
-    fs::remove(temp, ignored);
-    return Status::Io(Describe(target, "could not replace the file (" + why + ")"));
+    fs::remove(name.path(), ignored);
+    result.status = Status::Io(Describe(targetPath, why));
+    return result;
   }
-  SyncFolder(target.parent_path());
-  return Status::Ok();
+  result.replace.target_ = target;
+  result.replace.name_ = std::move(name);
+  return result;
+}
+
+Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
+  PreparedReplace prepared = PrepareReplace(target, data);
+  if (!prepared.status.ok()) return prepared.status;
+  return prepared.replace.Commit();
+}
+
+void PrepareProcessForFileWrites() {
+#ifndef _WIN32
+  // A write past the file-size limit, or to a pipe whose reader has gone, then fails with EFBIG or
+  // EPIPE, which the writer reports, instead of ending the program half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 }  // namespace vandrel

@@ -1,9 +1,20 @@
 // Whole-file reads and the one way this program replaces a user's file.
+//
+// A replace writes the complete new contents into a temporary file beside the target, flushes it to
+// disk and only then renames it over the target, so a crash, a full disk or a refused write leaves
+// the old file intact. It can be done in one call (WriteFileAtomic) or in two stages, so that
+// several files are all written before any of them is replaced (PrepareReplace, then Commit).
+//
+// Temporary items of this program (the files of a replace, the staging folders of backups) are
+// named ".<name>~vandrel-<process id>-<random>.tmp". One left behind by a process that is gone (a
+// crash, a kill) is removed the next time a file of that folder is replaced.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/Bytes.h"
 #include "base/Status.h"
@@ -13,16 +24,100 @@ namespace vandrel {
 // Reads a whole file into memory; nullopt when it cannot be opened or read.
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 
-// Replaces `target` with `data` atomically: the bytes go to a temporary file beside the target,
-// which is flushed to disk and then renamed over the target. On any failure the target is left
-// exactly as it was and the temporary file is removed. A new file gets default permissions; an
+// Reads a whole file; on failure the status says why ("Unable to read X: no such file", "...: it is
+// a folder", "...: Permission denied", ...) and has the kind NotFound, Refused or Io.
+struct FileRead {
+  Status status;
+  Bytes data;
+};
+FileRead ReadFileBytes(const std::filesystem::path& path);
+
+// The name of a temporary item of this process beside `target` (".<name>~vandrel-<pid>-<random>.tmp"),
+// reserved while the object lives: RemoveStaleTemporaries never takes it, even in this process.
+class TemporaryName {
+ public:
+  TemporaryName() = default;
+  explicit TemporaryName(const std::filesystem::path& target);
+  TemporaryName(TemporaryName&& other) noexcept;
+  TemporaryName& operator=(TemporaryName&& other) noexcept;
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+  ~TemporaryName();
+  const std::filesystem::path& path() const { return path_; }
+  // Gives up the reservation (the item itself is not touched).
+  void Release();
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A replace whose temporary file is written and flushed but not yet renamed over its target.
+// Commit() renames it over the target; Discard() removes it. One that is destroyed while neither
+// was called is discarded.
+class PendingReplace {
+ public:
+  PendingReplace() = default;
+  PendingReplace(PendingReplace&& other) noexcept;
+  PendingReplace& operator=(PendingReplace&& other) noexcept;
+  PendingReplace(const PendingReplace&) = delete;
+  PendingReplace& operator=(const PendingReplace&) = delete;
+  ~PendingReplace();
+
+  // Renames the temporary file over the target and syncs the folder. On failure the target is as
+  // it was and the temporary file is removed. Committing twice, or after Discard, is refused.
+  Status Commit();
+  // Removes the temporary file; the target is untouched.
+  void Discard();
+
+  // Whether a temporary file waits for Commit or Discard.
+  bool pending() const { return !name_.path().empty(); }
+  // The file that is replaced: the final target when the given path was a symbolic link.
+  const std::filesystem::path& target() const { return target_; }
+  const std::filesystem::path& temporary() const { return name_.path(); }
+
+ private:
+  friend struct PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data);
+  std::filesystem::path target_;
+  TemporaryName name_;
+};
+
+struct PreparedReplace {
+  Status status;
+  PendingReplace replace;  // pending when status is ok
+};
+
+// Writes `data` into a temporary file beside `target` and flushes it, without touching the target.
+// The target may be a symbolic link: the file it leads to is what is replaced, and the link stays.
+// A target that exists but is not a regular file (a folder, a device, a pipe), and a read-only
+// file, is refused. The temporary file takes the target's permissions (and owner, where the
+// system allows it). On failure nothing is left behind.
+PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data);
+
+// Replaces `target` with `data`: PrepareReplace, then Commit. On any failure the target is left
+// exactly as it was and no temporary file remains. A new file gets default permissions; an
 // existing file keeps its own.
 Status WriteFileAtomic(const std::filesystem::path& target, ByteSpan data);
 
-// Test hook: the stages of WriteFileAtomic at which a fault can be injected. The hook is called
-// at each stage; returning true makes that step fail as a refused write would.
+// Whether `name` is a temporary item name of this program; its process id goes to `ownerProcess`.
+bool IsTemporaryName(std::string_view name, long* ownerProcess = nullptr);
+
+// Removes the temporary items of this program in `folder` (not below it) whose process has ended,
+// or that are more than a day old, and that no live TemporaryName holds. Returns how many went.
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Sets up the process so that a file write fails with an error instead of ending the program: the
+// signals for exceeding the file-size limit and for writing to a closed pipe are ignored. The
+// programs call it once at start, before any thread is started.
+void PrepareProcessForFileWrites();
+
+// Test hook: the stages of a replace at which a fault can be injected. The hook is called at each
+// stage (Create, HalfWritten and Flush while preparing, Rename while committing); returning true
+// makes that step fail as a refused write would.
 enum class AtomicWriteStage { Create, HalfWritten, Flush, Rename };
 using AtomicWriteFaultHook = std::function<bool(AtomicWriteStage)>;
 void SetAtomicWriteFaultHookForTesting(AtomicWriteFaultHook hook);
+// A hook that fails the `n`th time (counting from 1) `stage` is reached, and nothing else: with
+// Create it fails the nth prepare, with Rename the nth commit.
+AtomicWriteFaultHook FailNthAtomicWriteStage(AtomicWriteStage stage, int n);
 
 }  // namespace vandrel

@@ -78,7 +78,41 @@ Status EnsureFolder(const fs::path& folder) {
   return Status::Ok();
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Windows will not delete a read-only file; a plain delete or a move takes the whole tree, so the
+// read-only marks inside it go first.
+void AllowDeleting(const fs::path& item) {
+  auto clear = [](const fs::path& p) {
+    DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+      SetFileAttributesW(p.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  };
+  clear(item);
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(item, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    clear(it->path());
+}
+
+// Renames an item. A file or folder cannot be renamed onto another volume; `otherVolume` tells that
+// case, for the caller to copy instead. (The library's rename reports it as a refused access.)
+std::error_code RenameItem(const fs::path& from, const fs::path& to, bool& otherVolume) {
+  otherVolume = false;
+  if (MoveFileExW(from.c_str(), to.c_str(), 0)) return {};
+  DWORD error = GetLastError();
+  otherVolume = error == ERROR_NOT_SAME_DEVICE;
+  return std::error_code(static_cast<int>(error), std::system_category());
+}
+#else
+void AllowDeleting(const fs::path&) {}
+
+std::error_code RenameItem(const fs::path& from, const fs::path& to, bool& otherVolume) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  otherVolume = ec == std::errc::cross_device_link;
+  return ec;
+}
+
 // Percent-encodes a path for the Path= line of a trash info file.
 std::string UrlEncodePath(const std::string& path) {
   static const char* hex = "0123456789ABCDEF";
@@ -190,6 +224,12 @@ Status MoveToTrash(const fs::path& itemIn) {
   if (!item.has_filename()) item = item.parent_path();
   if (!Exists(item)) return Status::NotFound("Unable to delete " + item.string() + ": it does not exist");
 #ifdef _WIN32
+  // Where no recycle bin can take the item (a network share, a drive without one) the shell deletes
+  // it for good and still reports success: refuse instead, leaving it in place.
+  SHQUERYRBINFO bin{};
+  bin.cbSize = sizeof bin;
+  if (FAILED(SHQueryRecycleBinW(item.root_path().c_str(), &bin)))
+    return Status::Io("Unable to move " + item.string() + " to the recycle bin: there is no recycle bin for it");
   std::wstring from = item.wstring();
   from.push_back(L'\0');  // the list ends with two zeros
   SHFILEOPSTRUCTW op{};
@@ -230,6 +270,7 @@ Status MoveContentsToTrash(const fs::path& folder) {
 
 Status DeleteItem(const fs::path& item) {
   std::error_code ec;
+  AllowDeleting(item);
   fs::remove_all(item, ec);
   if (ec) return Status::Io("Unable to delete " + item.string() + ": " + Why(ec));
   return Status::Ok();
@@ -237,10 +278,13 @@ Status DeleteItem(const fs::path& item) {
 
 fs::path FreeNameIn(const fs::path& folder, const fs::path& name) {
   if (!Exists(folder / name)) return name;
-  std::string stem = name.stem().string(), ext = name.extension().string();
-  if (stem.empty()) stem = name.string(), ext.clear();
+  // Put together as paths: on Windows a name need not survive a trip through a narrow string.
+  fs::path stem = name.stem(), ext = name.extension();
+  if (stem.empty()) stem = name, ext.clear();
   for (unsigned n = 2;; ++n) {
-    fs::path candidate = stem + " (" + std::to_string(n) + ")" + ext;
+    fs::path candidate = stem;
+    candidate += " (" + std::to_string(n) + ")";
+    candidate += ext;
     if (!Exists(folder / candidate)) return candidate;
   }
 }
@@ -272,14 +316,16 @@ Status MoveFolderContents(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   for (const fs::path& p : items) {
     fs::path target = to / FreeNameIn(to, p.filename());
-    fs::rename(p, target, ec);
+    bool otherVolume = false;
+    ec = RenameItem(p, target, otherVolume);
     if (!ec) continue;
-    if (ec != std::errc::cross_device_link) return Status::Io("Unable to move " + p.string() + ": " + Why(ec));
+    if (!otherVolume) return Status::Io("Unable to move " + p.string() + ": " + Why(ec));
     ec.clear();
     if (Status s = CopyTree(p, target); !s) {
       fs::remove_all(target, ec);
       return s;
     }
+    AllowDeleting(p);
     fs::remove_all(p, ec);
     if (ec) return Status::Io("Unable to remove " + p.string() + " after copying it: " + Why(ec));
   }

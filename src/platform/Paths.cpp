@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shlobj.h>
+
+#include "platform/WindowsText.h"
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -146,11 +148,19 @@ fs::path DefaultWinePrefix() {
   return HomeFolder() / ".wine";
 }
 
+fs::path PathFromUtf8(std::string_view text) {
+#ifdef _WIN32
+  return fs::path(Widen(text));  // a broken sequence becomes U+FFFD rather than an exception
+#else
+  return fs::path(std::string(text));  // the native narrow form is the bytes themselves
+#endif
+}
+
 fs::path JoinWindowsPath(const fs::path& base, std::string_view relative) {
   fs::path out = base;
   std::string part;
   auto flush = [&] {
-    if (!part.empty()) out /= part;
+    if (!part.empty()) out /= PathFromUtf8(part);
     part.clear();
   };
   for (char c : relative) {

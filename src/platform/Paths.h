@@ -27,8 +27,13 @@ std::filesystem::path DataFolder();
 // The Wine prefix used when none is given: $WINEPREFIX, else ~/.wine.
 std::filesystem::path DefaultWinePrefix();
 
+// The path named by UTF-8 text (a registry value, a stored name). On Windows a narrow string given
+// to std::filesystem is read in the system's code page, so such text must come through here.
+std::filesystem::path PathFromUtf8(std::string_view text);
+
 // `base` followed by the parts of a relative Windows path ("EA Games\The Sims 2\"), each part one
 // component of the platform's path; empty parts (doubled or trailing backslashes) are dropped.
+// `relative` is UTF-8.
 std::filesystem::path JoinWindowsPath(const std::filesystem::path& base, std::string_view relative);
 
 // The existing path that matches `path` component by component when names are compared without

@@ -122,24 +122,61 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
   return result;
 }
 
-// Until the platform layer stages replaces itself: a replace prepared in memory and written at
-// commit time.
-class PendingReplace {
+// The files of one save, replaced together. Each file is committed (its temporary file renamed over
+// it) only after every temporary file is written; before a file is replaced a second name (a hard
+// link) keeps its old contents, so that if a later rename fails the files already replaced get their
+// old contents back, and the save leaves every file as it was.
+class ReplaceGroup {
  public:
-  PendingReplace(fs::path target, Bytes data) : target_(std::move(target)), data_(std::move(data)) {}
-  Status Commit() { return WriteFileAtomic(target_, data_); }
+  ~ReplaceGroup() {
+    for (Kept& k : kept_) {
+      std::error_code ignored;
+      if (!k.name.path().empty()) fs::remove(k.name.path(), ignored);
+    }
+  }
+
+  // Commits every pending replace in order; on a failure undoes the ones committed before it and
+  // discards the rest. Returns the failure and the index it happened at.
+  std::pair<Status, std::size_t> CommitAll(std::vector<PendingReplace>& pending) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      KeepOld(pending[i].target());
+      if (Status s = pending[i].Commit(); !s.ok()) {
+        Undo();
+        for (std::size_t j = i + 1; j < pending.size(); ++j) pending[j].Discard();
+        return {s, i};
+      }
+    }
+    return {Status::Ok(), 0};
+  }
 
  private:
-  fs::path target_;
-  Bytes data_;
+  struct Kept {
+    fs::path target;
+    TemporaryName name;  // the old contents' second name; empty when none could be made
+  };
+
+  void KeepOld(const fs::path& target) {
+    Kept k{target, TemporaryName(target)};
+    std::error_code ec;
+    fs::create_hard_link(target, k.name.path(), ec);
+    // A file system without hard links cannot keep the old contents; the replace goes on without.
+    if (ec) k.name.Release();
+    kept_.push_back(std::move(k));
+  }
+
+  void Undo() {
+    // Every file but the last one tried was replaced: give each its old contents back.
+    for (std::size_t i = 0; i + 1 < kept_.size(); ++i) {
+      Kept& k = kept_[i];
+      if (k.name.path().empty()) continue;
+      std::error_code ec;
+      fs::rename(k.name.path(), k.target, ec);
+      if (!ec) k.name.Release();
+    }
+  }
+
+  std::vector<Kept> kept_;
 };
-struct PreparedReplace {
-  Status status;
-  PendingReplace pending;
-};
-PreparedReplace PrepareReplace(const fs::path& target, ByteSpan data) {
-  return {Status::Ok(), PendingReplace(target, Bytes(data.begin(), data.end()))};
-}
 
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
@@ -364,17 +401,19 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
         failure = prepared.status;
         failedAt = i;
       } else {
-        pending.push_back(std::move(prepared.pending));
+        pending.push_back(std::move(prepared.replace));
       }
       step();
     }
-    for (std::size_t i = 0; i < pending.size() && failure.ok(); ++i) {
-      if (Status committed = pending[i].Commit(); !committed.ok()) {
+    if (failure.ok()) {
+      ReplaceGroup group;
+      auto [committed, at] = group.CommitAll(pending);
+      if (!committed.ok()) {
         failure = committed;
-        failedAt = i;
+        failedAt = at;
       }
     }
-    // Whatever was not committed is discarded with `pending`.
+    // A replace not committed is discarded with `pending`.
   }
 
   for (std::size_t i = 0; i < planned.size(); ++i) {

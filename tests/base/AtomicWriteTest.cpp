@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
+// Permission bits, links, pipes, forks and resource limits are POSIX; the Windows tests
+// (tests/windows) cover read-only files, open handles and ended processes there.
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "TestSupport.h"
 #include "platform/FileIo.h"
@@ -45,6 +53,7 @@ TEST_F(AtomicWrite, AFaultAtAnyStageLeavesTheOriginalIntact) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   fs::path folder = dir / "locked";
@@ -55,6 +64,7 @@ TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(ToString(test::ReadFileOrDie(folder / "a.package")), "keep");
 }
+#endif
 
 TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   test::WriteFileOrDie(dir / "a.package", AsBytes("abc"));
@@ -65,6 +75,7 @@ TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   EXPECT_FALSE(ReadWholeFile(dir / "missing.package"));
 }
 
+#ifndef _WIN32
 TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   fs::path target = dir / "ro.package";
   test::WriteFileOrDie(target, AsBytes("x"));
@@ -73,6 +84,194 @@ TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
+
+TEST_F(AtomicWrite, APreparedReplaceTouchesNothingUntilCommitted) {
+  fs::path a = dir / "a.package", b = dir / "b.package";
+  test::WriteFileOrDie(a, AsBytes("old a"));
+  test::WriteFileOrDie(b, AsBytes("old b"));
+  PreparedReplace pa = PrepareReplace(a, AsBytes("new a"));
+  PreparedReplace pb = PrepareReplace(b, AsBytes("new b"));
+  ASSERT_TRUE(pa.status.ok()) << pa.status.message();
+  ASSERT_TRUE(pb.status.ok()) << pb.status.message();
+  // Both complete temporary files exist beside their targets; the targets are still the old ones.
+  EXPECT_EQ(ToString(test::ReadFileOrDie(pa.replace.temporary())), "new a");
+  EXPECT_TRUE(IsTemporaryName(pa.replace.temporary().filename().string()));
+  EXPECT_EQ(test::StrayTemporaryFiles(dir.path()).size(), 2u);
+  EXPECT_EQ(ToString(test::ReadFileOrDie(a)), "old a");
+  // A stale-file sweep of the folder leaves prepared files alone.
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 0u);
+
+  ASSERT_TRUE(pa.replace.Commit());
+  pb.replace.Discard();
+  EXPECT_FALSE(pa.replace.Commit().ok()) << "a replace commits once";
+  EXPECT_EQ(ToString(test::ReadFileOrDie(a)), "new a");
+  EXPECT_EQ(ToString(test::ReadFileOrDie(b)), "old b");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+
+  // One that goes out of scope neither committed nor discarded is discarded.
+  { PreparedReplace dropped = PrepareReplace(b, AsBytes("lost")); ASSERT_TRUE(dropped.status.ok()); }
+  EXPECT_EQ(ToString(test::ReadFileOrDie(b)), "old b");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+}
+
+TEST_F(AtomicWrite, TheNthPrepareOrCommitCanBeMadeToFail) {
+  struct Case {
+    AtomicWriteStage stage;
+    int n;
+  };
+  for (Case c : {Case{AtomicWriteStage::Create, 2}, Case{AtomicWriteStage::Flush, 3}, Case{AtomicWriteStage::Rename, 2}}) {
+    SCOPED_TRACE(static_cast<int>(c.stage));
+    SetAtomicWriteFaultHookForTesting(FailNthAtomicWriteStage(c.stage, c.n));
+    std::vector<bool> prepared, committed;
+    for (int i = 1; i <= 3; ++i) {
+      fs::path target = dir / ("f" + std::to_string(i));
+      test::WriteFileOrDie(target, AsBytes("old"));
+      PreparedReplace p = PrepareReplace(target, AsBytes("new"));
+      prepared.push_back(p.status.ok());
+      committed.push_back(p.status.ok() && p.replace.Commit().ok());
+      EXPECT_EQ(ToString(test::ReadFileOrDie(target)), committed.back() ? "new" : "old");
+    }
+    const bool failsCommit = c.stage == AtomicWriteStage::Rename;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(prepared[i - 1], failsCommit || i != c.n) << i;
+      EXPECT_EQ(committed[i - 1], i != c.n) << i;
+    }
+    EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+  }
+}
+
+#ifndef _WIN32
+TEST_F(AtomicWrite, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directory(dir / "real");
+  fs::path real = dir / "real" / "N001_Neighborhood.package";
+  test::WriteFileOrDie(real, AsBytes("old"));
+  fs::path link = dir / "link.package", chain = dir / "chain.package";
+  fs::create_symlink("real/N001_Neighborhood.package", link);
+  fs::create_symlink(link, chain);
+  ASSERT_TRUE(WriteFileAtomic(chain, AsBytes("new")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(chain));
+  EXPECT_EQ(ToString(test::ReadFileOrDie(real)), "new");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+
+  // A link to itself leads nowhere.
+  fs::path loop = dir / "loop.package";
+  fs::create_symlink("loop.package", loop);
+  EXPECT_FALSE(WriteFileAtomic(loop, AsBytes("x")).ok());
+  EXPECT_TRUE(fs::is_symlink(loop));
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(AtomicWrite, RefusesWhatIsNoPlainWritableFile) {
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir / "device");
+  test::WriteFileOrDie(dir / "readonly", AsBytes("keep"));
+  fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::group_read);
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  for (Case c : {Case{"folder", "folder"}, Case{"pipe", "not a regular file"}, Case{"device", "not a regular file"},
+                 Case{"readonly", "read-only"}}) {
+    SCOPED_TRACE(c.name);
+    Status s = WriteFileAtomic(dir / c.name, AsBytes("x"));
+    EXPECT_EQ(s.kind(), StatusKind::Refused) << s.message();
+    EXPECT_NE(s.message().find(c.why), std::string::npos) << s.message();
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(ToString(test::ReadFileOrDie(dir / "readonly")), "keep");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(AtomicWrite, ReadFileBytesSaysWhy) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  struct Case {
+    fs::path path;
+    StatusKind kind;
+    const char* why;
+  };
+  for (const Case& c : {Case{dir / "missing", StatusKind::NotFound, "No such file"},
+                        Case{dir.path(), StatusKind::Refused, "it is a folder"},
+                        Case{dir / "pipe", StatusKind::Refused, "not a regular file"}}) {
+    FileRead r = ReadFileBytes(c.path);
+    EXPECT_EQ(r.status.kind(), c.kind) << r.status.message();
+    EXPECT_NE(r.status.message().find(c.why), std::string::npos) << r.status.message();
+    EXPECT_NE(r.status.message().find(c.path.string()), std::string::npos) << r.status.message();
+  }
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(AtomicWrite, TemporaryFilesOfEndedProcessesAreSweptOnTheNextWrite) {
+  // A process id that is surely not running: a child that has exited and been waited for.
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string crashed = ".N001_Neighborhood.package~vandrel-" + std::to_string(gone) + "-abc123.tmp";
+  const std::string crashedFolder = ".N001 01-02-2008 030405~vandrel-" + std::to_string(gone) + "-def456.tmp";
+  const std::string running = ".x.package~vandrel-" + std::to_string(::getppid()) + "-abc123.tmp";
+  const std::string notOurs = ".x.package.tmp";
+  for (const std::string& name : {crashed, running, notOurs}) test::WriteFileOrDie(dir / name, AsBytes("partial"));
+  test::WriteFileOrDie(dir / crashedFolder / "N001_Neighborhood.package", AsBytes("partial"));
+  EXPECT_TRUE(IsTemporaryName(crashed));
+  EXPECT_FALSE(IsTemporaryName(notOurs));
+  EXPECT_FALSE(IsTemporaryName("N001_Neighborhood.package"));
+
+  ASSERT_TRUE(WriteFileAtomic(dir / "N001_Neighborhood.package", AsBytes("saved")));
+  EXPECT_FALSE(fs::exists(dir / crashed));
+  EXPECT_FALSE(fs::exists(dir / crashedFolder));
+  EXPECT_TRUE(fs::exists(dir / running)) << "a running process's file is left alone";
+  EXPECT_TRUE(fs::exists(dir / notOurs)) << "only our own names are taken";
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(AtomicWrite, TheFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
+  fs::path target = dir / "big.package";
+  test::WriteFileOrDie(target, AsBytes("years of play"));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PrepareProcessForFileWrites();
+    rlimit limit{64 * 1024, 64 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    Bytes big(1 << 20, 0x5A);
+    Status s = WriteFileAtomic(target, big);
+    ::_exit(s.ok() ? 1 : s.message().find("File too large") != std::string::npos ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "years of play");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
+  fs::path target = dir / "N001_Neighborhood.package";
+  test::WriteFileOrDie(target, AsBytes("keep"));
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  auto result = test::RunAsUnprivilegedUser([&] {
+    Status s = WriteFileAtomic(target, AsBytes("lost"));
+    return s.ok() ? 1 : 0;
+  });
+  if (!result) GTEST_SKIP() << "no user without write rights could be arranged";
+  EXPECT_EQ(*result, 0);
+  EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "keep");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+}
+#endif
 
 }  // namespace
 }  // namespace vandrel

@@ -135,7 +135,7 @@ TEST_F(FlattenPackageFile, RewritesInPlace) {
   fs::path path = dir / "N001_Neighborhood.package";
   test::WriteFileOrDie(path, PackageWriter().Add(0x8C870743, 1, 1, data, true).Build());
   NullMessageSink quiet;
-  ASSERT_TRUE(FlattenPackage(path.string(), quiet).ok());
+  ASSERT_TRUE(FlattenPackage(path, quiet).ok());
   Bytes after = test::ReadFileOrDie(path);
   FlattenOutcome flat = FlattenImage(after, quiet);
   ExpectFlat(flat, kIndexEntrySize24, {{0x8C870743, 1, data}});
@@ -153,7 +153,7 @@ TEST_F(FlattenPackageFile, NeverReplacesASaveWithADamagedOrPartialImage) {
   Bytes damaged = PackageWriter().Add(1, 1, 1, data, true).AddStored(ResourceKey{2, 2, 2}, broken, true).Build();
   test::WriteFileOrDie(path, damaged);
   NullMessageSink quiet;
-  Status status = FlattenPackage(path.string(), quiet);
+  Status status = FlattenPackage(path, quiet);
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.message().find("resource 2"), std::string::npos) << status.message();
   EXPECT_EQ(test::ReadFileOrDie(path), damaged);
@@ -162,13 +162,13 @@ TEST_F(FlattenPackageFile, NeverReplacesASaveWithADamagedOrPartialImage) {
   Bytes original = PackageWriter().Add(1, 1, 1, data, true).Build();
   test::WriteFileOrDie(path, original);
   SetAtomicWriteFaultHookForTesting([](AtomicWriteStage s) { return s == AtomicWriteStage::HalfWritten; });
-  status = FlattenPackage(path.string(), quiet);
+  status = FlattenPackage(path, quiet);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(test::ReadFileOrDie(path), original);
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 
   // A missing file is an error, and nothing is created.
-  EXPECT_FALSE(FlattenPackage((dir / "missing.package").string(), quiet).ok());
+  EXPECT_FALSE(FlattenPackage(dir / "missing.package", quiet).ok());
   EXPECT_FALSE(fs::exists(dir / "missing.package"));
 }
 

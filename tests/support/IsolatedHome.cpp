@@ -1,14 +1,28 @@
-// Linked into every test program: before any test runs, HOME, the XDG folders and WINEPREFIX point
-// at a temporary folder, so no test can read or write the real user's files.
+// Linked into every test program: before any test runs, HOME, the XDG folders and WINEPREFIX (on
+// Windows the profile and application data folders) point at a temporary folder, so no test can
+// read or write the real user's files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
+
+void SetEnvironmentPath(const char* name, const std::filesystem::path& value) {
+#ifdef _WIN32
+  std::wstring wideName(name, name + std::char_traits<char>::length(name));
+  ::_wputenv_s(wideName.c_str(), value.c_str());
+#else
+  ::setenv(name, value.c_str(), 1);
+#endif
+}
 
 class IsolatedHomeEnvironment : public ::testing::Environment {
  public:
@@ -19,14 +33,22 @@ class IsolatedHomeEnvironment : public ::testing::Environment {
     std::filesystem::create_directories(home_);
     auto set = [&](const char* name, const std::filesystem::path& p) {
       std::filesystem::create_directories(p);
-      ::setenv(name, p.c_str(), 1);
+      SetEnvironmentPath(name, p);
     };
+#ifdef _WIN32
+    // The Unix variables are left alone here: under Wine they name host folders (its recycle bin is
+    // the host's trash), which the test script points at a throwaway home.
+    set("USERPROFILE", home_);
+    set("APPDATA", home_ / "AppData" / "Roaming");
+    set("LOCALAPPDATA", home_ / "AppData" / "Local");
+#else
     set("HOME", home_);
     set("XDG_CONFIG_HOME", home_ / ".config");
     set("XDG_DATA_HOME", home_ / ".local/share");
     set("XDG_CACHE_HOME", home_ / ".cache");
     set("XDG_DOCUMENTS_DIR", home_ / "Documents");
     set("WINEPREFIX", home_ / ".wine");
+#endif
   }
   void TearDown() override {
     std::error_code ec;

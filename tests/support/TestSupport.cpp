@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace vandrel::test {
 namespace fs = std::filesystem;
@@ -84,6 +90,7 @@ void WriteFileOrDie(const fs::path& path, ByteSpan data) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+#ifdef VANDREL_CLI_PATH
 CliResult RunCli(const std::vector<std::string>& args) {
   TempDir capture;
   fs::path outPath = capture / "out", errPath = capture / "err";
@@ -110,6 +117,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
   result.err = Slurp(errPath);
   return result;
 }
+#endif
 
 std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   std::vector<fs::path> out;
@@ -121,5 +129,26 @@ std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   }
   return out;
 }
+
+#ifndef _WIN32
+std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body) {
+  constexpr int kCannotDrop = 125;
+  constexpr uid_t kNobody = 65534;
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(kCannotDrop);
+    if (::geteuid() == 0) ::_exit(kCannotDrop);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
+  if (!WIFEXITED(status)) return 128 + WTERMSIG(status);  // a crash is a result, not a skip
+  if (WEXITSTATUS(status) == kCannotDrop) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+#endif
 
 }  // namespace vandrel::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ std::vector<std::filesystem::path> CorpusPackages();
 Bytes ReadFileOrDie(const std::filesystem::path& path);
 void WriteFileOrDie(const std::filesystem::path& path, ByteSpan data);
 
+#ifdef VANDREL_CLI_PATH
 struct CliResult {
   int exitCode = -1;
   std::string out;
@@ -45,9 +47,17 @@ struct CliResult {
 };
 // Runs vandrel-cli with the given arguments (no shell involved) and captures its output.
 CliResult RunCli(const std::vector<std::string>& args);
+#endif
 
 // Files in `folder` (recursively) whose names start with a dot and end in ".tmp": left-over
 // temporary files of an interrupted atomic write.
 std::vector<std::filesystem::path> StrayTemporaryFiles(const std::filesystem::path& folder);
+
+// Runs `body` in a child process as a user without special rights (the "nobody" account when the
+// tests run as root, which ignores file permissions) and returns its result; nullopt when no such
+// user can be arranged. The child's files stay readable: only the rights of its user change. POSIX only.
+#ifndef _WIN32
+std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body);
+#endif
 
 }  // namespace vandrel::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
@@ -8,6 +9,7 @@
 #include "formats/Texts.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
+#include "workspace/Editor.h"
 #include "workspace/WorkspaceSaver.h"
 
 namespace vandrel::test {
@@ -300,41 +302,58 @@ TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
 
 // A refused write leaves the file byte for byte as it was (a compressed package is not even
 // flattened), the failure names the file, the flags stay set and the next package is still saved.
-TEST_F(WorkspaceSaveTest, FailedWriteReplacesNoFileAndKeepsEveryEdit) {
-  NeighborhoodPlan plan = TypicalNeighborhood();
-  plan.compressed = true;
-  Open(plan);
-  const Bytes before = ReadFileOrDie(package_);
-  const fs::path annFile = CharacterFile("N001_User00003.package");
-  const Bytes annBefore = ReadFileOrDie(annFile);
-  Character& ann = Named("Ann");
-  ann.SkillBody = 999;
-  ann.FirstName = "Anna";
-  ann.Modified = true;
-  ws_.Current()->Modified = true;
-  int writes = 0;
-  SetAtomicWriteFaultHookForTesting([&](AtomicWriteStage stage) {
-    if (stage != AtomicWriteStage::Rename) return false;
-    return ++writes == 1;  // the first package written is the neighborhood
-  });
-  SaveOutcome outcome = Save();
-  SetAtomicWriteFaultHookForTesting(nullptr);
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_EQ(ReadFileOrDie(package_), before);
-  EXPECT_EQ(ReadFileOrDie(annFile), annBefore);
-  EXPECT_TRUE(StrayTemporaryFiles(dir_.path()).empty());
-  ASSERT_EQ(messages_.messages.size(), 1u);
-  EXPECT_NE(messages_.messages[0].find(package_.string()), std::string::npos) << messages_.messages[0];
-  ASSERT_EQ(outcome.packages.size(), 2u);
-  EXPECT_FALSE(outcome.packages[1].status.ok());
-  // Every edit stays marked, so the player can save again.
-  EXPECT_TRUE(ann.Modified);
-  EXPECT_TRUE(ws_.Current()->Modified);
-  ASSERT_TRUE(Save().ok());
-  EXPECT_FALSE(ws_.HasUnsavedChanges());
-  Workspace reloaded;
-  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
-  EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
+// A save is all or nothing across its files: a failure at any step, while a temporary file is
+// written or while the files are renamed into place, leaves every file as it was and no temporary
+// file behind, and keeps every edit for another try.
+TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
+  struct Case {
+    AtomicWriteStage stage;
+    int nth;  // 1: the neighborhood package, 2: Ann's package
+  };
+  const Case cases[] = {{AtomicWriteStage::Create, 1},      {AtomicWriteStage::Create, 2},
+                        {AtomicWriteStage::HalfWritten, 2}, {AtomicWriteStage::Flush, 1},
+                        {AtomicWriteStage::Rename, 1},      {AtomicWriteStage::Rename, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << ", file " << c.nth);
+    TempDir dir;
+    NeighborhoodPlan plan = TypicalNeighborhood();
+    plan.compressed = true;
+    const fs::path package = WriteNeighborhood(dir.path(), plan);
+    const fs::path annFile = dir.path() / "N001" / "Characters" / "N001_User00003.package";
+    const Bytes before = ReadFileOrDie(package), annBefore = ReadFileOrDie(annFile);
+    Workspace ws;
+    BuiltInImageLibrary images;
+    CollectingMessageSink messages;
+    ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
+    messages.messages.clear();
+    Character& ann = *CharacterNamed(ws, "Ann");
+    ann.SkillBody = 999;
+    ann.FirstName = "Anna";
+    ann.Modified = true;
+    ws.Current()->Modified = true;
+
+    SetAtomicWriteFaultHookForTesting(FailNthAtomicWriteStage(c.stage, c.nth));
+    SaveOutcome outcome = SaveWorkspace(ws, {images, messages});
+    SetAtomicWriteFaultHookForTesting(nullptr);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(ReadFileOrDie(package), before);
+    EXPECT_EQ(ReadFileOrDie(annFile), annBefore);
+    EXPECT_TRUE(StrayTemporaryFiles(dir.path()).empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const fs::path failed = c.nth == 1 ? package : annFile;
+    EXPECT_NE(messages.messages[0].find(failed.string()), std::string::npos) << messages.messages[0];
+    ASSERT_EQ(outcome.packages.size(), 2u);
+    EXPECT_FALSE(outcome.packages[0].status.ok());
+    EXPECT_FALSE(outcome.packages[1].status.ok());
+    // Every edit stays marked, so the player can save again.
+    EXPECT_TRUE(ann.Modified);
+    EXPECT_TRUE(ws.Current()->Modified);
+    ASSERT_TRUE(SaveWorkspace(ws, {images, messages}).ok());
+    EXPECT_FALSE(ws.HasUnsavedChanges());
+    Workspace reloaded;
+    ASSERT_EQ(OpenAndLoad(reloaded, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
+    EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
+  }
 }
 
 TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
@@ -390,6 +409,64 @@ TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVers
   // Bob's description, not modified, is untouched.
   EXPECT_EQ(*StoredResource(after, kCharacterDescriptionType, 4u),
             DescriptionBytes(plan.characters[1].version, plan.characters[1].id, plan.characters[1].fields));
+}
+
+}  // namespace
+}  // namespace vandrel::test
+
+namespace vandrel::test {
+namespace {
+
+// The package with the stored bytes of each resource that `change` maps to new bytes replaced.
+Bytes WithResources(ByteSpan package, const std::function<std::optional<Bytes>(const IndexEntry&, ByteSpan)>& change) {
+  PackageWriter writer;
+  for (const IndexEntry& e : IndexOf(package)) {
+    ByteSpan stored = package.subspan(e.Offset, e.Size);
+    std::optional<Bytes> replaced = change(e, stored);
+    writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, replaced ? ByteSpan(*replaced) : stored);
+  }
+  return writer.Build();
+}
+
+// Save rewrites only records it read whole: a record that could not be read is carried byte for
+// byte, never rebuilt from what little was read of it, and edits that could only be stored in it
+// are refused.
+TEST(WorkspaceSaveDamagedRecordsTest, RecordsNotReadWholeAreCarriedAsStored) {
+  TempDir dir;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  const fs::path package = WriteNeighborhood(dir.path(), plan);
+  Bytes damagedGenes, damagedTexts;
+  const Bytes source = WithResources(ReadFileOrDie(package), [&](const IndexEntry& e, ByteSpan stored) -> std::optional<Bytes> {
+    if (e.TypeId == kGenePropertySetType && e.InstanceId == 3) {  // Ann's gene set, cut before its end
+      damagedGenes.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
+      return damagedGenes;
+    }
+    if (e.TypeId == kTextSetType) {  // the neighborhood's names, cut inside an entry
+      damagedTexts.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() - 3));
+      return damagedTexts;
+    }
+    return std::nullopt;
+  });
+  WriteFileOrDie(package, source);
+
+  BuiltInImageLibrary images;
+  CollectingMessageSink messages;
+  TempDir settings;
+  Editor editor(Settings::InFile(settings / "settings.ini"), images);
+  GameEnvironment env;
+  env.NeighborhoodsFolder = dir.path();
+  ASSERT_EQ(editor.Open(env, messages), OpenResult::Ready);
+  ASSERT_EQ(editor.OpenNeighborhood("N001", messages).result, LoadResult::Loaded);
+  const CharacterKey ann{"N001_User00003.package"};
+  EXPECT_FALSE(editor.CanEditNeighborhoodTexts());
+  EXPECT_EQ(editor.SetNeighborhoodName("Elsewhere").kind(), StatusKind::Refused);
+  EXPECT_EQ(editor.SetGene(ann, "DomEyeColor", "00000002-0000-0000-0000-000000000000").kind(), StatusKind::Refused);
+  // An edit elsewhere makes Save rebuild the package; both damaged records travel as they were.
+  ASSERT_TRUE(editor.SetField(ann, "SkillBody", 10).ok());
+  ASSERT_TRUE(editor.Save(messages).ok());
+  const Bytes after = ReadFileOrDie(package);
+  EXPECT_EQ(*StoredResource(after, kGenePropertySetType, 3u), damagedGenes);
+  EXPECT_EQ(*StoredResource(after, kTextSetType), damagedTexts);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Editing a neighborhood from the command line: show it, change character fields, household values
 // and the neighborhood's texts. Every change goes through the same loader and saver as the GUI.
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -12,53 +13,39 @@
 #include "environment/Settings.h"
 #include "formats/Texts.h"
 #include "platform/ImageLibrary.h"
-#include "workspace/NeighborhoodLoader.h"
-#include "workspace/WorkspaceSaver.h"
+#include "workspace/Editor.h"
 
 namespace vandrel::cli {
 namespace {
 
-constexpr std::size_t kNeighborhoodNameLimit = 30;
-constexpr std::size_t kNeighborhoodDescriptionLimit = 1000;
-
-// The workspace of one command: the game found, the catalogue scanned, one neighborhood loaded.
+// The workspace of one command: the game found, the catalogue scanned, one neighborhood loaded,
+// all through the editing API the window uses.
 struct OpenedWorkspace {
-  Workspace workspace;
   BuiltInImageLibrary images;
+  std::unique_ptr<Editor> editor;
+  const Workspace& ws() const { return editor->Model(); }
 };
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // Finds the game, scans the catalogue and loads the neighborhood named `folder`. On failure prints
 // the reason and returns the exit code in `exitCode`.
 bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& opened, int& exitCode) {
-  Settings settings = Settings::ForCurrentUser();
-  GameEnvironment env = DiscoverGame(settings, DiscoveryOptionsOf(ctx));
+  opened.editor = std::make_unique<Editor>(Settings::ForCurrentUser(), opened.images);
+  Editor& editor = *opened.editor;
+  const OpenResult result = editor.Open(DiscoveryOptionsOf(ctx), ctx.messages);
+  const GameEnvironment& env = editor.Environment();
   if (env.NeighborhoodsFolder.empty()) {
     exitCode = Fail(ctx, "the game's user-data folder was not found; give it with --user-data DIR");
     return false;
   }
-  Workspace& ws = opened.workspace;
-  ws.UserDataFolder = env.UserDataFolder;
-  ws.NeighborhoodsFolder = env.NeighborhoodsFolder;
-  ws.GameLanguage = static_cast<int>(env.GameLanguage);
-  Catalogue catalogue = ScanCatalogue(env.NeighborhoodsFolder, env.GameLanguage, ctx.messages);
-  if (catalogue.Unreadable) {
+  if (result == OpenResult::Unreadable) {
     exitCode = Fail(ctx, "the neighborhoods folder " + env.NeighborhoodsFolder.string() + " cannot be read");
     return false;
   }
-  ws.Neighborhoods = std::move(catalogue.Items);
-  auto it = std::find_if(ws.Neighborhoods.begin(), ws.Neighborhoods.end(),
-                         [&](const Neighborhood& n) { return Lower(n.FolderName) == Lower(folder); });
-  if (it == ws.Neighborhoods.end()) {
+  if (!editor.PrepareLoad(folder)) {
     exitCode = Fail(ctx, "no neighborhood '" + folder + "' in " + env.NeighborhoodsFolder.string());
     return false;
   }
-  LoadOptions load{opened.images, ctx.messages, settings.Sort(), {}};
-  LoadOutcome outcome = LoadNeighborhood(ws, static_cast<std::size_t>(it - ws.Neighborhoods.begin()), load);
+  LoadOutcome outcome = editor.OpenNeighborhood(folder, ctx.messages);
   switch (outcome.result) {
     case LoadResult::Loaded: return true;
     case LoadResult::NoPackage: exitCode = Fail(ctx, "the neighborhood package of " + folder + " does not exist"); break;
@@ -70,7 +57,7 @@ bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& 
 
 // Saves and reports each file written; the exit code.
 int SaveAndReport(Context& ctx, OpenedWorkspace& opened) {
-  SaveOutcome outcome = SaveWorkspace(opened.workspace, {opened.images, ctx.messages});
+  SaveOutcome outcome = opened.editor->Save(ctx.messages);
   for (const PackageSave& p : outcome.packages)
     if (p.status.ok()) ctx.out << "wrote " << p.path.string() << '\n';
   if (!outcome.ok()) return Fail(ctx, "the save was not complete; see the messages above");
@@ -79,12 +66,12 @@ int SaveAndReport(Context& ctx, OpenedWorkspace& opened) {
 
 std::string FullName(const Character& c) { return DisplayText(c.FirstName) + " " + DisplayText(c.LastName); }
 
-Character* FindCharacter(Context& ctx, Workspace& ws, const std::string& name, int& exitCode) {
-  std::vector<Character*> matches;
-  for (Character& c : ws.Characters) {
+const Character* FindCharacter(Context& ctx, const Workspace& ws, const std::string& name, int& exitCode) {
+  std::vector<const Character*> matches;
+  for (const Character& c : ws.Characters) {
     if (c.FileName == name || FileNameStem(c.FileName) == name) return &c;
   }
-  for (Character& c : ws.Characters)
+  for (const Character& c : ws.Characters)
     if (FullName(c) == name) matches.push_back(&c);
   if (matches.size() == 1) return matches.front();
   if (matches.empty())
@@ -95,16 +82,16 @@ Character* FindCharacter(Context& ctx, Workspace& ws, const std::string& name, i
   return nullptr;
 }
 
-Household* FindHousehold(Context& ctx, Workspace& ws, const std::string& name, int& exitCode) {
-  std::vector<Household*> matches;
-  for (Household& h : ws.Households)
+const Household* FindHousehold(Context& ctx, const Workspace& ws, const std::string& name, int& exitCode) {
+  std::vector<const Household*> matches;
+  for (const Household& h : ws.Households)
     if (HouseholdListText(h) == name) matches.push_back(&h);
   if (matches.empty()) {
     if (auto number = ParseInteger(name); number && *number >= 0) {
-      for (Household& h : ws.Households)
+      for (const Household& h : ws.Households)
         if (h.InstanceId == static_cast<std::uint64_t>(*number)) matches.push_back(&h);
     } else if (auto hex = ParseHex32(name); hex && name.rfind("0x", 0) == 0) {
-      for (Household& h : ws.Households)
+      for (const Household& h : ws.Households)
         if (h.InstanceId == *hex) matches.push_back(&h);
     }
   }
@@ -328,9 +315,9 @@ int RunShow(Context& ctx) {
   int code = kExitFailure;
   if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
   if (json)
-    ShowJson(ctx, opened.workspace);
+    ShowJson(ctx, opened.ws());
   else
-    ShowText(ctx, opened.workspace);
+    ShowText(ctx, opened.ws());
   return kExitOk;
 }
 
@@ -358,37 +345,13 @@ int RunSet(Context& ctx) {
   OpenedWorkspace opened;
   int code = kExitFailure;
   if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
-  Character* character = FindCharacter(ctx, opened.workspace, ctx.args[1], code);
+  const Character* character = FindCharacter(ctx, opened.ws(), ctx.args[1], code);
   if (!character) return code;
-  // Work on a copy; the character changes only when every assignment is accepted.
-  Character edited = *character;
-  for (const auto& [name, value] : assignments) {
-    if (name == "FirstName" || name == "LastName" || name == "Description") {
-      std::string trimmed = TrimBlanks(value);
-      (name == "FirstName" ? edited.FirstName : name == "LastName" ? edited.LastName : edited.Description) = trimmed;
-      continue;
-    }
-    const DescriptionField* field = FindDescriptionField(name);
-    if (!field) return Fail(ctx, "unknown field '" + name + "'");
-    if (!edited.DescriptionFound) return Fail(ctx, "no character description was found for " + edited.FileName);
-    const DescriptionVersion* version = FindDescriptionVersion(edited.Version);
-    if (!version || !FieldPresent(*field, *version))
-      return Fail(ctx, "field " + name + " is not stored in version " + std::to_string(edited.Version) +
-                           " descriptions");
-    if (field->Save == SaveRule::Kept) return Fail(ctx, "field " + name + " is never written back");
-    // The lot job values follow the career: Save clears them when the career changes and otherwise
-    // keeps what the description holds, so a value set here would not be stored.
-    if (field->Save == SaveRule::Career && field->Name != "CareerId")
-      return Fail(ctx, "field " + name + " is written only by a change of CareerId");
-    if (!SetFieldText(edited, *field, value)) {
-      std::string range = field->Range ? " (" + std::to_string(field->Range->Min) + ".." +
-                                             std::to_string(field->Range->Max) + ")"
-                                       : std::string();
-      return Fail(ctx, "'" + value + "' is not a valid value for " + name + range);
-    }
-  }
-  edited.Modified = true;
-  *character = std::move(edited);
+  // Names and the biography are stored as given, without surrounding blanks.
+  for (auto& [name, value] : assignments)
+    if (name == "FirstName" || name == "LastName" || name == "Description") value = TrimBlanks(value);
+  if (Status s = opened.editor->SetFromText(Editor::KeyOf(*character), assignments); !s.ok())
+    return Fail(ctx, s.message());
   return SaveAndReport(ctx, opened);
 }
 
@@ -424,16 +387,25 @@ int RunHousehold(Context& ctx) {
     }
   }
   if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
-  Household* household = FindHousehold(ctx, opened.workspace, ctx.args[1], code);
+  const Household* household = FindHousehold(ctx, opened.ws(), ctx.args[1], code);
   if (!household) return code;
+  Editor& editor = *opened.editor;
+  const std::uint32_t instance = household->InstanceId;
   // Names live in the household's string table; Save never adds one.
-  if ((name || description) && !household->NameFound)
-    return Fail(ctx, "household " + HouseholdListText(*household) +
-                         " has no string table to hold a name or description; nothing was written");
-  if (cash) household->Cash = *cash;
-  if (name) household->Name = *name;
-  if (description) household->Description = *description;
-  household->Modified = true;
+  if (name || description) {
+    if (Editability e = editor.CanEditHouseholdTexts(instance); !e) return Fail(ctx, e.Reason + "; nothing was written");
+  }
+  // Any refusal ends the command before the save, so nothing is written.
+  if (cash)
+    if (Status s = editor.SetHouseholdCash(instance, *cash); !s.ok()) return Fail(ctx, s.message());
+  if (name)
+    if (Status s = editor.SetHouseholdName(instance, *name); !s.ok()) return Fail(ctx, s.message());
+  if (description)
+    if (Status s = editor.SetHouseholdDescription(instance, *description); !s.ok()) return Fail(ctx, s.message());
+  if (!editor.HasUnsavedChanges()) {
+    ctx.out << "nothing changed\n";
+    return kExitOk;
+  }
   return SaveAndReport(ctx, opened);
 }
 
@@ -454,11 +426,8 @@ int RunNeighborhood(Context& ctx) {
     if (!SplitAssignment(ctx.args[i], key, value))
       return UsageError(ctx, "'" + ctx.args[i] + "' is not NAME=VALUE", kNeighborhoodUsage);
     if (key == "name") {
-      if (value.size() > kNeighborhoodNameLimit) return Fail(ctx, "the name is longer than 30 characters");
       name = value;
     } else if (key == "description") {
-      if (value.size() > kNeighborhoodDescriptionLimit)
-        return Fail(ctx, "the description is longer than 1000 characters");
       description = value;
     } else {
       return Fail(ctx, "unknown neighborhood field '" + key + "' (name, description)");
@@ -467,10 +436,15 @@ int RunNeighborhood(Context& ctx) {
   OpenedWorkspace opened;
   int code = kExitFailure;
   if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
-  Neighborhood& n = *opened.workspace.Current();
-  if (name) n.Name = *name;
-  if (description) n.Description = *description;
-  n.Modified = true;
+  Editor& editor = *opened.editor;
+  if (name)
+    if (Status s = editor.SetNeighborhoodName(*name); !s.ok()) return Fail(ctx, s.message());
+  if (description)
+    if (Status s = editor.SetNeighborhoodDescription(*description); !s.ok()) return Fail(ctx, s.message());
+  if (!editor.HasUnsavedChanges()) {
+    ctx.out << "nothing changed\n";
+    return kExitOk;
+  }
   return SaveAndReport(ctx, opened);
 }
 
