@@ -102,8 +102,15 @@ QString ColorScheme::StyleSheet() const {
              "QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTreeWidget { border: 1px solid %1; }"
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QListWidget:focus, QTreeWidget:focus"
              " { border: 1px solid %2; }"
-             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }")
-      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name());
+             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }"
+             // Check boxes and radio buttons: a box that shows on both backgrounds, filled when ticked.
+             "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %1;"
+             " background-color: %3; }"
+             "QRadioButton::indicator { border-radius: 7px; }"
+             "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: %4;"
+             " border: 3px solid %3; outline: 1px solid %1; }"
+             "QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: %2; }")
+      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name(), BackColor.name(), TextColor.name());
 }
 
 void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -100,6 +101,9 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
     pageButtons_.push_back(findChild<QPushButton*>(QString::fromUtf8(slot.Button.data(), slot.Button.size())));
   BuildPages();
   NameControlsFromLabels(this);
+  // The lists' rows are longer than the closed lists are wide: the drop-downs show them whole.
+  ui->cbUserName->view()->setMinimumWidth(420);
+  ui->cbNeighborhood->view()->setMinimumWidth(360);
   QFont byline = ui->lblByline->font();
   byline.setPointSize(7);
   ui->lblByline->setFont(byline);
