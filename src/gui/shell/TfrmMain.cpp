@@ -270,8 +270,9 @@ QPushButton* TfrmMain::PageButton(const QString& buttonName) const {
 }
 
 Page* TfrmMain::ShownPage() const {
+  // The page shown in the content area, whether or not the window itself is on screen.
   for (Page* page : pages_)
-    if (page->isVisible()) return page;
+    if (!page->isHidden()) return page;
   return nullptr;
 }
 
