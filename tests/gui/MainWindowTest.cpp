@@ -123,6 +123,7 @@ class MainWindowTest : public QObject {
   void householdsWithoutStringTableCannotBeRenamed();
   void restoringTheOpenNeighborhoodAsksAboutUnsavedChanges();
   void theAboutLinkOpensTheUserGuide();
+  void changingTheBackupLocationOffersTheBackupsForMoving();
 };
 
 void MainWindowTest::startPreselectsTheNeighborhoodOfTheSettingAndOpensIt() {
@@ -675,6 +676,36 @@ void MainWindowTest::theAboutLinkOpensTheUserGuide() {
   QCOMPARE(opener.opened.first(), QUrl::fromLocalFile(guide));
   QVERIFY(h.Find<QLabel>("lblCaption")->text().startsWith(QStringLiteral("Vandrel Version: ")));
   QVERIFY(h.Find<QLabel>("lblCaption")->text().contains(QStringLiteral("  (Build ")));
+}
+
+void MainWindowTest::changingTheBackupLocationOffersTheBackupsForMoving() {
+  GuiHarness h;
+  const fs::path package = h.Write(TypicalNeighborhood());
+  h.Start();
+  h.Click("btnBackup");
+  h.Click("btnBackup");  // most likely the same second: replaces the first
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(h.Backups())) names.push_back(e.path().filename().string());
+  QVERIFY(!names.empty());
+  const fs::path moved = h.Root() / "elsewhere";
+  fs::create_directories(moved);
+  h.prompts.Folder(moved);
+  for (std::size_t i = 0; i < names.size(); ++i) h.prompts.Answer(true);
+  h.Click("btnArchiveLoc");
+  QCOMPARE(h.prompts.folderStarts.back(), h.Backups());
+  QCOMPARE(h.Config().ArchiveLoc(), moved.string());
+  for (const std::string& name : names) {
+    QVERIFY(fs::exists(moved / name / package.filename()));
+    QVERIFY(!fs::exists(h.Backups() / name));
+  }
+  // The page is shown again with the tree read from the new place.
+  auto* tree = h.Find<QTreeWidget>("tvNGBD");
+  QVERIFY(FindNode(tree, QString::fromStdString(names.front()), 2));
+  QVERIFY(h.Window().PageOf("btnNeighborhood")->isVisible());
+  // Show Path on a backup names its folder in the new place.
+  tree->setCurrentItem(FindNode(tree, QString::fromStdString(names.front()), 2));
+  Trigger(static_cast<gui::NeighborhoodPage*>(h.Window().PageOf("btnNeighborhood"))->BackupMenu(), "mNGBDShowPath");
+  QCOMPARE(h.messages.messages.back(), (moved / names.front()).string());
 }
 
 int RunMainWindowTests(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "environment/Catalogue.h"
+#include "gui/shell/BackupActions.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
@@ -242,23 +243,12 @@ bool NeighborhoodPage::eventFilter(QObject* watched, QEvent* event) {
   return Page::eventFilter(watched, event);
 }
 
-BackupContext NeighborhoodPage::Context(MessageSink& sink, Prompts& questions) const {
-  return BackupContext{editor().Environment(), editor().Config(), sink, questions};
-}
-
 void NeighborhoodPage::btnBackupClick() {
-  const Neighborhood* open = editor().Current();
-  if (!open || Filling()) return;
-  const Neighborhood record = *open;
-  Editor& ed = editor();
-  frame().RunLongWork(
-      [&ed, record](MessageSink& sink, Prompts& questions) {
-        BackupNeighborhood(BackupContext{ed.Environment(), ed.Config(), sink, questions}, record, LocalTimeNow());
-      },
-      [this] {
-        FillGuard guard(*this);
-        RebuildTree();
-      });
+  if (!editor().Current() || Filling()) return;
+  RunBackup(frame(), editor(), [this] {
+    FillGuard guard(*this);
+    RebuildTree();
+  });
 }
 
 void NeighborhoodPage::mNGBDRestoreClick() {
@@ -268,30 +258,18 @@ void NeighborhoodPage::mNGBDRestoreClick() {
     return;
   }
   const Neighborhood* open = editor().Current();
-  const std::string openFolder = open ? open->FolderName : std::string();
   const std::string target = BackupOwner(node.Text);
-  auto restore = [this, node, openFolder, target] {
-    auto catalogue = std::make_shared<Catalogue>();
-    catalogue->Items = editor().Neighborhoods();
-    auto outcome = std::make_shared<RestoreOutcome>();
-    Editor& ed = editor();
-    frame().RunLongWork(
-        [&ed, node, openFolder, catalogue, outcome](MessageSink& sink, Prompts& questions) {
-          *outcome = RestoreBackup(BackupContext{ed.Environment(), ed.Config(), sink, questions}, node, *catalogue,
-                                   openFolder);
-        },
-        [this, catalogue, outcome, target] {
-          if (outcome->AddedToCatalogue)
-            if (const Neighborhood* added = catalogue->Find(target)) editor().AddNeighborhood(*added);
-          {
-            FillGuard guard(*this);
-            RebuildTree();
-          }
-          if (outcome->ReloadOpen && outcome->Status == RestoreStatus::Restored) frame().OpenNeighborhood(target);
-        });
+  auto restore = [this, node] {
+    RunRestore(frame(), editor(), node, [this](const RestoreOutcome& outcome) {
+      {
+        FillGuard guard(*this);
+        RebuildTree();
+      }
+      if (outcome.ReloadOpen && outcome.Status == RestoreStatus::Restored) frame().OpenNeighborhood(outcome.FolderName);
+    });
   };
   // Restoring the open neighborhood replaces what is loaded: unsaved changes are saved or dropped first.
-  if (!openFolder.empty() && openFolder == target) frame().ConfirmUnsaved(restore, {});
+  if (open && open->FolderName == target) frame().ConfirmUnsaved(restore, {});
   else restore();
 }
 
@@ -301,33 +279,21 @@ void NeighborhoodPage::mNGBDDeleteClick() {
     messages().Show(kSelectBackupMessage);
     return;
   }
-  std::optional<Neighborhood> open;
-  if (editor().Current()) open = *editor().Current();
-  Editor& ed = editor();
-  frame().RunLongWork(
-      [&ed, node, open](MessageSink& sink, Prompts& questions) {
-        DeleteBackup(BackupContext{ed.Environment(), ed.Config(), sink, questions}, node, open ? &*open : nullptr);
-      },
-      [this] {
-        FillGuard guard(*this);
-        RebuildTree();
-      });
+  RunDeleteBackup(frame(), editor(), node, [this] {
+    FillGuard guard(*this);
+    RebuildTree();
+  });
 }
 
 void NeighborhoodPage::mNGBDShowPathClick() {
-  const BackupNode node = SelectedNode();
   NullMessageSink none;
-  messages().Show(BackupPathOf(Context(none, prompts()), node).string());
+  const BackupContext context{editor().Environment(), editor().Config(), none, prompts()};
+  messages().Show(BackupPathOf(context, SelectedNode()).string());
 }
 
 void NeighborhoodPage::btnArchiveLocClick() {
   if (Filling()) return;
-  Editor& ed = editor();
-  frame().RunLongWork(
-      [&ed](MessageSink& sink, Prompts& questions) {
-        ChangeBackupLocation(BackupContext{ed.Environment(), ed.Config(), sink, questions});
-      },
-      [this] { frame().ShowPage(QStringLiteral("btnNeighborhood")); });
+  RunChangeBackupLocation(frame(), editor(), [this] { frame().ShowPage(QStringLiteral("btnNeighborhood")); });
 }
 
 }  // namespace vandrel::gui

@@ -57,7 +57,6 @@ class NeighborhoodPage : public Page {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  BackupContext Context(MessageSink& messages, Prompts& prompts) const;
   BackupNode SelectedNode() const;
   void RebuildTree();
   void ShowPicture();
