@@ -7,6 +7,7 @@
 #include "formats/Texts.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
+#include "workspace/Cloning.h"
 #include "workspace/NeighborhoodLoader.h"
 
 namespace vandrel {
@@ -177,6 +178,11 @@ class ReplaceGroup {
 
   std::vector<Kept> kept_;
 };
+
+std::string BodyNotClonedMessage(const Character& character, const Status& why) {
+  return "The body of " + DisplayText(character.FirstName) + " " + DisplayText(character.LastName) +
+         " was not replaced: " + why.message() + "\r\nThe character keeps its own body.";
+}
 
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
@@ -361,6 +367,16 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   std::vector<Planned> planned{{job.Record.PackagePath, nullptr}};
   for (Character& character : job.Data.Characters)
     if (character.Modified) planned.push_back({job.Data.CharactersFolder / character.FileName, &character});
+  // A body is never lost: a clone source that cannot give a whole body (it went, it is damaged, or it
+  // lacks a body type) is dropped, and the character keeps its own body.
+  for (Planned& p : planned) {
+    if (!p.character || p.character->CloneSource.empty()) continue;
+    if (Status body = CheckBodySource(p.character->CloneSource); !body.ok()) {
+      messages.Show(BodyNotClonedMessage(*p.character, body));
+      p.character->CloneSource.clear();
+      p.character->ClonePending = false;
+    }
+  }
   const std::size_t total = planned.size() * 2;
   std::size_t done = 0;
   auto step = [&] {

@@ -272,26 +272,47 @@ TEST_F(WorkspaceSaveTest, CharacterPackageRebuild) {
   EXPECT_EQ(bobProps.EyeColor, std::string(36, 'e'));
 }
 
+// A donor package holding all nine body types (the fixture's packages hold two of them), or all but
+// the type `missing` (0 for none).
+Bytes DonorPackage(const CharacterPlan& plan, std::uint32_t missing = 0) {
+  const Bytes base = CharacterPackage(plan);
+  PackageWriter writer;
+  std::vector<std::uint32_t> present;
+  for (const IndexEntry& e : IndexOf(base)) {
+    if (e.TypeId == kCompressionDirectoryType || e.TypeId == missing) continue;
+    Bytes data;
+    NullMessageSink quiet;
+    EXPECT_EQ(ExtractResource(base, e, data, quiet), ExtractResult::Ok);
+    writer.Add({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, data, true);
+    present.push_back(e.TypeId);
+  }
+  for (std::uint32_t type : kBodyResourceTypes)
+    if (type != missing && std::find(present.begin(), present.end(), type) == present.end())
+      writer.Add(type, 1, 1, AsBytes("body part " + TypeText(type)), true);
+  return writer.Build();
+}
+
 TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
   Open(TypicalNeighborhood());
   // The donor: a package with its own body resources, a thumbnail and a property set.
   CharacterPlan donorPlan = plan_.characters[1];
   donorPlan.skin = std::string(36, 'D');
-  donorPlan.compressed = true;
   const fs::path donor = dir_.path() / "donor.package";
-  WriteFileOrDie(donor, CharacterPackage(donorPlan));
+  WriteFileOrDie(donor, DonorPackage(donorPlan));
   const Bytes donorBefore = ReadFileOrDie(donor);
   Character& ann = Named("Ann");
   ann.CloneSource = donor.string();
   ann.ClonePending = true;
   ann.Modified = true;
   ASSERT_TRUE(Save().ok());
+  EXPECT_TRUE(messages_.messages.empty());
   EXPECT_EQ(ReadFileOrDie(donor), donorBefore);  // the donor is read, never written
   const Bytes annPackage = ReadFileOrDie(CharacterFile("N001_User00003.package"));
   std::vector<std::string> types;
   for (const IndexEntry& e : IndexOf(annPackage)) types.push_back(TypeText(e.TypeId));
-  // Own resources not replaced, in order, then the donor's body types (its property set first).
-  EXPECT_EQ(types, (std::vector<std::string>{"4F424A44", "EBFEE342", "43545353", "AC598EAC", "CCCEF852"}));
+  // Own resources not replaced, in order, then the donor's body types in its own order.
+  EXPECT_EQ(types, (std::vector<std::string>{"4F424A44", "EBFEE342", "43545353", "AC598EAC", "CCCEF852", "AC506764",
+                                             "EBCF3E27", "AC4F8687", "7BA3838C", "49596978", "E519C933", "FC6EB1F7"}));
   CharacterProperties props;
   ReadCharacterProperties(*StoredResource(annPackage, kCharacterPropertiesType), props);
   EXPECT_EQ(props.SkinColor, std::string(36, 's'));  // patched with Ann's own colour text
@@ -300,8 +321,27 @@ TEST_F(WorkspaceSaveTest, CloneTakesTheDonorsBodyResources) {
   EXPECT_EQ(ann.Picture->Pixels, PlaceholderPicture()->pixels);
 }
 
-// A refused write leaves the file byte for byte as it was (a compressed package is not even
-// flattened), the failure names the file, the flags stay set and the next package is still saved.
+// A body is never lost: a clone source that lacks a body type by the time Save runs is dropped, the
+// character keeps its own body, and the player is told.
+TEST_F(WorkspaceSaveTest, CloneFromAnIncompleteSourceKeepsTheOwnBody) {
+  Open(TypicalNeighborhood());
+  const fs::path donor = dir_.path() / "donor.package";
+  WriteFileOrDie(donor, DonorPackage(plan_.characters[1], 0xE519C933));
+  const Bytes annBefore = ReadFileOrDie(CharacterFile("N001_User00003.package"));
+  Character& ann = Named("Ann");
+  ann.CloneSource = donor.string();
+  ann.ClonePending = true;
+  ann.Modified = true;
+  ASSERT_TRUE(Save().ok());
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_NE(messages_.messages[0].find("keeps its own body"), std::string::npos) << messages_.messages[0];
+  const Bytes annAfter = ReadFileOrDie(CharacterFile("N001_User00003.package"));
+  EXPECT_EQ(*StoredResource(annAfter, kBodyType), *StoredResource(annBefore, kBodyType));
+  EXPECT_FALSE(StoredResource(annAfter, 0xAC506764));
+  EXPECT_TRUE(ann.CloneSource.empty());
+  EXPECT_FALSE(ann.ClonePending);
+}
+
 // A save is all or nothing across its files: a failure at any step, while a temporary file is
 // written or while the files are renamed into place, leaves every file as it was and no temporary
 // file behind, and keeps every edit for another try.

@@ -1,6 +1,5 @@
-// Clone files (".clone"): a package whose resources are the attribute sections of one character
-// (type 4B4C4F4E, the section number as the group, instance 0), followed by the character's body
-// resources. Header: "DBPF", 1, 1, zeros, 7 at 32, the index fields, 2 at 60, zeros.
+// Clone files of the demo game, written by the program's own clone file writer (formats/CloneFile.h)
+// from a demo character's description, names, genes and body resources.
 #pragma once
 
 #include <cstdint>

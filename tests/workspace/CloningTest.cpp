@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "EditorFixture.h"
+#include "formats/ResourceTypes.h"
+#include "package/PackageWriter.h"
+#include "platform/FileIo.h"
+#include "workspace/Cloning.h"
+
+namespace vandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rewrites a character package so that it holds all nine body types (leaving out `without`).
+void GiveWholeBody(const fs::path& file, std::uint32_t without = 0) {
+  const Bytes old = ReadFileOrDie(file);
+  std::vector<IndexEntry> entries;
+  const std::int32_t entrySize = ReadIndex(old, entries);
+  PackageWriter writer(entrySize);
+  NullMessageSink quiet;
+  for (const IndexEntry& e : entries) {
+    if (e.TypeId == kCompressionDirectoryType || e.TypeId == without) continue;
+    Bytes data;
+    ExtractResource(old, e, data, quiet);
+    writer.Add({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, data);
+  }
+  std::uint32_t n = 0;
+  for (std::uint32_t type : kBodyResourceTypes) {
+    const bool present = std::any_of(entries.begin(), entries.end(), [&](const IndexEntry& e) { return e.TypeId == type; });
+    if (!present && type != without) writer.Add(type, 0x7FD46CD0, 0x100 + n, Bytes(40 + n, static_cast<std::uint8_t>(n)));
+    ++n;
+  }
+  WriteFileOrDie(file, writer.Build());
+}
+
+class CloningTest : public ::testing::Test {
+ protected:
+  // University and Nightlife: every group but Hobbies and Need Decay is shown.
+  explicit CloningTest(const Packs& packs = {true, true}) : f(Plan(), packs) {
+    for (const Character& c : f.model().Characters) GiveWholeBody(f.CharactersFolder() / c.FileName);
+  }
+  static NeighborhoodPlan Plan() {
+    NeighborhoodPlan plan = TypicalNeighborhood();
+    CharacterDescription& ann = plan.characters[0].fields;
+    ann.Neat = 900;
+    ann.Zodiac = 7;
+    ann.AspirationLevel = 1100;
+    ann.SkillLogic = 640;
+    ann.MajorId = {9, 9, 9, 9};
+    ann.AtUniversity = 1;
+    ann.AttractionTraits = {1, 2, 3, 4};
+    ann.Talent = 209;
+    ann.NeedDecay[kNeedFun] = 24;
+    plan.characters[0].skin = std::string(36, 'S');
+    plan.characters[0].hair = std::string(36, 'H');
+    plan.characters[0].eye = std::string(36, 'E');
+    return plan;
+  }
+  fs::path Package(const std::string& first) { return f.CharactersFolder() / f.Named(first).FileName; }
+
+  // Writes Ann's clone file through Create A Clone and returns its path.
+  fs::path ExportAnn() {
+    ScriptedPrompts prompts;
+    const fs::path target = f.dir() / "out" / "Ann.clone";
+    fs::create_directories(target.parent_path());
+    prompts.Folder(target);
+    EXPECT_TRUE(CreateAClone(f.editor(), f.Key("Ann"), prompts));
+    return target;
+  }
+
+  EditorFixture f;
+  CollectingMessageSink messages;
+};
+
+TEST_F(CloningTest, CreateACloneWritesSectionsAndBodyFromAFlattenedCopy) {
+  for (const char* who : {"Ann", "Cid"}) {  // 24-byte and 20-byte index entries
+    const Bytes before = ReadFileOrDie(Package(who));
+    ScriptedPrompts prompts;
+    const fs::path target = f.dir() / (std::string(who) + ".clone");
+    prompts.Folder(f.dir() / (std::string(who) + ".CLONE"));
+    ASSERT_TRUE(CreateAClone(f.editor(), f.Key(who), prompts));
+    EXPECT_EQ(prompts.proposedNames.back(), std::string(who) + (who[0] == 'A' ? "Lee" : "Marsh") + ".clone");
+    EXPECT_EQ(prompts.filters.back(), kCreateCloneFilter);
+    EXPECT_EQ(ReadFileOrDie(Package(who)), before) << "the game's package is never rewritten";
+
+    const Bytes clone = ReadFileOrDie(target);
+    EXPECT_EQ(ToString(ByteSpan(clone).first(4)), "DBPF");
+    EXPECT_EQ(LoadLE32(clone.data() + 32), 7u);
+    EXPECT_EQ(LoadLE32(clone.data() + 60), 2u);
+    std::vector<IndexEntry> entries;
+    ASSERT_EQ(ReadIndex(clone, entries), who[0] == 'A' ? kIndexEntrySize24 : kIndexEntrySize20);
+    std::vector<std::uint32_t> sections, body;
+    for (const IndexEntry& e : entries) (e.TypeId == kCloneSectionType ? sections : body).push_back(e.TypeId == kCloneSectionType ? e.GroupId : e.TypeId);
+    std::vector<std::uint32_t> expected{1, 2, 3, 4, 5, 6, 7, 8, 9, 0x100};
+    if (who[0] == 'A') expected.push_back(0x104);  // Cid has no gene set
+    expected.insert(expected.end(), {0x102, 0x105, 0x106});
+    EXPECT_EQ(sections, expected) << who;
+    EXPECT_EQ(body.size(), 9u) << who;
+    const CloneReadResult read = ReadCloneFile(clone);
+    ASSERT_TRUE(read.status.ok());
+    EXPECT_TRUE(read.file.HasWholeBody());
+  }
+  EXPECT_EQ(f.editor().Config().ClonePath(), (f.dir().path() / "").string());
+  EXPECT_FALSE(f.editor().HasUnsavedChanges());
+}
+
+TEST_F(CloningTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
+  const fs::path target = f.dir() / "Ann.clone";
+  WriteFileOrDie(target, AsBytes("mine"));
+  ScriptedPrompts no;
+  no.Folder(target).Answer(false);
+  EXPECT_EQ(CreateAClone(f.editor(), f.Key("Ann"), no).kind(), StatusKind::Cancelled);
+  EXPECT_EQ(no.questions, (std::vector<std::string>{"\"Ann.clone\" already exists, Do you wish to replace this file?"}));
+  EXPECT_EQ(ToString(ReadFileOrDie(target)), "mine");
+  ScriptedPrompts yes;
+  yes.Folder(target).Answer(true);
+  ASSERT_TRUE(CreateAClone(f.editor(), f.Key("Ann"), yes));
+  EXPECT_NE(ToString(ReadFileOrDie(target)), "mine");
+  // Without a ClonePath the chooser starts in the documents folder's clone folder, made for it.
+  f.editor().Config().SetClonePath("").IgnoreError();
+  ScriptedPrompts cancel;
+  EXPECT_EQ(CreateAClone(f.editor(), f.Key("Ann"), cancel).kind(), StatusKind::Cancelled);
+  EXPECT_EQ(cancel.folderStarts.back(), f.dir() / "Documents" / "Orrindale" / "Clones");
+  EXPECT_TRUE(fs::is_directory(cancel.folderStarts.back()));
+}
+
+TEST_F(CloningTest, GetACloneRoundTrip) {
+  const fs::path file = ExportAnn();
+  CloneGroups all;
+  for (const CloneGroupBox& box : CloneGroupBoxes()) all.*(box.Group) = true;
+  ScriptedPrompts prompts;
+  prompts.Folder(file);
+  ASSERT_TRUE(GetAClone(f.editor(), f.Key("Bob"), all, prompts, messages)) << messages.messages.size();
+  EXPECT_EQ(prompts.filters.back(), kGetCloneFilter);
+  const Character& ann = f.Named("Ann");
+  const Character* bob = nullptr;
+  for (const Character& c : f.model().Characters)
+    if (c.FileName == "N001_User00004.package") bob = &c;
+  ASSERT_TRUE(bob);
+  EXPECT_EQ(bob->FirstName, "Ann");
+  EXPECT_EQ(bob->LastName, "Lee");
+  EXPECT_EQ(bob->Neat, 900);
+  EXPECT_EQ(bob->Zodiac, 7);
+  EXPECT_EQ(bob->SkillLogic, 640);
+  EXPECT_EQ(bob->MajorId, (Id4{9, 9, 9, 9}));
+  EXPECT_EQ(bob->AttractionTraits, (Id4{1, 2, 3, 4}));
+  EXPECT_EQ(bob->AspirationLevel, 1100);
+  EXPECT_EQ(bob->Talent, 0);           // Hobbies is hidden without Free Time, and Bob (v42) has no hobbies
+  EXPECT_EQ(bob->PropAge, 64);         // section 6 gave 8, then the university section 64
+  EXPECT_EQ(bob->PropSkinColor, ann.PropSkinColor);
+  EXPECT_NE(bob->PropHairColor, ann.PropHairColor);  // the gene section's hair text is not taken
+  EXPECT_EQ(f.model().DnaOf(*bob)->SkinTone, f.model().DnaOf(ann)->SkinTone);
+  EXPECT_EQ(bob->CloneSource, file.string());
+  EXPECT_TRUE(bob->ClonePending && bob->ThumbnailStale && bob->Modified);
+  EXPECT_EQ(f.editor().Config().ClonePath(), (file.parent_path() / "").string());
+}
+
+TEST_F(CloningTest, DamagedOrBodilessFilesLeaveTheCharacterAsItWas) {
+  const fs::path file = ExportAnn();
+  const Bytes whole = ReadFileOrDie(file);
+  const fs::path cut = f.dir() / "cut.clone";
+  WriteFileOrDie(cut, Bytes(whole.begin(), whole.end() - 7));
+  const fs::path noBody = f.dir() / "nobody.clone";
+  WriteFileOrDie(noBody, whole);
+  GiveWholeBody(noBody, 0x7BA3838C);  // the same file without one body type
+  CloneGroups groups;
+  groups.Personality = true;
+
+  EXPECT_EQ(ImportClone(f.editor(), f.Key("Bob"), cut, groups, messages).kind(), StatusKind::Damaged);
+  const Status refused = ImportClone(f.editor(), f.Key("Bob"), noBody, groups, messages);
+  EXPECT_EQ(refused.kind(), StatusKind::Refused);
+  EXPECT_NE(refused.message().find("7BA3838C"), std::string::npos) << refused.message();
+  EXPECT_FALSE(f.Named("Bob").Modified);
+  EXPECT_NE(f.Named("Bob").Neat, 900);
+  EXPECT_TRUE(f.Named("Bob").CloneSource.empty());
+
+  // Without Body the attributes are still taken, and the body stays.
+  groups.Body = false;
+  ASSERT_TRUE(ImportClone(f.editor(), f.Key("Bob"), noBody, groups, messages));
+  EXPECT_EQ(f.Named("Bob").Neat, 900);
+  EXPECT_TRUE(f.Named("Bob").CloneSource.empty());
+  EXPECT_FALSE(f.Named("Bob").ClonePending);
+
+  // A package gives only a body, and only a whole one.
+  GiveWholeBody(Package("Cid"), 0xAC506764);
+  groups.Body = true;
+  EXPECT_EQ(ImportClone(f.editor(), f.Key("Bob"), Package("Cid"), groups, messages).message(), kNotABodyPackageMessage);
+  ASSERT_TRUE(ImportClone(f.editor(), f.Key("Bob"), Package("Ann"), groups, messages));
+  EXPECT_EQ(messages.messages.back(), kBodyImportedMessage);
+  EXPECT_EQ(f.Named("Bob").CloneSource, Package("Ann").string());
+  EXPECT_EQ(CheckBodySource(Package("Cid")).kind(), StatusKind::Damaged);
+  EXPECT_EQ(CheckBodySource(f.dir() / "none.package").kind(), StatusKind::NotFound);
+  EXPECT_TRUE(CheckBodySource(Package("Ann")));
+}
+
+TEST_F(CloningTest, DirectCloneAndChainsOfPendingClones) {
+  CloneGroups genes;  // Body and Genes
+  const std::string annSkin = f.Named("Ann").PropSkinColor;
+  ASSERT_TRUE(DirectClone(f.editor(), f.Key("Bob"), f.Key("Ann"), genes, messages));
+  const Character& bob = f.Named("Bob");
+  EXPECT_EQ(bob.PropHairColor, f.Named("Ann").PropHairColor);
+  EXPECT_EQ(bob.PropEyeColor, f.Named("Ann").PropEyeColor);
+  EXPECT_NE(bob.PropSkinColor, annSkin);  // the skin colour text is not copied
+  EXPECT_EQ(bob.CloneSource, Package("Ann").string());
+  EXPECT_TRUE(f.model().DnaOf(bob)->Modified);
+
+  // Bob waits for a body: he is no source, and Ann (his source) gets no new body before Save.
+  const CloningPage page = OpenCloningPage(f.model(), f.editor().InstalledPacks(), f.Named("Cid"));
+  ASSERT_EQ(page.Sources.size(), 1u);
+  EXPECT_EQ(page.Sources[0].Key, f.Key("Ann"));
+  EXPECT_EQ(OpenCloningPage(f.model(), f.editor().InstalledPacks(), f.Named("Bob")).PreviousCloneMessage, kCloneInProgressMessage);
+  EXPECT_EQ(DirectClone(f.editor(), f.Key("Cid"), f.Key("Bob"), genes, messages).kind(), StatusKind::Refused);
+  EXPECT_EQ(ImportClone(f.editor(), f.Key("Cid"), Package("Bob"), genes, messages).kind(), StatusKind::Refused);
+  const Status chained = DirectClone(f.editor(), f.Key("Ann"), f.Key("Cid"), genes, messages);
+  EXPECT_EQ(chained.kind(), StatusKind::Refused);
+  EXPECT_FALSE(f.Named("Ann").Modified);
+  EXPECT_FALSE(f.Named("Cid").Modified);
+}
+
+TEST(CloningNamesTest, FileNamesFromCharacterNames) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"Ann", "Lee", "AnnLee.clone"},   {" Ann ", " Lee", "AnnLee.clone"}, {"A/B\\C", "D:E*?", "ABCDE.clone"},
+      {"", "", "Clone.clone"},          {"..", "  ", "Clone.clone"},       {"con", "", "con_.clone"},
+      {"Zoë", "<Ünal>", "ZoëÜnal.clone"}};
+  for (const auto& [first, last, name] : cases) EXPECT_EQ(CloneFileName(first, last), name) << first << last;
+}
+
+class CloningFreeTimeTest : public CloningTest {
+ protected:
+  CloningFreeTimeTest() : CloningTest(Packs::All()) {}
+};
+
+TEST_F(CloningFreeTimeTest, HobbiesAndNeedsFollowTheirOwnBoxesAndNoAspirationSection) {
+  const fs::path file = ExportAnn();
+  std::vector<IndexEntry> entries;
+  ReadIndex(ReadFileOrDie(file), entries);
+  for (const IndexEntry& e : entries) EXPECT_FALSE(e.TypeId == kCloneSectionType && e.GroupId == kCloneAspiration);
+
+  CloneGroups groups;
+  groups.Body = groups.Genes = false;
+  groups.Attraction = true;
+  groups.Aspiration = true;  // hidden with Free Time: counts as unchecked
+  ASSERT_TRUE(ImportClone(f.editor(), f.Key("Cid"), file, groups, messages));
+  EXPECT_FALSE(f.Named("Cid").Modified);  // version 32 holds no attraction bytes: nothing to store
+
+  // Ann changes after her clone was made; each section comes back with its own box only.
+  ASSERT_TRUE(f.editor().SetField(f.Key("Ann"), "Talent", 0));
+  ASSERT_TRUE(f.editor().SetField(f.Key("Ann"), "NeedDecayFun", 0));
+  ASSERT_TRUE(f.editor().SetField(f.Key("Ann"), "AspirationLevel", 5));
+  ASSERT_TRUE(f.editor().SetIdField(f.Key("Ann"), *FindDescriptionField("AttractionTraits"), Id4{}));
+  groups.Attraction = false;
+  groups.Hobbies = true;
+  ASSERT_TRUE(ImportClone(f.editor(), f.Key("Ann"), file, groups, messages));
+  EXPECT_EQ(f.Named("Ann").Talent, 209);
+  EXPECT_EQ(f.Named("Ann").NeedDecay[kNeedFun], 0);
+  EXPECT_EQ(f.Named("Ann").AttractionTraits, Id4{});
+  EXPECT_EQ(f.Named("Ann").AspirationLevel, 5);
+  groups.Hobbies = false;
+  groups.Needs = true;
+  ASSERT_TRUE(ImportClone(f.editor(), f.Key("Ann"), file, groups, messages));
+  EXPECT_EQ(f.Named("Ann").NeedDecay[kNeedFun], 24);
+  EXPECT_EQ(f.Named("Ann").AttractionTraits, Id4{});
+}
+
+}  // namespace
+}  // namespace vandrel::test
