@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the program and runs its main job: shows the neighborhoods of the game it finds, or of the
-# demo game folder (generated into build/demo-game) when no game is installed here.
-# Extra arguments are passed to vandrel-cli before the command (for example --wine-prefix DIR).
+# Builds the program and opens the editor on the game it finds, or on the demo game folder
+# (generated into build/demo-game) when no game is installed here. Without a display it says so and
+# shows the neighborhood through the command line instead.
+# Extra arguments are passed to the program (for example --wine-prefix DIR).
 source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
 vandrel_build
 cli="$VANDREL_ROOT/build/tools/cli/vandrel-cli"
+editor="$VANDREL_ROOT/build/bin/vandrel"
 
 where=("$@")
 if [ ${#where[@]} -eq 0 ] && ! "$cli" neighborhoods >/dev/null 2>&1; then
@@ -18,6 +20,15 @@ if [ ${#where[@]} -eq 0 ] && ! "$cli" neighborhoods >/dev/null 2>&1; then
   where=(--wine-prefix "$demo")
 fi
 
+if [ -x "$editor" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  echo "== Opening the editor (${where[*]:-the game found})"
+  exec "$editor" "${where[@]}"
+fi
+
+echo "No display here (DISPLAY and WAYLAND_DISPLAY are unset), so the editor window cannot open."
+echo "Showing the neighborhood through the command line instead; with a display, ./run.sh opens the editor"
+echo "(or try: xvfb-run -a build/bin/vandrel ${where[*]})."
+echo
 "$cli" "${where[@]}" environment
 echo
 "$cli" "${where[@]}" neighborhoods

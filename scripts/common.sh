@@ -2,7 +2,8 @@
 set -euo pipefail
 
 VANDREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-VANDREL_PACKAGES=(cmake g++ make pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core)
+VANDREL_PACKAGES=(cmake g++ make pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-liberation2 fonts-dejavu-core)
 # The Windows cross build and the Wine that runs its tests (scripts/windows-tests.sh).
 VANDREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
 

@@ -1,0 +1,162 @@
+// The window's speed on a 1,000-character neighborhood, offscreen:
+//   - switching to another character and filling the current page (median and worst, in ms);
+//   - the longest time the window's event loop went without running during a load and a save.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/gui/WindowBench [characters]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "WorkspaceFixture.h"
+#include "base/MessageSink.h"
+#include "base/Prompts.h"
+#include "gui/shell/TfrmMain.h"
+
+using namespace vandrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+test::NeighborhoodPlan LargeNeighborhood(int count) {
+  test::NeighborhoodPlan plan;
+  plan.name = "Benchmark Bay";
+  const test::CharacterPlan model = test::TypicalNeighborhood().characters.front();
+  std::vector<Id4> members;
+  for (int i = 0; i < count; ++i) {
+    test::CharacterPlan c = model;
+    char name[64];
+    std::snprintf(name, sizeof name, "N001_User%05d.package", i + 1);
+    c.fileName = name;
+    c.first = "First" + std::to_string(i);
+    c.last = "Last" + std::to_string(count - i);
+    c.id = {static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8), 0x42, 0x17};
+    c.instance = static_cast<std::uint32_t>(i + 1);
+    c.fields.FamilyNumber = static_cast<std::int16_t>(1 + i % 50);
+    c.fields.SkillBody = static_cast<std::int16_t>(i % 1000);
+    c.thumbnails = {test::ThumbnailPlan{1, 128, static_cast<std::uint8_t>(i % 200)}};
+    plan.characters.push_back(c);
+  }
+  for (int h = 0; h < 50; ++h) {
+    test::HouseholdPlan household;
+    household.instance = static_cast<std::uint32_t>(h + 1);
+    household.name = "Family " + std::to_string(h + 1);
+    for (int i = h; i < count; i += 50) household.members.push_back(plan.characters[static_cast<std::size_t>(i)].id);
+    plan.households.push_back(household);
+  }
+  return plan;
+}
+
+// Records the longest gap between runs of the event loop while `busy` holds.
+struct LoopWatch {
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 worst = 0;
+  QTimer timer;
+  LoopWatch() {
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      const qint64 now = clock.nsecsElapsed();
+      worst = std::max(worst, now - last);
+      last = now;
+    });
+  }
+  void Start() {
+    worst = 0;
+    clock.start();
+    last = 0;
+    timer.start();
+  }
+  double StopMs() {
+    timer.stop();
+    return worst / 1e6;
+  }
+};
+
+void WaitIdle(gui::TfrmMain& window) {
+  while (window.Busy()) QTest::qWait(1);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  test::TempDir dir;
+  const fs::path home = dir / "home";
+  for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    const fs::path p = std::string(var) == "HOME" ? home : home / var;
+    fs::create_directories(p);
+    ::setenv(var, p.c_str(), 1);
+  }
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  const fs::path user = dir / "user";
+  fs::create_directories(user / "Neighborhoods");
+  std::printf("generating a neighborhood of %d characters...\n", count);
+  const fs::path package = test::WriteNeighborhood(user / "Neighborhoods", LargeNeighborhood(count));
+
+  NullMessageSink messages;
+  FixedPrompts prompts(false);
+  gui::TfrmMain window(Settings::InFile(dir / "settings.ini"), QStringLiteral("/nonexistent"), messages, prompts);
+  DiscoveryOptions options;
+  options.userData = user;
+  if (!window.PrepareStart(options)) return 1;
+  window.show();
+
+  LoopWatch watch;
+  QElapsedTimer loadClock;
+  loadClock.start();
+  watch.Start();
+  window.OpenChosen("N001");
+  WaitIdle(window);
+  const double loadGap = watch.StopMs();
+  const double loadMs = loadClock.elapsed();
+
+  auto* list = window.findChild<QComboBox*>(QStringLiteral("cbUserName"));
+  std::printf("characters listed: %d\n", list->count());
+  for (const char* page : {"btnHouseHolds", "btnNeighborhood"}) {
+    window.ShowPage(QString::fromLatin1(page));
+    list->setFocus();
+    std::vector<double> times;
+    for (int i = 0; i < 200 && i + 1 < list->count(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      QTest::keyClick(list, Qt::Key_Down);  // the next character: the page is filled for it
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("switch character + fill %-16s median %.2f ms, worst %.2f ms (%zu switches)\n", page,
+                Median(times), *std::max_element(times.begin(), times.end()), times.size());
+  }
+
+  window.ShowPage(QStringLiteral("btnHouseHolds"));
+  auto* cash = window.findChild<QLineEdit*>(QStringLiteral("edtCash"));
+  cash->setFocus();
+  QTest::keyClick(cash, Qt::Key_End);
+  QTest::keyClicks(cash, QStringLiteral("1"));
+  QElapsedTimer saveClock;
+  saveClock.start();
+  watch.Start();
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+  WaitIdle(window);
+  const double saveGap = watch.StopMs();
+  std::printf("load:  %.0f ms; longest time without the event loop: %.1f ms\n", loadMs, loadGap);
+  std::printf("save:  %.0f ms; longest time without the event loop: %.1f ms\n", double(saveClock.elapsed()), saveGap);
+  std::printf("saved: %s\n", window.editor().HasUnsavedChanges() ? "no" : "yes");
+  (void)package;
+  return 0;
+}

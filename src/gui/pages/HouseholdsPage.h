@@ -1,0 +1,65 @@
+// The households page: the household of the selected character (or the one chosen in the list),
+// its name, description, cash, family friends and members, and Move In in Advanced mode.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "gui/shell/Page.h"
+
+namespace Ui {
+class HouseholdsPage;
+}
+
+namespace vandrel::gui {
+
+inline constexpr int kMemberRowHeight = 34;
+inline constexpr long long kCashLimit = 2147483647;
+
+// The cash box's rule: every character that is not a digit becomes "0"; a number beyond the
+// largest cash stops at it. Returns the cleaned text and its number (0 for an empty text).
+struct CleanedDigits {
+  QString text;
+  long long value = 0;
+};
+CleanedDigits CleanCashText(const QString& typed);
+
+class HouseholdsPage : public Page {
+  Q_OBJECT
+
+ public:
+  HouseholdsPage(const PageContext& context, QWidget* parent);
+  ~HouseholdsPage() override;
+  QString ScreenshotName() const override { return QStringLiteral("households"); }
+  void ApplyAdvanced(bool on) override;
+  void EditorChanged(const Change& change) override;
+
+  // The household shown, by its instance; nullopt when none.
+  std::optional<std::uint32_t> ShownHousehold() const { return shown_; }
+
+  // Handlers.
+  void cbHouseHoldChange(int index);
+  void edtHouseholdNameKeyUp(const QString& text);
+  void memHouseholdDescriptionKeyUp();
+  void edtCashKeyUp(const QString& text);
+  void cbHouseMembersChange(int index);
+  void btnMoveInClick();
+
+ protected:
+  void Fill() override;
+
+ private:
+  void RebuildHouseholdList();
+  void ShowHousehold(std::uint32_t instance);
+  void ClearHousehold();
+  void SetHouseholdControlsVisible(bool visible);
+  void UpdateMoveIn();
+
+  std::unique_ptr<Ui::HouseholdsPage> ui;
+  std::optional<std::uint32_t> shown_;
+  bool memberOfShown_ = false;  // the current character is a member of the shown household
+  bool hasMembers_ = false;
+};
+
+}  // namespace vandrel::gui

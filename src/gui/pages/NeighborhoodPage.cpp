@@ -1,0 +1,301 @@
+#include "gui/pages/NeighborhoodPage.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include "environment/Catalogue.h"
+#include "gui/shell/BackupActions.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "gui/shell/Pictures.h"
+#include "ui_NeighborhoodPage.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+constexpr int kLevelRole = Qt::UserRole;
+
+int LevelOf(const QTreeWidgetItem* item) { return item ? item->data(0, kLevelRole).toInt() : -1; }
+
+}  // namespace
+
+NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), ui(std::make_unique<Ui::NeighborhoodPage>()) {
+  ui->setupUi(this);
+  NameControlsFromLabels(this);
+  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui->tvNGBD->setExpandsOnDoubleClick(false);
+  ui->tvNGBD->setIndentation(16);
+  ui->tvNGBD->setIconSize(QSize(16, 16));
+
+  backupMenu_ = new QMenu(this);
+  auto* restore = backupMenu_->addAction(QStringLiteral("Restore"));
+  restore->setObjectName(QStringLiteral("mNGBDRestore"));
+  auto* remove = backupMenu_->addAction(QStringLiteral("Delete"));
+  remove->setObjectName(QStringLiteral("mNGBDDelete"));
+  auto* path = backupMenu_->addAction(QStringLiteral("Show Path"));
+  path->setObjectName(QStringLiteral("mNGBDShowPath"));
+  groupMenu_ = new QMenu(this);
+  mnuTVExpand_ = groupMenu_->addAction(QStringLiteral("Expand"));
+  mnuTVExpand_->setObjectName(QStringLiteral("mnuTVExpand"));
+  auto* groupPath = groupMenu_->addAction(QStringLiteral("Show Path"));
+  groupPath->setObjectName(QStringLiteral("mnuShowPath"));
+  pictureMenu_ = new QMenu(this);
+  auto* replace = pictureMenu_->addAction(QStringLiteral("Replace Image"));
+  replace->setObjectName(QStringLiteral("ReplaceImage1"));
+
+  connect(ui->edtNGBDName, &QLineEdit::textEdited, this, &NeighborhoodPage::edtNGBDNameKeyUp);
+  connect(ui->memNGBDDescription, &QPlainTextEdit::textChanged, this, &NeighborhoodPage::memNGBDDescriptionKeyUp);
+  connect(ui->imgNGBD, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pictureMenu_->popup(ui->imgNGBD->mapToGlobal(at)); });
+  connect(replace, &QAction::triggered, this, &NeighborhoodPage::ReplaceImage1Click);
+  connect(ui->tvNGBD, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) tvNGBDLeftClick(item);
+  });
+  connect(ui->tvNGBD, &QWidget::customContextMenuRequested, this, &NeighborhoodPage::tvNGBDContextMenu);
+  connect(mnuTVExpand_, &QAction::triggered, this, &NeighborhoodPage::mnuTVExpandClick);
+  connect(groupPath, &QAction::triggered, this, &NeighborhoodPage::mNGBDShowPathClick);
+  connect(restore, &QAction::triggered, this, &NeighborhoodPage::mNGBDRestoreClick);
+  connect(remove, &QAction::triggered, this, &NeighborhoodPage::mNGBDDeleteClick);
+  connect(path, &QAction::triggered, this, &NeighborhoodPage::mNGBDShowPathClick);
+  connect(ui->btnBackup, &QPushButton::clicked, this, &NeighborhoodPage::btnBackupClick);
+  connect(ui->btnArchiveLoc, &QPushButton::clicked, this, &NeighborhoodPage::btnArchiveLocClick);
+  ui->tvNGBD->installEventFilter(this);
+}
+
+NeighborhoodPage::~NeighborhoodPage() = default;
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void NeighborhoodPage::Fill() {
+  FillTexts();
+  ShowPicture();
+  RebuildTree();
+}
+
+void NeighborhoodPage::FillTexts() {
+  const Neighborhood* open = editor().Current();
+  ui->edtNGBDName->setText(open ? ToQString(DisplayText(open->Name)) : QString());
+  ui->memNGBDDescription->setPlainText(open ? ToQString(DisplayText(open->Description)) : QString());
+  ui->lblNGBDVersion->setText(QStringLiteral("Version : ") + (open ? ToQString(open->VersionText) : QString()));
+  const Editability editable = editor().CanEditNeighborhoodTexts();
+  for (QWidget* box : {static_cast<QWidget*>(ui->edtNGBDName), static_cast<QWidget*>(ui->memNGBDDescription)}) {
+    box->setEnabled(editable.Editable);
+    box->setToolTip(editable.Editable ? QString() : ToQString(editable.Reason));
+  }
+}
+
+void NeighborhoodPage::ShowPicture() {
+  // A neighborhood without picture shows none (never the previous neighborhood's).
+  ui->imgNGBD->clear();
+  const Neighborhood* open = editor().Current();
+  if (!open) return;
+  const QString file = PathText(editor().NeighborhoodPicturePath(open->FolderName));
+  if (!QFileInfo::exists(file)) return;
+  QPixmap picture(file);
+  if (picture.isNull()) return;
+  ui->imgNGBD->setPixmap(picture.scaled(ui->imgNGBD->contentsRect().size(), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
+}
+
+void NeighborhoodPage::SetTreeIcons() {
+  QIcon root(frame().SchemePicture("IMGTreeRoot"));
+  QIcon node;
+  node.addPixmap(frame().SchemePicture("IMGTreeNode"), QIcon::Normal);
+  node.addPixmap(frame().SchemePicture("IMGTreeNodeSelected"), QIcon::Selected);
+  QTreeWidgetItemIterator it(ui->tvNGBD);
+  for (; *it; ++it) (*it)->setIcon(0, LevelOf(*it) == 0 ? root : node);
+}
+
+void NeighborhoodPage::RebuildTree() {
+  QTreeWidget* tree = ui->tvNGBD;
+  tree->clear();
+  auto* root = new QTreeWidgetItem(tree, QStringList(QString::fromUtf8(kBackupTreeRootText)));
+  root->setData(0, kLevelRole, 0);
+  const Neighborhood* open = editor().Current();
+  const std::string wanted = open ? BackupGroupText(open->FolderName) : std::string();
+  QTreeWidgetItem* openGroup = nullptr;
+  for (const BackupGroup& group :
+       ListBackups(BackupFolder(editor().Config(), editor().Environment().ProgramDocumentsFolder))) {
+    auto* groupItem = new QTreeWidgetItem(root, QStringList(ToQString(group.Text)));
+    groupItem->setData(0, kLevelRole, 1);
+    for (const std::string& backup : group.Backups)
+      (new QTreeWidgetItem(groupItem, QStringList(ToQString(backup))))->setData(0, kLevelRole, 2);
+    if (group.Text == wanted) openGroup = groupItem;
+  }
+  SetTreeIcons();
+  tree->setCurrentItem(root);
+  if (openGroup) {
+    root->setExpanded(true);
+    openGroup->setExpanded(true);
+    tree->setCurrentItem(openGroup);
+  }
+}
+
+void NeighborhoodPage::Shown() {
+  // No backup at all: advise making one before changing anything.
+  if (ui->tvNGBD->topLevelItemCount() == 1 && ui->tvNGBD->topLevelItem(0)->childCount() == 0)
+    if (const Neighborhood* open = editor().Current()) messages().Show(MissingBackupWarning(DisplayText(open->Name)));
+}
+
+void NeighborhoodPage::SchemeChanged() { SetTreeIcons(); }
+
+void NeighborhoodPage::EditorChanged(const Change& change) {
+  if (change.Kind == ChangeKind::NeighborhoodPicture) ShowPicture();
+  if (change.Kind == ChangeKind::Saved && isVisible()) {
+    FillGuard guard(*this);
+    FillTexts();
+  }
+}
+
+// ---- Editing -----------------------------------------------------------------------------------
+
+void NeighborhoodPage::edtNGBDNameKeyUp(const QString& text) {
+  if (Filling()) return;
+  if (!Report(editor().SetNeighborhoodName(ToUtf8(text)))) {
+    FillGuard guard(*this);
+    FillTexts();
+  }
+}
+
+void NeighborhoodPage::memNGBDDescriptionKeyUp() {
+  if (Filling()) return;
+  QString text = ui->memNGBDDescription->toPlainText();
+  if (text.size() > static_cast<qsizetype>(kDescriptionLimit)) {
+    // The memo holds at most 1000 characters: what goes beyond is not taken.
+    FillGuard guard(*this);
+    QTextCursor cursor = ui->memNGBDDescription->textCursor();
+    const int position = cursor.position();
+    text.truncate(static_cast<qsizetype>(kDescriptionLimit));
+    ui->memNGBDDescription->setPlainText(text);
+    cursor = ui->memNGBDDescription->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(text.size())));
+    ui->memNGBDDescription->setTextCursor(cursor);
+  }
+  // The memo's line breaks are stored as the game writes them.
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  if (!Report(editor().SetNeighborhoodDescription(ToUtf8(text)))) {
+    FillGuard guard(*this);
+    FillTexts();
+  }
+}
+
+void NeighborhoodPage::ReplaceImage1Click() {
+  const Neighborhood* open = editor().Current();
+  if (!open || Filling()) return;
+  const auto start = editor().NeighborhoodPicturePath(open->FolderName).parent_path();
+  auto chosen = prompts().ChooseOpenFile(start, kReplacePictureFilter);
+  std::error_code ec;
+  if (!chosen || !std::filesystem::exists(*chosen, ec)) return;
+  if (!prompts().AskOkCancel(kReplacePictureQuestion)) return;
+  Report(editor().ReplaceNeighborhoodPicture(*chosen));
+  ShowPicture();
+}
+
+// ---- The backup tree ---------------------------------------------------------------------------
+
+BackupNode NeighborhoodPage::SelectedNode() const {
+  const QTreeWidgetItem* item = ui->tvNGBD->currentItem();
+  if (!item) return {};
+  return {LevelOf(item), ToUtf8(item->text(0))};
+}
+
+void NeighborhoodPage::tvNGBDLeftClick(QTreeWidgetItem* item) {
+  const int level = LevelOf(item);
+  if (level != 0 && level != 1) return;
+  if (!item->isExpanded()) item->setExpanded(true);
+  else if (level == 1) item->setExpanded(false);
+  else ui->tvNGBD->collapseAll();
+}
+
+void NeighborhoodPage::mnuTVExpandClick() { tvNGBDLeftClick(ui->tvNGBD->currentItem()); }
+
+void NeighborhoodPage::tvNGBDContextMenu(const QPoint& position) {
+  QTreeWidgetItem* item = ui->tvNGBD->itemAt(position);
+  if (item) ui->tvNGBD->setCurrentItem(item);
+  else item = ui->tvNGBD->currentItem();
+  if (!item) return;
+  const QPoint at = ui->tvNGBD->viewport()->mapToGlobal(item == ui->tvNGBD->itemAt(position)
+                                                            ? position
+                                                            : ui->tvNGBD->visualItemRect(item).bottomLeft());
+  if (LevelOf(item) == kBackupNodeLevel) {
+    backupMenu_->popup(at + QPoint(5, 0));
+  } else {
+    mnuTVExpand_->setText(item->isExpanded() ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
+    groupMenu_->popup(at + QPoint(5, 0));
+  }
+}
+
+bool NeighborhoodPage::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on a root or group node does what a left click does.
+  if (watched == ui->tvNGBD && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->tvNGBD->currentItem()) {
+      tvNGBDLeftClick(ui->tvNGBD->currentItem());
+      return true;
+    }
+  }
+  return Page::eventFilter(watched, event);
+}
+
+void NeighborhoodPage::btnBackupClick() {
+  if (!editor().Current() || Filling()) return;
+  RunBackup(frame(), editor(), [this] {
+    FillGuard guard(*this);
+    RebuildTree();
+  });
+}
+
+void NeighborhoodPage::mNGBDRestoreClick() {
+  const BackupNode node = SelectedNode();
+  if (node.Level != kBackupNodeLevel) {
+    messages().Show(kSelectBackupMessage);
+    return;
+  }
+  const Neighborhood* open = editor().Current();
+  const std::string target = BackupOwner(node.Text);
+  auto restore = [this, node] {
+    RunRestore(frame(), editor(), node, [this](const RestoreOutcome& outcome) {
+      {
+        FillGuard guard(*this);
+        RebuildTree();
+      }
+      if (outcome.ReloadOpen && outcome.Status == RestoreStatus::Restored) frame().OpenNeighborhood(outcome.FolderName);
+    });
+  };
+  // Restoring the open neighborhood replaces what is loaded: unsaved changes are saved or dropped first.
+  if (open && open->FolderName == target) frame().ConfirmUnsaved(restore, {});
+  else restore();
+}
+
+void NeighborhoodPage::mNGBDDeleteClick() {
+  const BackupNode node = SelectedNode();
+  if (node.Level != kBackupNodeLevel) {
+    messages().Show(kSelectBackupMessage);
+    return;
+  }
+  RunDeleteBackup(frame(), editor(), node, [this] {
+    FillGuard guard(*this);
+    RebuildTree();
+  });
+}
+
+void NeighborhoodPage::mNGBDShowPathClick() {
+  NullMessageSink none;
+  const BackupContext context{editor().Environment(), editor().Config(), none, prompts()};
+  messages().Show(BackupPathOf(context, SelectedNode()).string());
+}
+
+void NeighborhoodPage::btnArchiveLocClick() {
+  if (Filling()) return;
+  RunChangeBackupLocation(frame(), editor(), [this] { frame().ShowPage(QStringLiteral("btnNeighborhood")); });
+}
+
+}  // namespace vandrel::gui
+
+VANDREL_PAGE_FACTORY(NeighborhoodPage)

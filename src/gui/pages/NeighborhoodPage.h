@@ -1,0 +1,73 @@
+// The neighborhood page: the open neighborhood's name, description, version and picture, and the
+// stored backups of all neighborhoods in a tree, from which backups are made, restored, deleted and
+// located.
+#pragma once
+
+#include <memory>
+
+#include "environment/Backups.h"
+#include "gui/shell/Page.h"
+
+class QMenu;
+class QAction;
+class QTreeWidgetItem;
+
+namespace Ui {
+class NeighborhoodPage;
+}
+
+namespace vandrel::gui {
+
+inline constexpr const char* kReplacePictureFilter =
+    "All (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|JPEG Image File "
+    "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap Files (*.bmp)|*.bmp";
+inline constexpr const char* kReplacePictureQuestion =
+    "If you continue the currently assigned neighborhood image will be replaced.\r\nClick OK to continue.\r\n";
+
+class NeighborhoodPage : public Page {
+  Q_OBJECT
+
+ public:
+  NeighborhoodPage(const PageContext& context, QWidget* parent);
+  ~NeighborhoodPage() override;
+  QString ScreenshotName() const override { return QStringLiteral("neighborhood"); }
+  void Shown() override;
+  void EditorChanged(const Change& change) override;
+  void SchemeChanged() override;
+
+  // Handlers.
+  void edtNGBDNameKeyUp(const QString& text);
+  void memNGBDDescriptionKeyUp();
+  void ReplaceImage1Click();
+  void tvNGBDLeftClick(QTreeWidgetItem* item);
+  void tvNGBDContextMenu(const QPoint& position);
+  void mnuTVExpandClick();
+  void btnBackupClick();
+  void btnArchiveLocClick();
+  void mNGBDRestoreClick();
+  void mNGBDDeleteClick();
+  void mNGBDShowPathClick();
+
+  // The pop-up menus of the tree (for tests): a backup's, and the root's and groups'.
+  QMenu* BackupMenu() const { return backupMenu_; }
+  QMenu* GroupMenu() const { return groupMenu_; }
+
+ protected:
+  void Fill() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  BackupNode SelectedNode() const;
+  void RebuildTree();
+  void ShowPicture();
+  void FillTexts();
+  void SetTreeIcons();
+
+  std::unique_ptr<Ui::NeighborhoodPage> ui;
+  QMenu* backupMenu_ = nullptr;
+  QMenu* groupMenu_ = nullptr;
+  QMenu* pictureMenu_ = nullptr;
+  QAction* mnuTVExpand_ = nullptr;
+};
+
+}  // namespace vandrel::gui

@@ -1,0 +1,129 @@
+#include "gui/shell/ColorScheme.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vandrel::gui {
+
+ColorScheme ColorScheme::Of(int id) {
+  ColorScheme s;
+  if (id == kLightScheme) {
+    s.Id = kLightScheme;
+    s.BackColor = Qt::white;
+    s.TextColor = Qt::black;
+    s.ButtonFace = QColor(0xE4, 0xE4, 0xE4);
+    s.DisabledText = QColor(0x80, 0x80, 0x80);
+    s.CurrentPageFace = QColor(0x9E, 0xC2, 0xEE);
+    s.Highlight = QColor(0x30, 0x6E, 0xC8);
+    s.Link = QColor(0x00, 0x00, 0xEE);
+    s.LinkHover = QColor(0xE0, 0x00, 0x00);
+    s.Warning = QColor(0xD0, 0x00, 0x00);
+  } else {
+    s.Id = kDarkScheme;
+    s.BackColor = Qt::black;
+    s.TextColor = Qt::white;
+    s.ButtonFace = QColor(0x38, 0x38, 0x38);
+    s.DisabledText = QColor(0x8C, 0x8C, 0x8C);
+    s.CurrentPageFace = QColor(0x24, 0x4C, 0x80);
+    s.Highlight = QColor(0x2C, 0x5C, 0xA8);
+    // Blue and red that stay readable on black.
+    s.Link = QColor(0x6C, 0xA8, 0xFF);
+    s.LinkHover = QColor(0xFF, 0x50, 0x50);
+    s.Warning = QColor(0xFF, 0x40, 0x40);
+  }
+  return s;
+}
+
+std::string ColorScheme::Picture(std::string_view lightName) const {
+  static constexpr std::string_view kShared[] = {kFamilyTreePicture, "IMGUnknown", "IMGTreeRoot", "IMGTreeNode",
+                                                 "IMGTreeNodeSelected", "IMGCheck"};
+  std::string name(lightName);
+  if (!Dark()) return name;
+  for (std::string_view shared : kShared)
+    if (lightName == shared) return name;
+  if (name.rfind("IMG", 0) == 0) name.insert(3, "Dk");
+  return name;
+}
+
+QPalette ColorScheme::Palette() const {
+  QPalette p;
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool disabled = group == QPalette::Disabled;
+    const QColor text = disabled ? DisabledText : TextColor;
+    p.setColor(group, QPalette::Window, BackColor);
+    p.setColor(group, QPalette::WindowText, text);
+    p.setColor(group, QPalette::Base, BackColor);
+    p.setColor(group, QPalette::AlternateBase, BackColor);
+    p.setColor(group, QPalette::Text, text);
+    p.setColor(group, QPalette::Button, ButtonFace);
+    p.setColor(group, QPalette::ButtonText, text);
+    p.setColor(group, QPalette::BrightText, LinkHover);
+    p.setColor(group, QPalette::Highlight, disabled ? ButtonFace : Highlight);
+    p.setColor(group, QPalette::HighlightedText, disabled ? DisabledText : QColor(Qt::white));
+    p.setColor(group, QPalette::ToolTipBase, ButtonFace);
+    p.setColor(group, QPalette::ToolTipText, TextColor);
+    p.setColor(group, QPalette::PlaceholderText, DisabledText);
+    p.setColor(group, QPalette::Link, Link);
+    p.setColor(group, QPalette::LinkVisited, Link);
+    p.setColor(group, QPalette::Light, Dark() ? QColor(0x60, 0x60, 0x60) : QColor(Qt::white));
+    p.setColor(group, QPalette::Midlight, Dark() ? QColor(0x48, 0x48, 0x48) : QColor(0xEC, 0xEC, 0xEC));
+    p.setColor(group, QPalette::Mid, Dark() ? QColor(0x30, 0x30, 0x30) : QColor(0xB8, 0xB8, 0xB8));
+    p.setColor(group, QPalette::Dark, Dark() ? QColor(0x20, 0x20, 0x20) : QColor(0x90, 0x90, 0x90));
+    p.setColor(group, QPalette::Shadow, Dark() ? QColor(0x10, 0x10, 0x10) : QColor(0x60, 0x60, 0x60));
+  }
+  return p;
+}
+
+QPalette ColorScheme::CurrentPagePalette() const {
+  // The current page's button is disabled (it marks the page); it keeps readable text on a face
+  // of its own.
+  QPalette p = Palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(group, QPalette::Button, CurrentPageFace);
+    p.setColor(group, QPalette::ButtonText, TextColor);
+  }
+  return p;
+}
+
+QFont WindowFont(const QString& faceName) {
+  QFont font(faceName);
+  font.setPointSize(kUiFontSize);
+  font.setStyleHint(QFont::SansSerif);
+  font.setBold(false);
+  font.setItalic(false);
+  return font;
+}
+
+QString ColorScheme::StyleSheet() const {
+  // Edit boxes, memos, lists and trees get a border that shows on both backgrounds (the style's own
+  // frame is drawn in a shade of the background, which vanishes on black).
+  const QString border = Dark() ? QStringLiteral("#707070") : QStringLiteral("#8c8c8c");
+  return QStringLiteral(
+             "QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTreeWidget { border: 1px solid %1; }"
+             "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QListWidget:focus, QTreeWidget:focus"
+             " { border: 1px solid %2; }"
+             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }"
+             // Check boxes and radio buttons: a box that shows on both backgrounds, filled when ticked.
+             "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %1;"
+             " background-color: %3; }"
+             "QRadioButton::indicator { border-radius: 7px; }"
+             "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: %4;"
+             " border: 3px solid %3; outline: 1px solid %1; }"
+             "QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: %2; }")
+      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name(), BackColor.name(), TextColor.name());
+}
+
+void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName) {
+  // The program has one window: the scheme is the application's palette too, so dialogs and message
+  // boxes follow it and widgets styled by the window's style sheet keep the scheme's colours.
+  // The style sheet comes off first: taking it off gives the widgets back the palette they had when
+  // it was put on, which must not outlive the new scheme.
+  window->setStyleSheet(QString());
+  QApplication::setPalette(scheme.Palette());
+  window->setPalette(scheme.Palette());
+  window->setStyleSheet(scheme.StyleSheet());
+  window->setFont(WindowFont(faceName));
+  window->update();
+}
+
+}  // namespace vandrel::gui

@@ -1,0 +1,62 @@
+// The light and dark colour schemes and the pictures that go with them.
+//
+// A scheme is applied to the main window as a palette, a font and a style sheet (and as the
+// application's palette, which widgets styled by a style sheet fall back to), so every widget below
+// it (pages added later included) takes it over without code of its own. Kinds of control
+// follow one table: windows, panels, trees, group boxes, memos, labels, lists, combo boxes and edit
+// boxes take the background and text colours; buttons keep a button face of their own that is
+// readable in the scheme, with the text colour; check boxes carry no text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+namespace vandrel::gui {
+
+inline constexpr int kLightScheme = 0;
+inline constexpr int kDarkScheme = 1;
+inline constexpr int kUiFontSize = 10;  // points
+
+struct ColorScheme {
+  int Id = kDarkScheme;
+  QColor BackColor;
+  QColor TextColor;
+  QColor ButtonFace;
+  QColor DisabledText;
+  QColor CurrentPageFace;  // the page button of the current page
+  QColor Highlight;
+  QColor Link;
+  QColor LinkHover;
+  QColor Warning;          // warning labels (bold red)
+
+  static ColorScheme Of(int id);  // any id but 0 is the dark scheme
+  bool Dark() const { return Id != kLightScheme; }
+  // The scheme's picture of a library name given in its light form: "IMGVDLTitle" is
+  // "IMGDkVDLTitle" in the dark scheme. Names shared by both schemes pass through.
+  std::string Picture(std::string_view lightName) const;
+  QPalette Palette() const;
+  // The palette of the current page's button.
+  QPalette CurrentPagePalette() const;
+  QString StyleSheet() const;
+};
+
+// The light names of the pictures that change with the scheme, and those shared by both.
+inline constexpr std::string_view kTitlePicture = "IMGVDLTitle";
+inline constexpr std::string_view kLargeTitlePicture = "IMGVDL";
+inline constexpr std::string_view kFamilyTreePicture = "IMGFamTree";  // the same in both schemes
+
+// The window font: the face of the game's language (mapped by the system to an installed
+// metric-compatible family) at the window's size.
+QFont WindowFont(const QString& faceName);
+
+// Applies the scheme to `window` and everything below it.
+void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName);
+
+}  // namespace vandrel::gui

@@ -1,0 +1,141 @@
+#include "gui/shell/Interaction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+namespace vandrel::gui {
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("Vandrel");
+
+// The program's texts end lines with CR LF; a message box wants plain line feeds.
+QString BoxText(std::string_view text) {
+  QString s = ToQString(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+QMessageBox::StandardButton Ask(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton fallback) {
+  QMessageBox box(QMessageBox::NoIcon, kBoxTitle, BoxText(text), buttons, parent);
+  box.setEscapeButton(fallback);
+  box.exec();
+  auto* clicked = box.clickedButton();
+  return clicked ? box.standardButton(clicked) : fallback;
+}
+
+}  // namespace
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+
+void QtMessageSink::Show(std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, kBoxTitle, BoxText(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+bool QtPrompts::AskYesNo(std::string_view text) {
+  return Ask(parent_, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtPrompts::AskOkCancel(std::string_view text) {
+  return Ask(parent_, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<std::filesystem::path> QtPrompts::ChooseFolder(const std::filesystem::path& start) {
+  QString chosen = QFileDialog::getExistingDirectory(parent_, QStringLiteral("Choose the backup folder"),
+                                                     PathText(start));
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToPath(chosen);
+}
+
+UnsavedAnswer QtPrompts::AskSaveDiscardCancel(std::string_view text) {
+  switch (Ask(parent_, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Save: return UnsavedAnswer::Save;
+    case QMessageBox::Discard: return UnsavedAnswer::Discard;
+    default: return UnsavedAnswer::Cancel;
+  }
+}
+
+std::optional<std::filesystem::path> QtPrompts::ChooseOpenFile(const std::filesystem::path& start,
+                                                               std::string_view filter) {
+  QString chosen = QFileDialog::getOpenFileName(parent_, QString(), PathText(start), QtFileFilter(filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToPath(chosen);
+}
+
+std::optional<std::filesystem::path> QtPrompts::ChooseSaveFile(const std::filesystem::path& start,
+                                                               std::string_view name, std::string_view filter) {
+  QString chosen = QFileDialog::getSaveFileName(parent_, QString(), PathText(start / std::string(name)),
+                                                QtFileFilter(filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToPath(chosen);
+}
+
+QString QtFileFilter(std::string_view filter) {
+  const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString caption = parts[i];
+    const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+    const qsizetype open = caption.indexOf(QLatin1Char('('));
+    if (open >= 0) caption = caption.left(open).trimmed();
+    filters << QStringLiteral("%1 (%2)").arg(caption, patterns);
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+void DeferredMessageSink::Show(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  messages_.emplace_back(text);
+}
+
+void DeferredMessageSink::Flush(MessageSink& sink) {
+  std::vector<std::string> messages;
+  {
+    std::lock_guard lock(mutex_);
+    messages.swap(messages_);
+  }
+  for (const std::string& m : messages) sink.Show(m);
+}
+
+template <class F>
+auto WindowThreadPrompts::OnWindowThread(F&& ask) -> decltype(ask()) {
+  using Answer = decltype(ask());
+  auto run = [&]() -> Answer {
+    pending_.Flush(shown_);
+    return ask();
+  };
+  if (QThread::currentThread() == qApp->thread()) return run();
+  Answer answer{};
+  QMetaObject::invokeMethod(qApp, [&] { answer = run(); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+bool WindowThreadPrompts::AskYesNo(std::string_view text) {
+  return OnWindowThread([&] { return prompts_.AskYesNo(text); });
+}
+bool WindowThreadPrompts::AskOkCancel(std::string_view text) {
+  return OnWindowThread([&] { return prompts_.AskOkCancel(text); });
+}
+std::optional<std::filesystem::path> WindowThreadPrompts::ChooseFolder(const std::filesystem::path& start) {
+  return OnWindowThread([&] { return prompts_.ChooseFolder(start); });
+}
+UnsavedAnswer WindowThreadPrompts::AskSaveDiscardCancel(std::string_view text) {
+  return OnWindowThread([&] { return prompts_.AskSaveDiscardCancel(text); });
+}
+std::optional<std::filesystem::path> WindowThreadPrompts::ChooseOpenFile(const std::filesystem::path& start,
+                                                                         std::string_view filter) {
+  return OnWindowThread([&] { return prompts_.ChooseOpenFile(start, filter); });
+}
+std::optional<std::filesystem::path> WindowThreadPrompts::ChooseSaveFile(const std::filesystem::path& start,
+                                                                         std::string_view name,
+                                                                         std::string_view filter) {
+  return OnWindowThread([&] { return prompts_.ChooseSaveFile(start, name, filter); });
+}
+
+}  // namespace vandrel::gui

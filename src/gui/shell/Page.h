@@ -1,0 +1,134 @@
+// The page interface: what a page of the main window is, what it is given, and what it must do.
+// See PageRegistry.cpp for "How to add a page".
+//
+// A page is a QWidget subclass in src/gui/pages with its .ui form, whose root widget carries the
+// page's panel name (`pnlHouseholds`). The main window creates each registered page once, places it
+// in the content area and shows one page at a time. A page:
+//   - fills its controls from the current records in Fill(), which the framework calls inside a
+//     fill guard with the panel disabled; it never stores anything there;
+//   - turns a person's change into an edit through the Editor, and ignores changes while Filling();
+//   - shows a refused edit with Report() and keeps no state of the records between fills beyond
+//     identities (a character's key, a household's instance);
+//   - reacts to editor changes made elsewhere in EditorChanged() (for example a list text);
+//   - applies the Advanced mode in ApplyAdvanced() and the scheme's pictures in SchemeChanged().
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include "base/MessageSink.h"
+#include "base/Prompts.h"
+#include "base/Status.h"
+#include "gui/shell/ColorScheme.h"
+#include "workspace/Editor.h"
+
+namespace vandrel::gui {
+
+// What the main window offers its pages.
+class PageFramework {
+ public:
+  virtual ~PageFramework() = default;
+  // The character the pages show (the one selected in the character list); empty when none.
+  virtual CharacterKey CurrentCharacter() const = 0;
+  // Whether the Advanced box is ticked.
+  virtual bool Advanced() const = 0;
+  virtual const ColorScheme& Scheme() const = 0;
+  // The current scheme's picture of a library name given in its light form ("IMGHouse" is
+  // "IMGDkHouse" in the dark scheme); a null pixmap when the library or the picture is missing.
+  virtual QPixmap SchemePicture(std::string_view lightName) const = 0;
+  // Makes another character current, as choosing it in the character list does: the current page
+  // is filled again for it.
+  virtual void SelectCharacter(const CharacterKey& key) = 0;
+  // Shows a page as its button does (by the button's object name, e.g. "btnNeighborhood").
+  virtual void ShowPage(const QString& buttonName) = 0;
+  // Shows a refused or failed edit to the user; returns whether the status was ok.
+  virtual bool Report(const Status& status) = 0;
+  // Runs long work off the window's thread: the panels are disabled and closing is refused
+  // meanwhile; messages the work shows are shown when it ends and questions it asks are asked on
+  // the window's thread. `done` then runs on the window's thread.
+  virtual void RunLongWork(std::function<void(MessageSink& messages, Prompts& prompts)> work,
+                           std::function<void()> done) = 0;
+  // Before something that would lose unsaved changes: asks Save / Discard / Cancel when there are
+  // any. `proceed` runs once they are saved or discarded (at once when there are none);
+  // `cancelled` runs when the person cancels or the save fails.
+  virtual void ConfirmUnsaved(std::function<void()> proceed, std::function<void()> cancelled) = 0;
+  // Loads a neighborhood of the catalogue (again), replacing the open one without a question.
+  virtual void OpenNeighborhood(const std::string& folderName) = 0;
+  // The colour scheme chosen on the About page (0 light, 1 dark).
+  virtual void SetColorScheme(int scheme) = 0;
+  // Switches every panel off (hourglass cursor) and on again, for short work on the window's thread.
+  virtual void DisablePanels() = 0;
+  virtual void EnablePanels() = 0;
+};
+
+// Everything a page works with.
+struct PageContext {
+  Editor& editor;
+  Prompts& prompts;
+  MessageSink& messages;
+  PageFramework& frame;
+};
+
+class Page : public QWidget {
+  Q_OBJECT
+
+ public:
+  Page(const PageContext& context, QWidget* parent);
+
+  // The file name of the page's screenshots, without scheme: "households" gives
+  // households-dark.png and households-light.png.
+  virtual QString ScreenshotName() const = 0;
+  // Whether the page's button does nothing while no character is loaded (every page but About).
+  virtual bool NeedsCharacter() const { return true; }
+  // Fills the page from the current records inside the fill guard (called by the framework).
+  void FillPage();
+  // The page was filled and shown by its button (for what comes after showing, such as a warning).
+  virtual void Shown() {}
+  // Advanced was ticked or cleared (also called once the page exists, and after each load).
+  virtual void ApplyAdvanced(bool on) { (void)on; }
+  // Something changed through the Editor (any page's edit, a save, a load, a sort, a delete).
+  // Called for every page, shown or not.
+  virtual void EditorChanged(const Change& change) { (void)change; }
+  // The colour scheme changed: take the scheme's pictures again (palette and fonts follow alone).
+  virtual void SchemeChanged() {}
+
+ protected:
+  // Fills the controls from the current records; stores nothing.
+  virtual void Fill() = 0;
+  // True while the page is being filled or its panel is disabled: change handlers return at once.
+  bool Filling() const { return filling_ > 0 || !isEnabled(); }
+  // Marks a stretch of code that sets controls without it counting as an edit.
+  class FillGuard {
+   public:
+    explicit FillGuard(Page& page) : page_(page) { ++page_.filling_; }
+    ~FillGuard() { --page_.filling_; }
+    FillGuard(const FillGuard&) = delete;
+    FillGuard& operator=(const FillGuard&) = delete;
+
+   private:
+    Page& page_;
+  };
+
+  Editor& editor() const { return context_.editor; }
+  PageFramework& frame() const { return context_.frame; }
+  Prompts& prompts() const { return context_.prompts; }
+  MessageSink& messages() const { return context_.messages; }
+  CharacterKey CurrentKey() const { return context_.frame.CurrentCharacter(); }
+  // The current character's record; nullptr when none (look it up afresh: records move).
+  const Character* CurrentCharacter() const { return context_.editor.FindCharacter(CurrentKey()); }
+  bool Report(const Status& status) const { return context_.frame.Report(status); }
+
+ private:
+  PageContext context_;
+  int filling_ = 0;
+};
+
+// Gives every control below `root` that has a buddy label the label's text as its accessible name
+// (without the mnemonic ampersand) unless it has one already. Pages call it after setupUi.
+void NameControlsFromLabels(QWidget* root);
+
+}  // namespace vandrel::gui

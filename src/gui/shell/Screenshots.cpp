@@ -1,0 +1,76 @@
+#include "gui/shell/Screenshots.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QPushButton>
+
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "gui/shell/TfrmMain.h"
+#include "gui/shell/TfrmNGBDSelect.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+bool Save(QWidget& widget, const QDir& dir, const QString& name) {
+  const QString file = dir.filePath(name + QStringLiteral(".png"));
+  if (!widget.grab().save(file)) {
+    std::fprintf(stderr, "vandrel: could not write %s\n", file.toLocal8Bit().constData());
+    return false;
+  }
+  std::printf("%s\n", file.toLocal8Bit().constData());
+  return true;
+}
+
+void WaitForWork(TfrmMain& window) {
+  if (!window.Busy()) return;
+  QEventLoop loop;
+  QObject::connect(&window, &TfrmMain::WorkFinished, &loop, [&] {
+    if (!window.Busy()) loop.quit();
+  });
+  loop.exec();
+}
+
+}  // namespace
+
+int TakeScreenshots(TfrmMain& window, const DiscoveryOptions& options, const QString& folder) {
+  QDir dir(folder);
+  if (!dir.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "vandrel: cannot create %s\n", folder.toLocal8Bit().constData());
+    return 1;
+  }
+  if (!window.PrepareStart(options)) return 1;
+  std::string chosen;
+  {
+    auto dialog = window.CreateSelectionDialog();
+    chosen = dialog->ChosenFolder();
+  }
+  window.show();
+  window.OpenChosen(chosen);
+  WaitForWork(window);
+  const int first = window.Scheme().Id;
+  bool ok = true;
+  for (int scheme : {kDarkScheme, kLightScheme}) {
+    window.SetColorScheme(scheme);
+    const QString suffix = scheme == kDarkScheme ? QStringLiteral("-dark") : QStringLiteral("-light");
+    {
+      auto dialog = window.CreateSelectionDialog();
+      dialog->show();
+      ok = Save(*dialog, dir, QStringLiteral("select-neighborhood") + suffix) && ok;
+    }
+    for (const PageSlot& slot : kPageSlots) {
+      const QString button = QString::fromUtf8(slot.Button.data(), static_cast<qsizetype>(slot.Button.size()));
+      window.ShowPage(button);
+      WaitForWork(window);
+      Page* page = window.PageOf(button);
+      ok = Save(window, dir, page->ScreenshotName() + suffix) && ok;
+    }
+  }
+  window.SetColorScheme(first);
+  return ok ? 0 : 1;
+}
+
+}  // namespace vandrel::gui

@@ -1,0 +1,613 @@
+#include "gui/shell/TfrmMain.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStyle>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "environment/Backups.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/pages/UnavailablePage.h"
+#include "ui_TfrmMain.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+constexpr int kClientWidth = 784;
+constexpr int kClientHeight = 544;
+constexpr int kAdvancedWarningLimit = 5;
+constexpr const char* kAdvancedWarning =
+    "Using the Advanced settings available in this program can have adverse and unusual effects when using the "
+    "game.\r\nPlease check the User Guide for details on using each of these settings and the known effects they may "
+    "have during game play.";
+constexpr const char* kDeleteCharacterQuestion =
+    "You are about to delete the selected Character. Are you sure you want to do this?";
+
+// Every picture the window takes from the library, by its light name.
+const std::vector<std::string>& WindowPictureNames() {
+  static const std::vector<std::string> names = {
+      "IMGVDLTitle", "IMGFamTree", "IMGVDL",     "IMGHouse",    "IMGFamily",           "IMGCash",  "IMGCat",
+      "IMGDog",      "IMGBird",    "IMGUnknown", "IMGTreeRoot", "IMGTreeNode", "IMGTreeNodeSelected", "IMGCheck"};
+  return names;
+}
+
+// Progress reported from another thread, posted to the bar only when its shown step changes (a
+// load reports thousands of positions; the bar has a few hundred pixels).
+class ProgressRelay {
+ public:
+  explicit ProgressRelay(QProgressBar* bar) : bar_(bar) {}
+  void operator()(std::size_t position, std::size_t maximum) {
+    const std::size_t step = maximum == 0 ? 0 : position * kSteps / maximum;
+    if (maximum == lastMaximum_ && step == lastStep_) return;
+    lastMaximum_ = maximum;
+    lastStep_ = step;
+    QPointer<QProgressBar> bar = bar_;
+    QMetaObject::invokeMethod(
+        bar, [bar, position, maximum] {
+          if (!bar) return;
+          bar->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
+          bar->setValue(static_cast<int>(std::min(position, maximum)));
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  static constexpr std::size_t kSteps = 200;
+  QPointer<QProgressBar> bar_;
+  std::size_t lastMaximum_ = SIZE_MAX;
+  std::size_t lastStep_ = SIZE_MAX;
+};
+
+std::string UnsavedQuestion(const Neighborhood* open) {
+  std::string name = open ? DisplayText(open->Name) : std::string();
+  if (name.empty() && open) name = open->FolderName;
+  return "The changes to " + name + " have not been saved.\r\nDo you want to save them?";
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messages, Prompts& prompts,
+                   QWidget* parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TfrmMain>()),
+      messages_(messages),
+      prompts_(prompts),
+      pictures_(std::move(pictureLibrary)),
+      editor_(std::move(settings), pictures_),
+      scheme_(ColorScheme::Of(kDarkScheme)) {
+  ui->setupUi(this);
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  for (const PageSlot& slot : kPageSlots)
+    pageButtons_.push_back(findChild<QPushButton*>(QString::fromUtf8(slot.Button.data(), slot.Button.size())));
+  BuildPages();
+  NameControlsFromLabels(this);
+  // The lists' rows are longer than the closed lists are wide: the drop-downs show them whole.
+  ui->cbUserName->view()->setMinimumWidth(420);
+  ui->cbNeighborhood->view()->setMinimumWidth(360);
+  QFont byline = ui->lblByline->font();
+  byline.setPointSize(7);
+  ui->lblByline->setFont(byline);
+
+  connect(ui->cbNeighborhood, &QComboBox::activated, this, &TfrmMain::cbNeighborhoodChange);
+  connect(ui->cbUserName, &QComboBox::activated, this, &TfrmMain::cbUserNameChange);
+  connect(ui->btnSortUsers, &QPushButton::clicked, this, &TfrmMain::btnSortUsersClick);
+  connect(ui->btnDelSim, &QPushButton::clicked, this, &TfrmMain::btnDelSimClick);
+  connect(ui->ckAdvanced, &QCheckBox::toggled, this, [this] {
+    if (!fillingTop_) ckAdvancedClick();
+  });
+  connect(ui->btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+  connect(ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
+  for (std::size_t i = 0; i < pageButtons_.size(); ++i)
+    connect(pageButtons_[i], &QPushButton::clicked, this, [this, i] { PageButtonClick(i); });
+
+  listener_ = editor_.AddListener([this](const Change& change) { OnEditorChange(change); });
+  ApplyScheme(this, scheme_, fontName_);
+}
+
+TfrmMain::~TfrmMain() { editor_.RemoveListener(listener_); }
+
+void TfrmMain::BuildPages() {
+  PageContext context{editor_, prompts_, messages_, *this};
+  for (const PageSlot& slot : kPageSlots) {
+    Page* page = nullptr;
+    for (const PageRegistration& r : RegisteredPages())
+      if (r.Button == slot.Button) page = r.Make(context, ui->pnlContent);
+    if (!page) page = new UnavailablePage(context, slot, ui->pnlContent);
+    page->setGeometry(0, 0, ui->pnlContent->width(), ui->pnlContent->height());
+    page->setAutoFillBackground(true);
+    page->hide();
+    page->setEnabled(false);
+    pages_.push_back(page);
+  }
+  for (Page* page : pages_) page->ApplyAdvanced(false);
+}
+
+// ---- The start ---------------------------------------------------------------------------------
+
+TfrmMain::StartOutcome TfrmMain::FormCreate(const DiscoveryOptions& options) {
+  if (!PrepareStart(options)) return StartOutcome::Failed;
+  std::unique_ptr<TfrmNGBDSelect> dialog = CreateSelectionDialog();
+  hide();
+  if (dialog->exec() != QDialog::Accepted) return StartOutcome::Cancelled;
+  const std::string folder = dialog->ChosenFolder();
+  dialog.reset();
+  show();
+  OpenChosen(folder);
+  return StartOutcome::Running;
+}
+
+bool TfrmMain::PrepareStart(const DiscoveryOptions& options) {
+  // The colour scheme and the About page first, so the window is dressed before anything else.
+  const int scheme = editor_.Config().ColorScheme();
+  scheme_ = ColorScheme::Of(scheme == kLightScheme ? kLightScheme : kDarkScheme);
+  SetColorScheme(scheme_.Id);
+  btnAboutClick();
+  SetProgress(0, 100);
+  // The game, its packs and language, and the catalogue of its neighborhoods.
+  DisablePanels();
+  const OpenResult opened = editor_.Open(options, messages_);
+  fontName_ = ToQString(editor_.Environment().UiFontName);
+  ApplyScheme(this, scheme_, fontName_);
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+  SetProgress(0, 100);
+  if (opened != OpenResult::Ready) {
+    messages_.Show(OpenResultMessage(opened));
+    return false;
+  }
+  {
+    fillingTop_ = true;
+    ui->ckAdvanced->setChecked(editor_.Config().Advanced());
+    fillingTop_ = false;
+  }
+  return true;
+}
+
+std::unique_ptr<TfrmNGBDSelect> TfrmMain::CreateSelectionDialog() {
+  auto dialog = std::make_unique<TfrmNGBDSelect>(
+      editor_.Neighborhoods(), [this](const std::string& folder) { return editor_.NeighborhoodPicturePath(folder); },
+      scheme_, this);
+  dialog->Preselect(editor_.Environment().Ngbd);
+  return dialog;
+}
+
+void TfrmMain::OpenChosen(const std::string& folderName) {
+  LoadNeighborhood(folderName, [this] {
+    if (ui->ckAdvanced->isChecked()) ckAdvancedClick();
+  });
+}
+
+// ---- The page framework ------------------------------------------------------------------------
+
+void TfrmMain::DisablePanels() {
+  if (!waitCursor_) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+  }
+  ui->pnlTop->setEnabled(false);
+  ui->pnlButtons->setEnabled(false);
+  for (Page* page : pages_) page->setEnabled(false);
+}
+
+void TfrmMain::EnablePanels() {
+  ui->pnlTop->setEnabled(true);
+  ui->pnlButtons->setEnabled(true);
+  for (Page* page : pages_) page->setEnabled(true);
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+}
+
+void TfrmMain::MarkCurrentButton(const QString& buttonName) {
+  currentButton_ = buttonName;
+  for (QPushButton* button : pageButtons_) {
+    const bool current = button->objectName() == buttonName;
+    button->setEnabled(!current);
+    if (current) button->setPalette(scheme_.CurrentPagePalette());
+    else button->setPalette(QPalette());
+  }
+}
+
+void TfrmMain::ShowPanel(const QString& panelName) {
+  for (Page* page : pages_) {
+    const bool shown = !panelName.isEmpty() && page->objectName() == panelName;
+    page->setEnabled(shown);
+    page->setVisible(shown);
+  }
+}
+
+void TfrmMain::PageButtonClick(std::size_t slot) {
+  Page* page = pages_[slot];
+  if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  page->setEnabled(false);
+  page->FillPage();
+  ShowPanel(page->objectName());
+  MarkCurrentButton(pageButtons_[slot]->objectName());
+  currentSlot_ = slot;
+  QApplication::restoreOverrideCursor();
+  page->Shown();
+}
+
+void TfrmMain::btnAboutClick() {
+  for (std::size_t i = 0; i < kPageSlots.size(); ++i)
+    if (kPageSlots[i].Button == "btnAbout") PageButtonClick(i);
+}
+
+Page* TfrmMain::PageOf(const QString& buttonName) const {
+  for (std::size_t i = 0; i < pageButtons_.size(); ++i)
+    if (pageButtons_[i]->objectName() == buttonName) return pages_[i];
+  return nullptr;
+}
+
+QPushButton* TfrmMain::PageButton(const QString& buttonName) const {
+  for (QPushButton* b : pageButtons_)
+    if (b->objectName() == buttonName) return b;
+  return nullptr;
+}
+
+Page* TfrmMain::ShownPage() const {
+  // The page shown in the content area, whether or not the window itself is on screen.
+  for (Page* page : pages_)
+    if (!page->isHidden()) return page;
+  return nullptr;
+}
+
+void TfrmMain::ShowPage(const QString& buttonName) {
+  for (std::size_t i = 0; i < pageButtons_.size(); ++i)
+    if (pageButtons_[i]->objectName() == buttonName) PageButtonClick(i);
+}
+
+bool TfrmMain::Report(const Status& status) {
+  if (!status.ok()) messages_.Show(status.message());
+  UpdateSaveButton();
+  return status.ok();
+}
+
+bool TfrmMain::Advanced() const { return ui->ckAdvanced->isChecked(); }
+
+// ---- Long work ---------------------------------------------------------------------------------
+
+void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) {
+  busy_ = true;
+  DisablePanels();
+  auto pending = std::make_shared<DeferredMessageSink>();
+  auto prompts = std::make_shared<WindowThreadPrompts>(prompts_, *pending, messages_);
+  auto* watcher = new QFutureWatcher<void>(this);
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, pending, prompts, done] {
+    watcher->deleteLater();
+    pending->Flush(messages_);
+    busy_ = false;
+    if (done) done();
+    // `done` may have started more work, which keeps the panels disabled.
+    if (!busy_) {
+      EnablePanels();
+      // Only the shown page's panel is enabled between pages.
+      if (Page* shown = ShownPage()) ShowPanel(shown->objectName());
+      else ShowPanel(QString());
+    }
+    emit WorkFinished();
+  });
+  watcher->setFuture(QtConcurrent::run([work, pending, prompts] { work(*pending, *prompts); }));
+}
+
+void TfrmMain::SetProgress(std::size_t position, std::size_t maximum) {
+  ui->pbLoading->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
+  ui->pbLoading->setValue(static_cast<int>(std::min(position, maximum)));
+}
+
+std::shared_ptr<ImageLibrary> TfrmMain::WorkerPictures() {
+  // The worker cannot use the library file itself (registering resources is program-wide), so it
+  // gets the placeholder taken here.
+  return std::make_shared<PreloadedImageLibrary>(pictures_, std::vector<std::string>{kPlaceholderPictureName});
+}
+
+// ---- Loading and switching ---------------------------------------------------------------------
+
+void TfrmMain::LoadNeighborhood(const std::string& folderName, std::function<void()> after) {
+  auto request = editor_.PrepareLoad(folderName);
+  if (!request) return;
+  auto library = WorkerPictures();
+  auto loaded = std::make_shared<LoadedNeighborhood>();
+  auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
+  LoadProgress progress = [relay](LoadPhase, std::size_t position, std::size_t maximum) {
+    (*relay)(position, maximum);
+  };
+  RunLongWork(
+      [request = *request, library, loaded, progress](MessageSink& messages, Prompts&) {
+        *loaded = Editor::RunLoad(request, *library, messages, progress);
+      },
+      [this, loaded, after] {
+        editor_.Adopt(std::move(*loaded));
+        AfterLoad();
+        if (after) after();
+      });
+}
+
+void TfrmMain::AfterLoad() {
+  SetProgress(0, 100);
+  const std::vector<CharacterKey> keys = editor_.CharacterKeys();
+  currentKey_ = keys.empty() ? CharacterKey{} : keys.front();
+  RebuildCharacterList();
+  UpdateSaveButton();
+  for (Page* page : pages_) page->ApplyAdvanced(Advanced());
+  if (keys.empty()) {
+    // Nothing to show: no page may go on showing the previous neighborhood.
+    ShowPanel(QString());
+    MarkCurrentButton(QString());
+    currentSlot_.reset();
+    ui->imgChar->clear();
+    return;
+  }
+  for (std::size_t i = 0; i < kPageSlots.size(); ++i)
+    if (kPageSlots[i].Button == "btnNeighborhood") currentSlot_ = i;
+  cbUserNameChange(ui->cbUserName->currentIndex());
+}
+
+void TfrmMain::cbNeighborhoodChange(int index) {
+  if (busy_ || index < 0) return;
+  const std::string folder = ToUtf8(ui->cbNeighborhood->itemData(index).toString());
+  const Neighborhood* open = editor_.Current();
+  if (open && open->FolderName == folder) return;
+  ResolveUnsaved([this, folder] { LoadNeighborhood(folder, {}); }, [this] { RebuildNeighborhoodList(); });
+}
+
+void TfrmMain::cbUserNameChange(int index) {
+  if (index < 0 || ui->cbUserName->count() == 0) return;
+  currentKey_ = CharacterKey{ToUtf8(ui->cbUserName->itemData(index).toString())};
+  RefreshCurrentPage();
+  ShowCharacterPicture();
+}
+
+void TfrmMain::RefreshCurrentPage() {
+  ShowPanel(QString());
+  if (currentSlot_) PageButtonClick(*currentSlot_);
+}
+
+void TfrmMain::SelectCharacter(const CharacterKey& key) {
+  for (int i = 0; i < ui->cbUserName->count(); ++i)
+    if (ToUtf8(ui->cbUserName->itemData(i).toString()) == key.FileName) {
+      ui->cbUserName->setCurrentIndex(i);
+      cbUserNameChange(i);
+      return;
+    }
+}
+
+void TfrmMain::ShowCharacterPicture() {
+  ui->imgChar->clear();
+  const Character* c = editor_.FindCharacter(currentKey_);
+  if (!c || !c->Picture) return;
+  ui->imgChar->setPixmap(CharacterPixmap(c->Picture.get(), ShownInGrey(*c)));
+}
+
+void TfrmMain::btnSortUsersClick() {
+  if (ui->cbUserName->count() == 0) return;
+  editor_.CycleSort();  // the list follows through the listener, keeping the current character
+  cbUserNameChange(ui->cbUserName->currentIndex());
+}
+
+void TfrmMain::btnDelSimClick() {
+  const Character* c = editor_.FindCharacter(currentKey_);
+  if (!c) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(editor_.Model().CharactersFolder / c->FileName, ec)) return;
+  if (!prompts_.AskYesNo(kDeleteCharacterQuestion)) return;
+  const CharacterKey deleted = currentKey_;
+  const std::vector<CharacterKey> before = editor_.CharacterKeys();
+  const auto at = static_cast<std::size_t>(std::find(before.begin(), before.end(), deleted) - before.begin());
+  if (Status s = editor_.DeleteCharacter(deleted); !s.ok()) {
+    messages_.Show(s.message());
+    return;
+  }
+  const std::vector<CharacterKey> keys = editor_.CharacterKeys();
+  if (keys.empty()) {
+    currentKey_ = {};
+    RebuildCharacterList();
+    ShowPanel(QString());
+    ui->imgChar->clear();
+    return;
+  }
+  currentKey_ = keys[std::min(at, keys.size() - 1)];
+  RebuildCharacterList();
+  cbUserNameChange(ui->cbUserName->currentIndex());
+}
+
+// ---- Lists -------------------------------------------------------------------------------------
+
+void TfrmMain::RebuildNeighborhoodList() {
+  QSignalBlocker block(ui->cbNeighborhood);
+  ui->cbNeighborhood->clear();
+  const Neighborhood* open = editor_.Current();
+  int selected = -1;
+  for (const Neighborhood& n : editor_.Neighborhoods()) {
+    if (open && n.PackagePath == open->PackagePath) selected = ui->cbNeighborhood->count();
+    ui->cbNeighborhood->addItem(ToQString(NeighborhoodItemText(n)), ToQString(n.FolderName));
+  }
+  ui->cbNeighborhood->setCurrentIndex(selected);
+}
+
+void TfrmMain::RebuildCharacterList() {
+  QSignalBlocker block(ui->cbUserName);
+  ui->cbUserName->clear();
+  int selected = -1;
+  for (const Character& c : editor_.Model().Characters) {
+    if (c.FileName == currentKey_.FileName) selected = ui->cbUserName->count();
+    ui->cbUserName->addItem(ToQString(c.ListText), ToQString(c.FileName));
+  }
+  ui->cbUserName->setCurrentIndex(selected);
+}
+
+void TfrmMain::UpdateSaveButton() { ui->btnSave->setVisible(editor_.HasUnsavedChanges()); }
+
+void TfrmMain::OnEditorChange(const Change& change) {
+  switch (change.Kind) {
+    case ChangeKind::Opened:
+      RebuildNeighborhoodList();
+      RebuildCharacterList();
+      break;
+    case ChangeKind::Catalogue:
+    case ChangeKind::Neighborhood: RebuildNeighborhoodList(); break;
+    case ChangeKind::CharacterText:
+    case ChangeKind::CharacterOrder:
+    case ChangeKind::CharacterRemoved: RebuildCharacterList(); break;
+    case ChangeKind::Saved:
+      RebuildCharacterList();
+      ShowCharacterPicture();
+      break;
+    default: break;
+  }
+  UpdateSaveButton();
+  for (Page* page : pages_) page->EditorChanged(change);
+}
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+void TfrmMain::btnSaveClick() {
+  if (!busy_) SaveThen({});
+}
+
+void TfrmMain::SaveThen(std::function<void(bool)> after) {
+  auto job = std::make_shared<SaveJob>(editor_.PrepareSave());
+  auto library = WorkerPictures();
+  auto outcome = std::make_shared<SaveOutcome>();
+  auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
+  SaveProgress progress = [relay](std::size_t done, std::size_t total) { (*relay)(done, total); };
+  RunLongWork([job, library, outcome, progress](MessageSink& messages,
+                                                Prompts&) { *outcome = Editor::RunSave(*job, *library, messages, progress); },
+              [this, outcome, after] {
+                editor_.ApplySave(*outcome);
+                SetProgress(0, 100);
+                UpdateSaveButton();
+                const bool saved = outcome->ok();
+                // The shown page is filled again from the saved model.
+                if (saved && ui->cbUserName->currentIndex() >= 0) cbUserNameChange(ui->cbUserName->currentIndex());
+                if (after) after(saved);
+              });
+}
+
+void TfrmMain::ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled) {
+  if (!editor_.HasUnsavedChanges()) {
+    proceed();
+    return;
+  }
+  switch (prompts_.AskSaveDiscardCancel(UnsavedQuestion(editor_.Current()))) {
+    case UnsavedAnswer::Save:
+      SaveThen([proceed, cancelled](bool saved) {
+        if (saved) proceed();
+        else if (cancelled) cancelled();
+      });
+      return;
+    case UnsavedAnswer::Discard: proceed(); return;
+    case UnsavedAnswer::Cancel:
+      if (cancelled) cancelled();
+      return;
+  }
+}
+
+// ---- Scheme and Advanced -----------------------------------------------------------------------
+
+void TfrmMain::SetColorScheme(int scheme) {
+  scheme_ = ColorScheme::Of(scheme == kLightScheme ? kLightScheme : kDarkScheme);
+  ApplyScheme(this, scheme_, fontName_);
+  MarkCurrentButton(currentButton_);
+  LoadSchemePictures();
+  ui->imgTitle->setPixmap(SchemePicture(kTitlePicture));
+  for (Page* page : pages_) page->SchemeChanged();
+  update();
+}
+
+void TfrmMain::LoadSchemePictures() {
+  schemePictures_.clear();
+  std::vector<std::string> names;
+  for (const std::string& light : WindowPictureNames()) names.push_back(scheme_.Picture(light));
+  auto loaded = pictures_.Load(names);
+  if (!loaded) {
+    messages_.Show(kBadLibraryLoadMessage);
+    return;
+  }
+  std::vector<std::string> missing;
+  for (const std::string& light : WindowPictureNames()) {
+    const QImage& image = (*loaded)[scheme_.Picture(light)];
+    if (image.isNull()) missing.push_back(scheme_.Picture(light));
+    else schemePictures_[light] = QPixmap::fromImage(image);
+  }
+  if (!missing.empty()) {
+    std::string text = "These pictures could not be taken from the picture library and are not shown:";
+    for (const std::string& m : missing) text += " " + m;
+    messages_.Show(text);
+  }
+}
+
+QPixmap TfrmMain::SchemePicture(std::string_view lightName) const {
+  auto it = schemePictures_.find(lightName);
+  return it == schemePictures_.end() ? QPixmap() : it->second;
+}
+
+void TfrmMain::ckAdvancedClick() {
+  const bool on = ui->ckAdvanced->isChecked();
+  if (editor_.CharacterKeys().empty()) return;
+  if (on) {
+    const int shown = editor_.Config().AdvMsgCnt();
+    if (shown < kAdvancedWarningLimit) {
+      editor_.Config().SetAdvMsgCnt(shown + 1).IgnoreError();
+      messages_.Show(kAdvancedWarning);
+    }
+  }
+  for (Page* page : pages_) page->ApplyAdvanced(on);
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void TfrmMain::btnCloseClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    event->ignore();
+    return;
+  }
+  if (!closeConfirmed_ && editor_.HasUnsavedChanges()) {
+    event->ignore();
+    // Saved or discarded: close again once this event is over.
+    ResolveUnsaved(
+        [this] {
+          closeConfirmed_ = true;
+          QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        },
+        {});
+    return;
+  }
+  closeConfirmed_ = false;
+  FormClose();
+  event->accept();
+}
+
+void TfrmMain::FormClose() {
+  if (const Neighborhood* open = editor_.Current()) editor_.Config().SetNgbd(open->FolderName).IgnoreError();
+  editor_.Config().SetColorScheme(scheme_.Id).IgnoreError();
+  editor_.Config().SetAdvanced(Advanced()).IgnoreError();
+}
+
+}  // namespace vandrel::gui

@@ -1,0 +1,144 @@
+// The main window: the top panel with the neighborhood and character lists, the page buttons, the
+// pages, Save and Close, the progress bar; the start sequence, the page framework, loading,
+// switching characters, sorting, deleting, saving, the colour schemes, Advanced and closing.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "gui/shell/ColorScheme.h"
+#include "gui/shell/Page.h"
+#include "gui/shell/Pictures.h"
+#include "workspace/Editor.h"
+
+class QPushButton;
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace vandrel::gui {
+
+class TfrmNGBDSelect;
+
+class TfrmMain : public QWidget, public PageFramework {
+  Q_OBJECT
+
+ public:
+  // `pictureLibrary`: the Images.rcc file. Messages and questions go through `messages` and
+  // `prompts` (the Qt boxes in the program, scripts in tests).
+  TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messages, Prompts& prompts,
+           QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  enum class StartOutcome {
+    Running,    // a neighborhood was chosen: it is loading, the window is shown
+    Cancelled,  // the selection dialog was closed without OK: the program ends
+    Failed,     // no game data, or it could not be read: the program ends after its message
+  };
+  // The start sequence: the colour scheme and the About page, the game and its catalogue, the
+  // Advanced setting, the selection dialog, and the first load (which goes on after this returns).
+  StartOutcome FormCreate(const DiscoveryOptions& options);
+
+  // The start sequence in two halves, for callers that choose the neighborhood themselves (the
+  // screenshots): everything before the selection (false: the program ends), then the load of
+  // the chosen neighborhood.
+  bool PrepareStart(const DiscoveryOptions& options);
+  void OpenChosen(const std::string& folderName);
+  // The selection dialog as the start shows it, filled and preselected.
+  std::unique_ptr<TfrmNGBDSelect> CreateSelectionDialog();
+
+  Editor& editor() { return editor_; }
+  // Long work is running (panels disabled, closing refused).
+  bool Busy() const { return busy_; }
+  // The page of a button ("btnHouseHolds"), and the page shown now (nullptr for none).
+  Page* PageOf(const QString& buttonName) const;
+  Page* ShownPage() const;
+  QPushButton* PageButton(const QString& buttonName) const;
+
+  // PageFramework
+  CharacterKey CurrentCharacter() const override { return currentKey_; }
+  bool Advanced() const override;
+  const ColorScheme& Scheme() const override { return scheme_; }
+  QPixmap SchemePicture(std::string_view lightName) const override;
+  void SelectCharacter(const CharacterKey& key) override;
+  void ShowPage(const QString& buttonName) override;
+  bool Report(const Status& status) override;
+  void RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) override;
+  void SetColorScheme(int scheme) override;
+  void ConfirmUnsaved(std::function<void()> proceed, std::function<void()> cancelled) override {
+    ResolveUnsaved(std::move(proceed), std::move(cancelled));
+  }
+  void OpenNeighborhood(const std::string& folderName) override { LoadNeighborhood(folderName, {}); }
+  void DisablePanels() override;
+  void EnablePanels() override;
+
+  // The page framework's other two steps.
+  void MarkCurrentButton(const QString& buttonName);
+  void ShowPanel(const QString& panelName);
+
+  // Handlers (connected in the constructor; public so that the screenshots can drive them).
+  void cbNeighborhoodChange(int index);
+  void cbUserNameChange(int index);
+  void btnSortUsersClick();
+  void btnDelSimClick();
+  void ckAdvancedClick();
+  void btnSaveClick();
+  void btnCloseClick();
+  void btnAboutClick();
+
+ signals:
+  // A piece of long work (a load, a save, a backup operation) ended and its results are shown.
+  void WorkFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void PageButtonClick(std::size_t slot);
+  void BuildPages();
+  void FormClose();
+  void OnEditorChange(const Change& change);
+  void RebuildNeighborhoodList();
+  void RebuildCharacterList();
+  void UpdateSaveButton();
+  void ShowCharacterPicture();
+  void RefreshCurrentPage();
+  void LoadNeighborhood(const std::string& folderName, std::function<void()> after);
+  void AfterLoad();
+  void SaveThen(std::function<void(bool saved)> after);
+  // Unsaved changes before they would be lost: Save (then `proceed` once saved), Discard (then
+  // `proceed`) or Cancel (then `cancelled`).
+  void ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled);
+  void LoadSchemePictures();
+  std::shared_ptr<ImageLibrary> WorkerPictures();
+  void SetProgress(std::size_t position, std::size_t maximum);
+
+  std::unique_ptr<Ui::TfrmMain> ui;
+  MessageSink& messages_;
+  Prompts& prompts_;
+  RccImageLibrary pictures_;
+  Editor editor_;
+  ColorScheme scheme_;
+  QString fontName_ = QStringLiteral("Arial");
+  std::map<std::string, QPixmap, std::less<>> schemePictures_;
+  std::vector<Page*> pages_;  // one per page slot
+  std::vector<QPushButton*> pageButtons_;
+  std::optional<std::size_t> currentSlot_;  // the current page (state, not "the disabled button")
+  QString currentButton_;                   // the button marked as the current page's
+  CharacterKey currentKey_;
+  bool busy_ = false;
+  bool waitCursor_ = false;
+  bool closeConfirmed_ = false;  // the unsaved changes were saved or discarded for closing
+  bool fillingTop_ = false;  // the top panel's controls are being set, not changed by a person
+  int listener_ = 0;
+};
+
+}  // namespace vandrel::gui

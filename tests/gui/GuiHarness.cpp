@@ -1,0 +1,110 @@
+#include "GuiHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace vandrel::test {
+namespace fs = std::filesystem;
+
+QString TestPictureLibrary() {
+  static QTemporaryDir folder;
+  static QString library;
+  if (!library.isEmpty() || !folder.isValid()) return library;
+  const QStringList names = {"IMGVDLTitle", "IMGDkVDLTitle", "IMGFamTree", "IMGVDL",  "IMGDkVDL",  "IMGHouse",
+                             "IMGDkHouse",  "IMGFamily",     "IMGDkFamily", "IMGCash", "IMGDkCash", "IMGCat",
+                             "IMGDkCat",    "IMGDog",        "IMGDkDog",   "IMGBird", "IMGDkBird", "IMGUnknown",
+                             "IMGTreeRoot", "IMGTreeNode",   "IMGTreeNodeSelected", "IMGCheck"};
+  QDir dir(folder.path());
+  dir.mkpath(QStringLiteral("pictures"));
+  QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">");
+  int shade = 40;
+  for (const QString& name : names) {
+    const int size = name == QLatin1String("IMGUnknown") ? 128 : (name.startsWith(QLatin1String("IMGTree")) ? 16 : 48);
+    QImage image(size, size, QImage::Format_RGB888);
+    image.fill(QColor(shade, 255 - shade, (shade * 3) % 256));
+    shade += 9;
+    image.save(dir.filePath(QStringLiteral("pictures/%1.png").arg(name)));
+    qrc += QStringLiteral("<file>pictures/%1.png</file>").arg(name);
+  }
+  qrc += QStringLiteral("</qresource></RCC>");
+  QFile file(dir.filePath(QStringLiteral("pictures.qrc")));
+  file.open(QIODevice::WriteOnly);
+  file.write(qrc.toUtf8());
+  file.close();
+  const QString output = dir.filePath(QStringLiteral("Images.rcc"));
+  QProcess rcc;
+  rcc.setWorkingDirectory(dir.path());
+  rcc.start(QStringLiteral(VANDREL_RCC_PATH), {QStringLiteral("--binary"), QStringLiteral("-o"), output,
+                                                 file.fileName()});
+  if (rcc.waitForFinished(30000) && rcc.exitCode() == 0 && QFile::exists(output)) library = output;
+  return library;
+}
+
+GuiHarness::GuiHarness() {
+  fs::create_directories(Neighborhoods());
+  fs::create_directories(Backups());
+  Settings config = Config();
+  config.SetArchiveLoc(Backups().string()).IgnoreError();
+}
+
+GuiHarness::~GuiHarness() {
+  if (window_) WaitIdle();
+  window_.reset();
+}
+
+fs::path GuiHarness::Write(const NeighborhoodPlan& plan) { return WriteNeighborhood(Neighborhoods(), plan); }
+
+void GuiHarness::ClickOk(gui::TfrmNGBDSelect& dialog) {
+  QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+}
+
+void GuiHarness::ClickCancel(gui::TfrmNGBDSelect& dialog) {
+  QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+}
+
+gui::TfrmMain::StartOutcome GuiHarness::Start(std::function<void(gui::TfrmNGBDSelect&)> answer, QString library) {
+  window_ = std::make_unique<gui::TfrmMain>(Config(), library, messages, prompts);
+  QTimer::singleShot(0, [answer] {
+    if (auto* dialog = qobject_cast<gui::TfrmNGBDSelect*>(QApplication::activeModalWidget())) answer(*dialog);
+  });
+  DiscoveryOptions options;
+  options.userData = UserData();
+  const auto outcome = window_->FormCreate(options);
+  WaitIdle();
+  return outcome;
+}
+
+bool GuiHarness::WaitIdle(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (window_ && window_->Busy()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(5);
+  }
+  QCoreApplication::sendPostedEvents();
+  return true;
+}
+
+void GuiHarness::Click(const char* name) {
+  auto* button = Find<QPushButton>(name);
+  QTest::mouseClick(button, Qt::LeftButton);
+  WaitIdle();
+}
+
+std::map<fs::path, Bytes> GuiHarness::Snapshot(const fs::path& folder) {
+  std::map<fs::path, Bytes> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file()) files[fs::relative(it->path(), folder)] = ReadFileOrDie(it->path());
+  return files;
+}
+
+}  // namespace vandrel::test

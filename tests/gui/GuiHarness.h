@@ -1,0 +1,70 @@
+// A main window on a temporary game folder, with collected messages, scripted questions, its own
+// settings file and a small picture library made for the tests.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "TestSupport.h"
+#include "WorkspaceFixture.h"
+#include "base/MessageSink.h"
+#include "base/Prompts.h"
+#include "environment/Settings.h"
+#include "gui/shell/TfrmMain.h"
+#include "gui/shell/TfrmNGBDSelect.h"
+
+namespace vandrel::test {
+
+// Every picture name of the window, drawn as plain squares, in an .rcc made once per test run;
+// its path. Empty when the resource compiler could not make it.
+QString TestPictureLibrary();
+
+class GuiHarness {
+ public:
+  GuiHarness();
+  ~GuiHarness();
+
+  std::filesystem::path Root() const { return dir_.path(); }
+  std::filesystem::path UserData() const { return dir_.path() / "user"; }
+  std::filesystem::path Neighborhoods() const { return UserData() / "Neighborhoods"; }
+  std::filesystem::path Backups() const { return dir_.path() / "backups"; }
+  Settings Config() const { return Settings::InFile(dir_.path() / "settings.ini"); }
+
+  // Writes a neighborhood below Neighborhoods(); returns its package path.
+  std::filesystem::path Write(const NeighborhoodPlan& plan);
+
+  // Creates the window (with `library` as picture library) and runs its start with `answer`
+  // driving the selection dialog; waits for the first load.
+  gui::TfrmMain::StartOutcome Start(std::function<void(gui::TfrmNGBDSelect&)> answer = ClickOk,
+                                    QString library = TestPictureLibrary());
+  static void ClickOk(gui::TfrmNGBDSelect& dialog);
+  static void ClickCancel(gui::TfrmNGBDSelect& dialog);
+
+  // Waits until no long work runs; false after `ms` milliseconds.
+  bool WaitIdle(int ms = 30000);
+
+  gui::TfrmMain& Window() { return *window_; }
+  template <class T>
+  T* Find(const char* name) const {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+  // Presses a button with the mouse and waits for what it started.
+  void Click(const char* name);
+
+  // Every file below `folder` with its bytes.
+  static std::map<std::filesystem::path, Bytes> Snapshot(const std::filesystem::path& folder);
+
+  CollectingMessageSink messages;
+  ScriptedPrompts prompts;
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<gui::TfrmMain> window_;
+};
+
+}  // namespace vandrel::test

@@ -1,0 +1,43 @@
+// The GUI tests' main: before the application exists, HOME, the XDG folders and WINEPREFIX point at
+// a temporary folder and the offscreen platform is chosen, so no test touches the real user's files
+// or needs a display.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <unistd.h>
+
+int RunMainWindowTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const char* env = std::getenv("VANDREL_TEST_TMP");
+  const fs::path root = env && *env ? fs::path(env) : fs::temp_directory_path();
+  const fs::path home = root / ("gui-home-" + std::to_string(::getpid()));
+  auto set = [](const char* name, const fs::path& p) {
+    fs::create_directories(p);
+    ::setenv(name, p.c_str(), 1);
+  };
+  set("HOME", home);
+  set("XDG_CONFIG_HOME", home / ".config");
+  set("XDG_DATA_HOME", home / ".local/share");
+  set("XDG_CACHE_HOME", home / ".cache");
+  set("XDG_DOCUMENTS_DIR", home / "Documents");
+  set("XDG_RUNTIME_DIR", home / "runtime");
+  set("WINEPREFIX", home / ".wine");
+  fs::permissions(home / "runtime", fs::perms::owner_all);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    status = RunMainWindowTests(argc, argv);
+  }
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  return status;
+}
