@@ -33,6 +33,11 @@ CharacterPageView ViewCharacterPage(const Editor& editor, const Character& chara
   view.YoungAdult = MakeControl(youngAdultShown, true, field("AtUniversity"));
   view.YoungAdultTicked = youngAdultShown && character.AtUniversity == 1;
   view.FixThumbnail = MakeControl(true, FixThumbnailEnabled(character));
+
+  view.VersionLabel = "Character Version : " + character.VersionText;
+  view.FileLabel = character.FileName;
+  view.IdText = IdText(character.CharacterId);
+  view.OutfitSourceLabel = "OutfitSourceGUID1: " + IdText(character.OutfitSourceGUID);
   return view;
 }
 

@@ -44,6 +44,12 @@ struct CharacterPageView {
   ControlState SanityBalance;      // `pnlLocoBalance`: Advanced mode only, never for a pet
   ControlState YoungAdult;         // `ckYoungAdult`: University, an adult, not a pet
   ControlState FixThumbnail;       // `btnFixThumbs`
+
+  // The hidden reference labels.
+  std::string VersionLabel;        // "Character Version : " and the version text
+  std::string FileLabel;           // the package file name
+  std::string IdText;              // `CharacterId` as 8 hex digits in stored byte order
+  std::string OutfitSourceLabel;   // "OutfitSourceGUID1: " and 8 hex digits in stored byte order
 };
 
 CharacterPageView ViewCharacterPage(const Editor& editor, const Character& character, const Packs& packs,

@@ -23,7 +23,8 @@ PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& c
     view.ZodiacInfo = ZodiacShownText(*sign);
   }
   const bool pet = IsPet(character, packs);
-  view.Zodiac = MakeControl(true, true, FieldEditability(editor, character, "Zodiac"));
+  // A sign moves the ten trait sliders to its preset: the list is disabled wherever they are.
+  view.Zodiac = MakeControl(true, !pet, FieldEditability(editor, character, "Zodiac"));
   view.CurrentTraits = MakeControl(true, !pet, FieldEditability(editor, character, "Neat"));
   view.BirthTraits = MakeControl(true, !pet, FieldEditability(editor, character, "BirthNeat"));
   return view;

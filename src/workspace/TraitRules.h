@@ -25,7 +25,7 @@ namespace vandrel {
 struct PersonalityPageView {
   std::optional<std::size_t> ZodiacSelected;  // `Zodiac` - 1; nullopt for a value outside 1..12
   std::string ZodiacInfo;                     // the sign's text as the label shows it; empty without a sign
-  ControlState Zodiac;                        // `cbZodiac`
+  ControlState Zodiac;                        // `cbZodiac`: disabled where the trait sliders are (a pet)
   ControlState CurrentTraits;                 // the five current sliders and their two buttons
   ControlState BirthTraits;                   // the five birth sliders and their two buttons
 };

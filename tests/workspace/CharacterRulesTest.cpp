@@ -29,6 +29,12 @@ TEST_F(CharacterRulesTest, PersonViewByPacksAndAdvancedMode) {
   EXPECT_FALSE(plain.YoungAdult.Visible);  // no University pack
   EXPECT_TRUE(plain.Preferences.Visible && plain.Preferences.Enabled);
   EXPECT_FALSE(plain.DaysInPrevious.Enabled);
+  // The reference labels give ids in stored byte order.
+  Stored("Ann").OutfitSourceGUID = {0x0A, 0x40, 0x8F, 0xD0};
+  const CharacterPageView ids = ViewCharacterPage(editor(), Of("Ann"), NoPacks(), false);
+  EXPECT_EQ(ids.IdText, "11223344");
+  EXPECT_EQ(ids.OutfitSourceLabel, "OutfitSourceGUID1: 0A408FD0");
+  EXPECT_EQ(ids.FileLabel, "N001_User00003.package");
 
   CharacterPageView advanced = ViewCharacterPage(editor(), Of("Ann"), university, true);
   EXPECT_TRUE(advanced.LifeStage.Enabled);

@@ -38,6 +38,9 @@ std::vector<PageRegistration>& PageList() {
 
 VANDREL_REGISTER_PAGE(btnNeighborhood, NeighborhoodPage);
 VANDREL_REGISTER_PAGE(btnHouseHolds, HouseholdsPage);
+VANDREL_REGISTER_PAGE(btnCharacters, CharacterPage);
+VANDREL_REGISTER_PAGE(btnPersonality, PersonalityPage);
+VANDREL_REGISTER_PAGE(btnSkills, SkillsPage);
 VANDREL_REGISTER_PAGE(btnAbout, AboutPage);
 
 namespace vandrel::gui {

@@ -1,0 +1,226 @@
+#include "gui/pages/CharacterPage.h"
+
+#include <initializer_list>
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "formats/LifeStages.h"
+#include "gui/pages/PageControls.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "ui_CharacterPage.h"
+#include "workspace/CharacterRules.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+constexpr int kFirstName = 0;
+constexpr int kLastName = 1;
+
+CharacterText NameText(int which) { return which == kFirstName ? CharacterText::FirstName : CharacterText::LastName; }
+
+}  // namespace
+
+CharacterPage::CharacterPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), ui(std::make_unique<Ui::CharacterPage>()) {
+  ui->setupUi(this);
+  NameControlsFromLabels(this);
+  ui->trkLocoBalance->setAccessibleName(ui->pnlLocoBalance->title());
+  ui->memCharacterDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  connect(ui->edtFirstName, &QLineEdit::textEdited, this, &CharacterPage::edtFirstNameKeyUp);
+  connect(ui->edtLastName, &QLineEdit::textEdited, this, &CharacterPage::edtLastNameKeyUp);
+  connect(ui->edtFirstName, &QLineEdit::editingFinished, this, [this] { NameEditingFinished(kFirstName); });
+  connect(ui->edtLastName, &QLineEdit::editingFinished, this, [this] { NameEditingFinished(kLastName); });
+  connect(ui->memCharacterDescription, &QPlainTextEdit::textChanged, this,
+          &CharacterPage::memCharacterDescriptionKeyUp);
+  connect(ui->rbMale, &QRadioButton::clicked, this, &CharacterPage::rbMaleClick);
+  connect(ui->rbFemale, &QRadioButton::clicked, this, &CharacterPage::rbFemaleClick);
+  connect(ui->cbAges, &QComboBox::activated, this, &CharacterPage::cbAgesChange);
+  connect(ui->ckYoungAdult, &QCheckBox::toggled, this, &CharacterPage::ckYoungAdultClick);
+  connect(ui->trkMalePref, &QSlider::valueChanged, this, &CharacterPage::trkMalePrefChange);
+  connect(ui->trkFemalePref, &QSlider::valueChanged, this, &CharacterPage::trkFemalePrefChange);
+  connect(ui->trkFatness, &QSlider::valueChanged, this, &CharacterPage::trkFatnessChange);
+  connect(ui->trkLocoBalance, &QSlider::valueChanged, this, &CharacterPage::trkLocoBalanceChange);
+  connect(ui->edtAgeDaysLeft, &QLineEdit::textEdited, this, &CharacterPage::edtAgeDaysLeftKeyUp);
+  connect(ui->edtAgeDuration, &QLineEdit::textEdited, this, &CharacterPage::edtAgeDurationKeyUp);
+  connect(ui->edtFitnessPreference, &QLineEdit::textEdited, this, &CharacterPage::edtFitnessPreferenceKeyUp);
+  connect(ui->btnFixThumbs, &QPushButton::clicked, this, &CharacterPage::btnFixThumbsClick);
+}
+
+CharacterPage::~CharacterPage() = default;
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void CharacterPage::Fill() {
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  const CharacterPageView view = ViewCharacterPage(editor(), *c, editor().InstalledPacks(), frame().Advanced());
+  refusedName_[kFirstName].reset();
+  refusedName_[kLastName].reset();
+
+  FillNames();
+  ui->memCharacterDescription->setPlainText(ToQString(DisplayText(c->Description)));
+  ui->lblCharacterVersion->setText(ToQString(view.VersionLabel));
+  ui->lblCharacterFilePath->setText(ToQString(view.FileLabel));
+  ui->edtGUID->setText(ToQString(view.IdText));
+  ui->lblOutfitSourceGUID->setText(ToQString(view.OutfitSourceLabel));
+
+  // Sliders show the stored value in their labels, even one beyond the slider's ends.
+  ui->trkMalePref->setValue(c->MalePreference);
+  ui->lblMalePref->setText(ToQString(MalePreferenceLabel(c->MalePreference)));
+  ui->trkFemalePref->setValue(c->FemalePreference);
+  ui->lblFemalePref->setText(ToQString(FemalePreferenceLabel(c->FemalePreference)));
+  ui->trkFatness->setValue(c->Fatness);
+  ui->lblFatness->setText(QString::number(c->Fatness));
+  ui->trkLocoBalance->setValue(c->LocoWeight0);
+  ui->lblLocoWeight0->setText(ToQString(LocoWeight0Label(c->LocoWeight0)));
+  ui->lblLocoWeight1->setText(ToQString(LocoWeight1Label(c->LocoWeight0)));
+
+  ui->lblPersonAge->setText(ToQString(view.LifeStageLabel));
+  ui->edtAgeDaysLeft->setText(QString::number(c->DaysLeftInStage));
+  ui->edtDaysPrevAge->setText(QString::number(c->DaysInPreviousStage));
+  ui->edtAgeDuration->setText(QString::number(c->AgeDuration));
+  ui->edtFitnessPreference->setText(QString::number(c->FitnessPreference));
+
+  ui->ckYoungAdult->setChecked(view.YoungAdultTicked);
+  CheckOnly({ui->rbMale, ui->rbFemale}, !view.GenderSelected              ? nullptr
+                                        : *view.GenderSelected == kGenderMale ? ui->rbMale
+                                                                              : ui->rbFemale);
+
+  ui->cbAges->clear();
+  for (std::string_view entry : view.LifeStageEntries) ui->cbAges->addItem(ToQString(entry));
+  ui->cbAges->setCurrentIndex(view.LifeStageSelected ? static_cast<int>(*view.LifeStageSelected) : -1);
+  ui->lblSpecies->setText(ToQString(view.SpeciesLabel));
+
+  ApplyState(view.Names, {ui->edtFirstName, ui->edtLastName}, {ui->lblFirstName, ui->lblLastName});
+  ApplyState(view.Bio, {ui->memCharacterDescription}, {ui->lblCharacterDescription});
+  ApplyState(view.LifeStage, {ui->cbAges}, {ui->lblAges});
+  ApplyState(view.Gender, {ui->rbMale, ui->rbFemale}, {ui->grpGender});
+  ApplyState(view.Preferences, {ui->pnlMalePref, ui->pnlFemalePref}, {});
+  ApplyState(view.Fatness, {ui->pnlFatness}, {ui->lblFitnessNote});
+  ApplyState(view.DaysLeft, {ui->edtAgeDaysLeft}, {ui->lblAgeDaysLeft});
+  ApplyState(view.DaysInPrevious, {ui->edtDaysPrevAge}, {ui->lblDaysPrevAge});
+  ApplyState(view.AgeDuration, {ui->edtAgeDuration}, {ui->lblAgeDuration});
+  ApplyState(view.FitnessPreference, {ui->edtFitnessPreference}, {ui->lblFitnessPreference});
+  ApplyState(view.SanityBalance, {ui->pnlLocoBalance}, {});
+  ApplyState(view.YoungAdult, {ui->ckYoungAdult}, {ui->lblYoungAdult});
+  ApplyState(view.FixThumbnail, {ui->btnFixThumbs}, {});
+}
+
+void CharacterPage::FillNames() {
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  FillGuard guard(*this);
+  ui->edtFirstName->setText(ToQString(DisplayText(c->FirstName)));
+  ui->edtLastName->setText(ToQString(DisplayText(c->LastName)));
+}
+
+void CharacterPage::ApplyAdvanced(bool) {
+  if (CurrentCharacter()) FillPage();
+}
+
+// ---- Editing -----------------------------------------------------------------------------------
+
+void CharacterPage::edtFirstNameKeyUp(const QString& text) { StoreName(kFirstName, text); }
+void CharacterPage::edtLastNameKeyUp(const QString& text) { StoreName(kLastName, text); }
+
+void CharacterPage::StoreName(int which, const QString& text) {
+  if (Filling()) return;
+  // The character list's entry follows through the Editor's change (rewritten and sorted again).
+  Status status = editor().SetCharacterText(CurrentKey(), NameText(which), ToUtf8(text));
+  if (status.ok()) refusedName_[which].reset();
+  else refusedName_[which] = std::move(status);
+}
+
+void CharacterPage::NameEditingFinished(int which) {
+  if (!refusedName_[which]) return;
+  const Status refused = std::move(*refusedName_[which]);
+  refusedName_[which].reset();
+  Report(refused);
+  FillNames();
+}
+
+void CharacterPage::memCharacterDescriptionKeyUp() {
+  if (Filling()) return;
+  QPlainTextEdit* memo = ui->memCharacterDescription;
+  LimitMemo(memo, kDescriptionLimit);
+  if (!Report(editor().SetCharacterText(CurrentKey(), CharacterText::Biography, ToUtf8(StoredMemoText(memo)))))
+    FillPage();
+}
+
+void CharacterPage::rbMaleClick() { PickGender(kGenderMale); }
+void CharacterPage::rbFemaleClick() { PickGender(kGenderFemale); }
+
+void CharacterPage::PickGender(std::int16_t gender) {
+  if (Filling()) return;
+  if (!Report(vandrel::PickGender(editor(), CurrentKey(), gender))) FillPage();
+}
+
+void CharacterPage::cbAgesChange(int index) {
+  if (Filling() || index < 0) return;
+  Report(PickLifeStage(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)));
+  // The stage decides the species label, the young-adult box and Fix Thumbnail.
+  FillPage();
+}
+
+void CharacterPage::ckYoungAdultClick(bool ticked) {
+  if (Filling()) return;
+  Report(SetYoungAdult(editor(), CurrentKey(), ticked));
+  FillPage();
+}
+
+void CharacterPage::trkMalePrefChange(int position) {
+  ui->lblMalePref->setText(ToQString(MalePreferenceLabel(position)));
+  if (!Filling()) StoreSlider("MalePreference", position);
+}
+
+void CharacterPage::trkFemalePrefChange(int position) {
+  ui->lblFemalePref->setText(ToQString(FemalePreferenceLabel(position)));
+  if (!Filling()) StoreSlider("FemalePreference", position);
+}
+
+void CharacterPage::trkFatnessChange(int position) {
+  ui->lblFatness->setText(QString::number(position));
+  if (!Filling()) StoreSlider("Fatness", position);
+}
+
+void CharacterPage::trkLocoBalanceChange(int position) {
+  ui->lblLocoWeight0->setText(ToQString(LocoWeight0Label(position)));
+  ui->lblLocoWeight1->setText(ToQString(LocoWeight1Label(position)));
+  if (Filling()) return;
+  if (!Report(SetSanityBalance(editor(), CurrentKey(), position))) FillPage();
+}
+
+void CharacterPage::StoreSlider(std::string_view field, int position) {
+  if (!Report(editor().SetField(CurrentKey(), field, position))) FillPage();
+}
+
+void CharacterPage::edtAgeDaysLeftKeyUp(const QString& text) { StoreDigits(ui->edtAgeDaysLeft, "DaysLeftInStage", text); }
+void CharacterPage::edtAgeDurationKeyUp(const QString& text) { StoreDigits(ui->edtAgeDuration, "AgeDuration", text); }
+void CharacterPage::edtFitnessPreferenceKeyUp(const QString& text) {
+  StoreDigits(ui->edtFitnessPreference, "FitnessPreference", text);
+}
+
+void CharacterPage::StoreDigits(QLineEdit* box, std::string_view field, const QString& text) {
+  if (Filling()) return;
+  const DigitsFieldEdit edit = EditDigitsField(editor(), CurrentKey(), field, ToUtf8(text), CaretOf(box));
+  if (!Report(edit.Result)) {
+    FillPage();
+    return;
+  }
+  FillGuard guard(*this);
+  ShowCleaned(box, edit.Edit);
+}
+
+void CharacterPage::btnFixThumbsClick() {
+  if (Filling()) return;
+  Report(editor().MarkThumbnailStale(CurrentKey()));
+  FillPage();
+}
+
+}  // namespace vandrel::gui
+
+VANDREL_PAGE_FACTORY(CharacterPage)

@@ -1,0 +1,38 @@
+// What the character pages share in drawing their controls: the state the core gives a control,
+// radio buttons that may show no choice, the memo's limit and stored form, and digits boxes.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+
+#include <QString>
+
+#include "workspace/PageRules.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace vandrel::gui {
+
+// Shows and enables `controls` as `state` says (a disabled one tells why in its tooltip); `labels`
+// are shown with them and stay readable.
+void ApplyState(const ControlState& state, std::initializer_list<QWidget*> controls,
+                std::initializer_list<QWidget*> labels);
+
+// Checks `checked` among `buttons` and clears the others; nullptr clears all of them.
+void CheckOnly(std::initializer_list<QAbstractButton*> buttons, QAbstractButton* checked);
+
+// Shortens the memo's text (without a change signal, keeping the caret) so that its stored form
+// fits `limit` characters.
+void LimitMemo(QPlainTextEdit* memo, std::size_t limit);
+// The memo's text as it is stored: line breaks as CR LF.
+QString StoredMemoText(const QPlainTextEdit* memo);
+
+// The caret of a line box in characters (code points), as the core's text rules count.
+std::size_t CaretOf(const QLineEdit* box);
+// Shows a digits box's cleaned text and caret when they differ from what it shows.
+void ShowCleaned(QLineEdit* box, const DigitsEdit& edit);
+
+}  // namespace vandrel::gui

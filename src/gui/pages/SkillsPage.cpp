@@ -1,0 +1,135 @@
+#include "gui/pages/SkillsPage.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "formats/Traits.h"
+#include "gui/pages/PageControls.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "ui_SkillsPage.h"
+#include "workspace/TraitRules.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+using NeedHandler = void (SkillsPage::*)();
+constexpr NeedHandler kNeedHandlers[kNeedCount][kNeedColumnCount] = {
+    {&SkillsPage::rbHunger0Click, &SkillsPage::rbHunger12Click, &SkillsPage::rbHunger24Click,
+     &SkillsPage::rbHunger36Click},
+    {&SkillsPage::rbComfort0Click, &SkillsPage::rbComfort12Click, &SkillsPage::rbComfort24Click,
+     &SkillsPage::rbComfort36Click},
+    {&SkillsPage::rbBladder0Click, &SkillsPage::rbBladder12Click, &SkillsPage::rbBladder24Click,
+     &SkillsPage::rbBladder36Click},
+    {&SkillsPage::rbEnergy0Click, &SkillsPage::rbEnergy12Click, &SkillsPage::rbEnergy24Click,
+     &SkillsPage::rbEnergy36Click},
+    {&SkillsPage::rbHygiene0Click, &SkillsPage::rbHygiene12Click, &SkillsPage::rbHygiene24Click,
+     &SkillsPage::rbHygiene36Click},
+    {&SkillsPage::rbFun0Click, &SkillsPage::rbFun12Click, &SkillsPage::rbFun24Click, &SkillsPage::rbFun36Click},
+    {&SkillsPage::rbSocial0Click, &SkillsPage::rbSocial12Click, &SkillsPage::rbSocial24Click,
+     &SkillsPage::rbSocial36Click},
+};
+
+}  // namespace
+
+SkillsPage::SkillsPage(const PageContext& context, QWidget* parent)
+    : SliderPage(context, parent), ui(std::make_unique<Ui::SkillsPage>()), random_(ClockSeededRandom()) {
+  ui->setupUi(this);
+  NameControlsFromLabels(this);
+  for (const SkillRow& skill : Skills()) {
+    const QString slider = ToQString(skill.Slider);
+    AddSliderRow(skill.Field, skill.Caption, findChild<QSlider*>(slider),
+                 findChild<QLabel*>(QStringLiteral("lbl") + slider.mid(3)));
+  }
+  // One group per need: the four buttons of a row choose among themselves only.
+  const auto needs = Needs();
+  const auto columns = NeedDecayColumns();
+  for (std::size_t n = 0; n < kNeedCount; ++n) {
+    auto* group = new QButtonGroup(this);
+    for (std::size_t c = 0; c < kNeedColumnCount; ++c) {
+      QRadioButton* button = findChild<QRadioButton*>(ToQString(NeedButtonName(needs[n], columns[c])));
+      needButtons_[n][c] = button;
+      group->addButton(button);
+      // The button carries no text: its name is its row's and its column's labels.
+      button->setAccessibleName(ToQString(needs[n].Caption) + QLatin1Char(' ') + ToQString(columns[c].Caption));
+      connect(button, &QRadioButton::clicked, this, kNeedHandlers[n][c]);
+    }
+  }
+
+  connect(ui->trkCleaning, &QSlider::valueChanged, this, &SkillsPage::trkCleaningChange);
+  connect(ui->trkCooking, &QSlider::valueChanged, this, &SkillsPage::trkCookingChange);
+  connect(ui->trkCharisma, &QSlider::valueChanged, this, &SkillsPage::trkCharismaChange);
+  connect(ui->trkMechanical, &QSlider::valueChanged, this, &SkillsPage::trkMechanicalChange);
+  connect(ui->trkCreativity, &QSlider::valueChanged, this, &SkillsPage::trkCreativityChange);
+  connect(ui->trkBody, &QSlider::valueChanged, this, &SkillsPage::trkBodyChange);
+  connect(ui->trkLogic, &QSlider::valueChanged, this, &SkillsPage::trkLogicChange);
+  connect(ui->btnMaxSkills, &QPushButton::clicked, this, &SkillsPage::btnMaxSkillsClick);
+  connect(ui->btnRandomSkills, &QPushButton::clicked, this, &SkillsPage::btnRandomSkillsClick);
+  connect(ui->btnFreeTime, &QPushButton::clicked, this, &SkillsPage::btnFreeTimeClick);
+}
+
+SkillsPage::~SkillsPage() = default;
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void SkillsPage::Fill() {
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  const SkillsPageView view = ViewSkillsPage(editor(), *c, editor().InstalledPacks());
+  FillSliders(*c);
+  for (const SliderRow& row : Rows()) ApplyState(view.Skills, {row.Slider}, {});
+  ApplyState(view.Skills, {ui->btnMaxSkills, ui->btnRandomSkills}, {});
+  for (std::size_t n = 0; n < kNeedCount; ++n) {
+    needButtons_[n][view.NeedColumns[n]]->setChecked(true);
+    for (QRadioButton* button : needButtons_[n]) ApplyState(view.Needs, {button}, {});
+  }
+  ApplyState(view.Needs, {ui->btnFreeTime}, {});
+}
+
+// ---- Editing -----------------------------------------------------------------------------------
+
+void SkillsPage::trkCleaningChange(int position) { SliderChange(0, position); }
+void SkillsPage::trkCookingChange(int position) { SliderChange(1, position); }
+void SkillsPage::trkCharismaChange(int position) { SliderChange(2, position); }
+void SkillsPage::trkMechanicalChange(int position) { SliderChange(3, position); }
+void SkillsPage::trkCreativityChange(int position) { SliderChange(4, position); }
+void SkillsPage::trkBodyChange(int position) { SliderChange(5, position); }
+void SkillsPage::trkLogicChange(int position) { SliderChange(6, position); }
+
+void SkillsPage::btnMaxSkillsClick() {
+  const Character* c = CurrentCharacter();
+  if (Filling() || !c) return;
+  MoveSliders(MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Skills));
+}
+
+void SkillsPage::btnRandomSkillsClick() {
+  const Character* c = CurrentCharacter();
+  if (Filling() || !c) return;
+  random_ = ClockSeededRandom();
+  MoveSliders(RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Skills, random_));
+}
+
+void SkillsPage::NeedButtonClick(std::size_t need, std::size_t column) {
+  if (Filling()) return;
+  if (!Report(PickNeedDecay(editor(), CurrentKey(), need, column))) FillPage();
+}
+
+void SkillsPage::btnFreeTimeClick() {
+  if (Filling()) return;
+  const auto columns = LotsaFreeTimeColumns();
+  for (std::size_t n = 0; n < kNeedCount; ++n) {
+    // Chooses each row's button as a person would: its own handler stores.
+    {
+      FillGuard guard(*this);
+      needButtons_[n][columns[n]]->setChecked(true);
+    }
+    (this->*kNeedHandlers[n][columns[n]])();
+  }
+}
+
+}  // namespace vandrel::gui
+
+VANDREL_PAGE_FACTORY(SkillsPage)
