@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -138,6 +140,7 @@ class CharacterPagesTest : public QObject {
   void controlsFollowTheDescriptionVersion();
   void petsPacksAndLifeStages();
   void renamingWithSortByLastName();
+  void controlsAreNamedByTheirLabels();
 };
 
 void CharacterPagesTest::visitingEveryCharacterStoresNothing() {
@@ -438,6 +441,45 @@ void CharacterPagesTest::renamingWithSortByLastName() {
   QCOMPARE(fresh.Open(options, quiet), OpenResult::Ready);
   QVERIFY(fresh.OpenNeighborhood("N001", quiet).result == LoadResult::Loaded);
   QCOMPARE(fresh.FindCharacter({"N001_User00003.package"})->LastName, std::string("Zed"));
+}
+
+void CharacterPagesTest::controlsAreNamedByTheirLabels() {
+  // With Advanced on every control of the three pages is shown, the Advanced-only ones included.
+  GuiHarness h;
+  StartWith(h, TypicalNeighborhood(), kAllPacks, true);
+  ChooseCharacter(h, QStringLiteral("Ann"));
+  const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> pages[] = {
+      {"btnCharacters",
+       {{"edtFirstName", "First Name:"}, {"memCharacterDescription", "Bio:"}, {"cbAges", "Age:"},
+        {"rbFemale", "Female"}, {"trkMalePref", "Male Preference:"}, {"trkFatness", "Fatness:"},
+        {"edtAgeDuration", "Life Stage Duration:"}, {"edtFitnessPreference", "Fitness Preference:"},
+        {"trkLocoBalance", "Sanity Balance"}, {"ckYoungAdult", "Young Adult:"}, {"btnFixThumbs", "Fix Thumbnail"}}},
+      {"btnPersonality",
+       {{"trkNeat", "Neat"}, {"trkOrgNice", "Nice"}, {"btnOrgRandomPersonality", "Random"}, {"cbZodiac", "Zodiac Sign:"}}},
+      {"btnSkills",
+       {{"trkCleaning", "Cleaning:"}, {"rbHygiene36", "Hygiene: Very Slow"}, {"rbHunger0", "Hunger: Normal"},
+        {"btnFreeTime", "Lotsa Free Time"}}},
+  };
+  for (const auto& [page, names] : pages) {
+    h.Click(page);
+    QWidget* panel = h.Window().ShownPage();
+    QVERIFY(panel);
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+      if (qobject_cast<QAbstractScrollArea*>(w->parentWidget())) continue;  // a memo's viewport
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+    }
+    for (const auto& [control, name] : names) {
+      QWidget* w = h.Find<QWidget>(control);
+      QVERIFY2(w->isVisible(), control);
+      // A button's name is its own text; a list reports its current entry as its name on this
+      // platform, so its given name is compared.
+      const QString given = w->accessibleName();
+      QCOMPARE(given.isEmpty() ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : given,
+               QString::fromUtf8(name));
+    }
+  }
 }
 
 int RunCharacterPagesTests(int argc, char** argv) {
