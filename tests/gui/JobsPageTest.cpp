@@ -121,6 +121,26 @@ std::int16_t Int16At(const Bytes& bytes, std::size_t at) {
 
 bool Shown(QWidget* w) { return w->isVisibleTo(w->window()); }
 
+// Every control shown on the page is named by the label a person reads beside it (labels whose text
+// follows the record included).
+void CheckAccessibleNames(GuiHarness& h) {
+  QWidget* page = h.Find<QWidget>("pnlJobs");
+  int named = 0;
+  for (QLabel* label : page->findChildren<QLabel*>()) {
+    if (!label->buddy() || !Shown(label)) continue;
+    QCOMPARE(label->buddy()->accessibleName(), label->text().remove(QLatin1Char('&')));
+    ++named;
+  }
+  QVERIFY(named > 0);
+  for (QWidget* control : page->findChildren<QWidget*>()) {
+    if (!Shown(control) || !(qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+                              qobject_cast<QSlider*>(control)))
+      continue;
+    if (qobject_cast<QLineEdit*>(control) && qobject_cast<QComboBox*>(control->parentWidget())) continue;
+    QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+  }
+}
+
 }  // namespace
 
 class JobsPageTest : public QObject {
@@ -347,6 +367,7 @@ void JobsPageTest::listsByPackAgeAndSpecies() {
     QCOMPARE(IdText(tia.SchoolId), std::string("114C8FCC"));
     QCOMPARE(tia.SchoolGrade, std::int16_t{13});
 
+    CheckAccessibleNames(h);
     ChooseCharacter(h, "Eli");
     QVERIFY(Shown(retired) && Shown(h.Find<QComboBox>("cbRetJobs")) && Shown(h.Find<QLineEdit>("edtPension")));
     const QStringList retiredItems = Items(retired);
@@ -405,6 +426,8 @@ void JobsPageTest::universitySectionByPackAndStage() {
     gpa->setFocus();
     QTest::keyClick(gpa, Qt::Key_End);
     QCOMPARE(h.Find<QLabel>("lblGPA")->text(), QStringLiteral("GPA: (4)"));
+    QCOMPARE(gpa->accessibleName(), QStringLiteral("GPA: (4)"));
+    CheckAccessibleNames(h);
     // A screen reader's change counts as a person's.
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(h.Find<QSlider>("trkGradePeriod"));
     QVERIFY(a && a->valueInterface());

@@ -69,6 +69,14 @@ void Apply(const ControlState& state, std::initializer_list<QWidget*> widgets, Q
   control->setToolTip(ToQString(state.Reason));
 }
 
+// Sets a label whose text changes with the record (a slider's value, the NPC type); the control it
+// names takes the same text as its accessible name, so the two never differ.
+void SetLabel(QLabel* label, const std::string& text) {
+  const QString shown = ToQString(text);
+  label->setText(shown);
+  if (QWidget* control = label->buddy()) control->setAccessibleName(shown);
+}
+
 // The caret of a line box in characters (code points), as the core counts them.
 std::size_t Caret(const QLineEdit* box) {
   return static_cast<std::size_t>(box->text().left(box->cursorPosition()).toUcs4().size());
@@ -147,11 +155,11 @@ void JobsPage::ShowJobs(const JobPageView& view, const Character& character, boo
   ShowSchedule(view.CurrentSchedule);
 
   ui->trkPerformance->setValue(character.JobPerformance);
-  ui->lblPerformance->setText(ToQString(view.PerformanceLabel));
+  SetLabel(ui->lblPerformance, view.PerformanceLabel);
   Apply(view.Performance, {ui->pnlPerformance}, ui->trkPerformance);
 
   SetItems(ui->cbNPCType, Names(view.NpcTypes), view.NpcTypeSelected);
-  ui->lblNPCType->setText(ToQString(view.NpcTypeLabel));
+  SetLabel(ui->lblNPCType, view.NpcTypeLabel);
   Apply(view.Npc, {ui->lblNPCType, ui->cbNPCType}, ui->cbNPCType);
 
   SetItems(ui->cbRetCareer, Names(view.RetiredCareers), view.RetiredCareerSelected);
@@ -188,13 +196,13 @@ void JobsPage::ShowUniversity(const UniversityView& view, const Character& chara
   Apply(view.YearAndHours, {ui->lblUniversityYear, ui->lblClassHours}, nullptr);
 
   ui->trkClassPerformance->setValue(character.ClassPerformance);
-  ui->lblClassPerformance->setText(ToQString(view.ClassPerformanceLabel));
+  SetLabel(ui->lblClassPerformance, view.ClassPerformanceLabel);
   Apply(view.ClassPerformance, {ui->pnlClassPerformance}, ui->trkClassPerformance);
   ui->trkGPA->setValue(character.Gpa);
-  ui->lblGPA->setText(ToQString(view.GpaLabel));
+  SetLabel(ui->lblGPA, view.GpaLabel);
   Apply(view.Gpa, {ui->pnlGPA}, ui->trkGPA);
   ui->trkGradePeriod->setValue(character.RemainingClassHours);
-  ui->lblGradePeriod->setText(ToQString(view.RemainingHoursLabel));
+  SetLabel(ui->lblGradePeriod, view.RemainingHoursLabel);
   Apply(view.RemainingHours, {ui->pnlGradePeriod}, ui->trkGradePeriod);
 }
 
@@ -260,7 +268,7 @@ void JobsPage::cbGradeChange(int index) {
 }
 
 void JobsPage::trkPerformanceChange(int position) {
-  ui->lblPerformance->setText(ToQString(PerformanceLabel(position)));
+  SetLabel(ui->lblPerformance, PerformanceLabel(position));
   if (Filling()) return;
   SliderMoved("JobPerformance", position);
 }
@@ -305,19 +313,19 @@ void JobsPage::cbUniversityClassChange(int index) {
 }
 
 void JobsPage::trkClassPerformanceChange(int position) {
-  ui->lblClassPerformance->setText(ToQString(ClassPerformanceLabel(position)));
+  SetLabel(ui->lblClassPerformance, ClassPerformanceLabel(position));
   if (Filling()) return;
   SliderMoved("ClassPerformance", position);
 }
 
 void JobsPage::trkGPAChange(int position) {
-  ui->lblGPA->setText(ToQString(GpaLabel(position)));
+  SetLabel(ui->lblGPA, GpaLabel(position));
   if (Filling()) return;
   SliderMoved("Gpa", position);
 }
 
 void JobsPage::trkGradePeriodChange(int position) {
-  ui->lblGradePeriod->setText(ToQString(RemainingHoursLabel(position)));
+  SetLabel(ui->lblGradePeriod, RemainingHoursLabel(position));
   if (Filling()) return;
   SliderMoved("RemainingClassHours", position);
 }
