@@ -3,11 +3,11 @@
 // `vandrel --screenshots`; this tool adds the page for other characters:
 //
 //   QT_QPA_PLATFORM=offscreen vandrel_page_screenshots --wine-prefix DIR --pictures bin/Images.rcc
-//       --page btnJobs --out docs/screenshots jobs-teen=Tobin jobs-elder=Corwin
+//       --neighborhood N001 --page btnJobs --out docs/screenshots jobs-teen=Tobin jobs-elder=Corwin
 //
 // writes OUT/jobs-teen-dark.png, OUT/jobs-teen-light.png, ... each showing the page for the first
-// character of the opened neighborhood (the one the start would open) with that first name. The
-// program's settings are kept in a temporary file, never the user's.
+// character of the opened neighborhood (the folder given, or the one the start would open) with that
+// first name. The program's settings are kept in a temporary file, never the user's.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -21,6 +21,7 @@
 
 #include "base/MessageSink.h"
 #include "base/Prompts.h"
+#include "environment/Settings.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/TfrmMain.h"
 #include "gui/shell/TfrmNGBDSelect.h"
@@ -28,8 +29,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vandrel_page_screenshots (--wine-prefix DIR | --user-data DIR) --pictures FILE --page BUTTON --out DIR "
-    "NAME=FIRSTNAME...\n";
+    "usage: vandrel_page_screenshots (--wine-prefix DIR | --user-data DIR) --pictures FILE [--neighborhood FOLDER] "
+    "--page BUTTON --out DIR NAME=FIRSTNAME...\n";
 
 void WaitForWork(vandrel::gui::TfrmMain& window) {
   if (!window.Busy()) return;
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   vandrel::DiscoveryOptions options;
-  QString pictures, page, out;
+  QString pictures, page, out, neighborhood;
   std::vector<std::pair<QString, std::string>> shots;  // picture name, first name
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     if (a == QLatin1String("--wine-prefix") && hasValue) options.winePrefix = vandrel::gui::ToPath(args[++i]);
     else if (a == QLatin1String("--user-data") && hasValue) options.userData = vandrel::gui::ToPath(args[++i]);
     else if (a == QLatin1String("--pictures") && hasValue) pictures = args[++i];
+    else if (a == QLatin1String("--neighborhood") && hasValue) neighborhood = args[++i];
     else if (a == QLatin1String("--page") && hasValue) page = args[++i];
     else if (a == QLatin1String("--out") && hasValue) out = args[++i];
     else if (a.contains(QLatin1Char('=')) && !a.startsWith(QLatin1Char('-')))
@@ -72,9 +74,13 @@ int main(int argc, char** argv) {
   QTemporaryDir settingsFolder;
   vandrel::StderrMessageSink messages;
   vandrel::FixedPrompts prompts(false);
-  vandrel::gui::TfrmMain window(
-      vandrel::Settings::InFile(vandrel::gui::ToPath(settingsFolder.filePath(QStringLiteral("settings.ini")))),
-      pictures, messages, prompts);
+  vandrel::Settings settings =
+      vandrel::Settings::InFile(vandrel::gui::ToPath(settingsFolder.filePath(QStringLiteral("settings.ini"))));
+  if (!neighborhood.isEmpty() && !settings.WriteString(vandrel::kSettingNgbd, vandrel::gui::ToUtf8(neighborhood)).ok()) {
+    std::fputs("cannot keep the settings in a temporary file\n", stderr);
+    return 1;
+  }
+  vandrel::gui::TfrmMain window(settings, pictures, messages, prompts);
   if (!window.PrepareStart(options)) return 1;
   std::string chosen;
   {
