@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 int RunMainWindowTests(int argc, char** argv);
+int RunInterestPagesTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     status = RunMainWindowTests(argc, argv);
+    status |= RunInterestPagesTests(argc, argv);
   }
   std::error_code ec;
   fs::remove_all(home, ec);
