@@ -11,7 +11,8 @@
 
 #include <unistd.h>
 
-// The test classes this program runs (one program per group of window tests).
+// The test classes this program runs (one program per group of window tests, so CTest runs the
+// groups side by side).
 #ifndef VANDREL_GUI_TESTS
 #define VANDREL_GUI_TESTS RunMainWindowTests
 #endif
