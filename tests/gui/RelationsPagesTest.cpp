@@ -425,9 +425,16 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   QVERIFY(addParent2->isVisible());
   addParent2->hide();
   auto* firstParent = h.Find<QMenu>("popFirstParent");
-  QTest::mouseClick(first, Qt::RightButton);
+  // Through the window, as the platform delivers a right click (which then asks for the menu).
+  QTest::mouseClick(first->window()->windowHandle(), Qt::RightButton, {},
+                    first->mapTo(first->window(), first->rect().center()));
   QVERIFY(firstParent->isVisible());
   firstParent->hide();
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_F10, Qt::ShiftModifier);
+  QVERIFY(firstParent->isVisible());
+  firstParent->hide();
+  QVERIFY(!addParent2->isVisible());
 
   // Cancel changes nothing.
   const Bytes original = ReadFileOrDie(package);

@@ -227,9 +227,15 @@ bool FamilyTreePage::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
+      const auto* keyEvent = static_cast<QKeyEvent*>(event);
+      const int key = keyEvent->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         SelectPerson(place->person);
+        return true;
+      }
+      // The menu key and Shift+F10 open the place's menu below its picture.
+      if (key == Qt::Key_Menu || (key == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier)) {
+        ShowMenu(*place, place->panel->mapToGlobal(QPoint(0, place->panel->height())));
         return true;
       }
       break;
