@@ -301,6 +301,7 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
     watcher->deleteLater();
     pending->Flush(messages_);
     busy_ = false;
+    SetProgress(0, 100);
     if (done) done();
     // `done` may have started more work, which keeps the panels disabled.
     if (!busy_) {
@@ -312,6 +313,12 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
     emit WorkFinished();
   });
   watcher->setFuture(QtConcurrent::run([work, pending, prompts] { work(*pending, *prompts); }));
+}
+
+std::function<void(std::size_t, std::size_t)> TfrmMain::ProgressReporter() {
+  auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
+  // Progress is reported from one worker at a time; the relay is not shared between threads.
+  return [relay](std::size_t done, std::size_t total) { (*relay)(done, total); };
 }
 
 void TfrmMain::SetProgress(std::size_t position, std::size_t maximum) {
