@@ -141,6 +141,7 @@ class RelationsPagesTest : public QObject {
   void mirroredFlagEndsEqualInBothRecords_data();
   void mirroredFlagEndsEqualInBothRecords();
   void storedValueBeyondTheSliderStaysUntilItsSliderMoves();
+  void maxBothRaisesBothRecords();
   void turnListsStoreTheirBits_data();
   void turnListsStoreTheirBits();
   void attractionMessagesComeOncePerOpening();
@@ -306,6 +307,34 @@ void RelationsPagesTest::storedValueBeyondTheSliderStaysUntilItsSliderMoves() {
   const Bytes reverse = Resource(ReadFileOrDie(package), kRelationshipType, RelationInstance(kBob, kAnn));
   QCOMPARE(Int32At(reverse, 8), -20);
   QCOMPARE(Int32At(reverse, 16), 10);
+}
+
+void RelationsPagesTest::maxBothRaisesBothRecords() {
+  GuiHarness h;
+  const fs::path package = h.Write(TypicalNeighborhood());
+  h.Start();
+  const Bytes before = ReadFileOrDie(package);
+  h.Click("btnRelationships");
+  auto* button = h.Find<QPushButton>("btnMaxBothRelationships");
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_Space);
+  for (const char* slider : {"trkShortTerm", "trkLongTerm", "trkShortTerm2", "trkLongTerm2"})
+    QVERIFY2(h.Find<QSlider>(slider)->value() == 100, slider);
+  h.Click("btnSave");
+
+  // Both records: 100 and 100, Friend (bit 4) and Best Friend (bit 5) added, nothing else changed.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Bytes> changed;
+  for (const std::uint32_t instance : {RelationInstance(kAnn, kBob), RelationInstance(kBob, kAnn)}) {
+    Bytes record = Resource(before, kRelationshipType, instance);
+    for (const std::size_t at : {std::size_t{8}, std::size_t{16}}) {
+      record[at] = 100;
+      record[at + 1] = record[at + 2] = record[at + 3] = 0;
+    }
+    record[12] = static_cast<std::uint8_t>(record[12] | 0x30);
+    changed[{kRelationshipType, instance}] = record;
+  }
+  const QString differences = Differences(before, ReadFileOrDie(package), changed);
+  QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
 void RelationsPagesTest::turnListsStoreTheirBits_data() {
