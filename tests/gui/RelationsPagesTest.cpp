@@ -478,6 +478,7 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   QCOMPARE(chooser.preselected, -1);
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
   QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());
+  QCOMPARE(ReadFileOrDie(package), original);
 
   // Add Dee, the mother of Eve and Fay, as second parent.
   page->SetChooserRun(chooser.Choose(QStringLiteral("Dee Moss")));
