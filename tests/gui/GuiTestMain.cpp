@@ -11,7 +11,11 @@
 
 #include <unistd.h>
 
-int RunMainWindowTests(int argc, char** argv);
+// The test classes this program runs (one program per group of window tests).
+#ifndef VANDREL_GUI_TESTS
+#define VANDREL_GUI_TESTS RunMainWindowTests
+#endif
+int VANDREL_GUI_TESTS(int argc, char** argv);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -35,7 +39,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    status = RunMainWindowTests(argc, argv);
+    status = VANDREL_GUI_TESTS(argc, argv);
   }
   std::error_code ec;
   fs::remove_all(home, ec);

@@ -38,6 +38,7 @@ std::vector<PageRegistration>& PageList() {
 
 VANDREL_REGISTER_PAGE(btnNeighborhood, NeighborhoodPage);
 VANDREL_REGISTER_PAGE(btnHouseHolds, HouseholdsPage);
+VANDREL_REGISTER_PAGE(btnJobs, JobsPage);
 VANDREL_REGISTER_PAGE(btnRelationships, RelationshipsPage);
 VANDREL_REGISTER_PAGE(btnFamilyTies, FamilyTreePage);
 VANDREL_REGISTER_PAGE(btnAbout, AboutPage);
