@@ -40,7 +40,13 @@ VANDREL_REGISTER_PAGE(btnNeighborhood, NeighborhoodPage);
 VANDREL_REGISTER_PAGE(btnHouseHolds, HouseholdsPage);
 VANDREL_REGISTER_PAGE(btnCharacters, CharacterPage);
 VANDREL_REGISTER_PAGE(btnPersonality, PersonalityPage);
+VANDREL_REGISTER_PAGE(btnAspiration, AspirationPage);
 VANDREL_REGISTER_PAGE(btnSkills, SkillsPage);
+VANDREL_REGISTER_PAGE(btnInterests, InterestsPage);
+VANDREL_REGISTER_PAGE(btnHobbies, HobbiesPage);
+VANDREL_REGISTER_PAGE(btnJobs, JobsPage);
+VANDREL_REGISTER_PAGE(btnRelationships, RelationshipsPage);
+VANDREL_REGISTER_PAGE(btnFamilyTies, FamilyTreePage);
 VANDREL_REGISTER_PAGE(btnAbout, AboutPage);
 
 namespace vandrel::gui {
