@@ -314,6 +314,11 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
   watcher->setFuture(QtConcurrent::run([work, pending, prompts] { work(*pending, *prompts); }));
 }
 
+std::function<void(std::size_t, std::size_t)> TfrmMain::WorkProgress() {
+  auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
+  return [relay](std::size_t position, std::size_t maximum) { (*relay)(position, maximum); };
+}
+
 void TfrmMain::SetProgress(std::size_t position, std::size_t maximum) {
   ui->pbLoading->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
   ui->pbLoading->setValue(static_cast<int>(std::min(position, maximum)));
