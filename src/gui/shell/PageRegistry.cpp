@@ -38,6 +38,8 @@ std::vector<PageRegistration>& PageList() {
 
 VANDREL_REGISTER_PAGE(btnNeighborhood, NeighborhoodPage);
 VANDREL_REGISTER_PAGE(btnHouseHolds, HouseholdsPage);
+VANDREL_REGISTER_PAGE(btnGenetics, GeneticsPage);
+VANDREL_REGISTER_PAGE(btnCloning, CloningPage);
 VANDREL_REGISTER_PAGE(btnAbout, AboutPage);
 
 namespace vandrel::gui {
