@@ -1,0 +1,204 @@
+#include "gui/pages/CloningPage.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "environment/Catalogue.h"
+#include "formats/Resample.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "gui/shell/Pictures.h"
+#include "ui_CloningPage.h"
+#include "workspace/Editor.h"
+#include "workspace/RelationshipRules.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+// Where the group boxes go: columns of four rows, in the order of the groups, hidden ones left out.
+constexpr int kBoxesLeft = 12;
+constexpr int kBoxesTop = 320;
+constexpr int kBoxColumnWidth = 204;
+constexpr int kBoxRowHeight = 26;
+constexpr int kBoxRows = 4;
+
+// A clone source row: its picture reduced to 32 pixels at left + 1, top + 1 (grey for a character
+// without household), the text at left + picture width + 4, top + 8.
+class SourceRowDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    painter->fillRect(option.rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+    const QPixmap picture = index.data(Qt::DecorationRole).value<QIcon>().pixmap(kListPictureSize, kListPictureSize);
+    int width = 0;
+    if (!picture.isNull()) {
+      painter->drawPixmap(option.rect.left() + 1, option.rect.top() + 1, picture);
+      width = kListPictureSize;
+    }
+    painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    painter->setFont(option.font);
+    const int left = option.rect.left() + width + 4;
+    painter->drawText(QRect(left, option.rect.top() + 8, option.rect.right() - left, option.rect.height() - 8),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), kCloneSourceRowHeight};
+  }
+};
+
+}  // namespace
+
+CloningPage::CloningPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), ui(std::make_unique<Ui::CloningPage>()) {
+  ui->setupUi(this);
+  NameControlsFromLabels(this);
+  for (const CloneGroupBox& box : CloneGroupBoxes())
+    boxes_.push_back(findChild<QCheckBox*>(QString::fromLatin1(box.Control)));
+  ui->cbCloningSelect->setItemDelegate(new SourceRowDelegate(ui->cbCloningSelect));
+  ui->cbCloningSelect->setIconSize(QSize(kListPictureSize, kListPictureSize));
+  ui->cbCloningSelect->view()->setMinimumWidth(360);
+  ui->imgCloneOld->setAccessibleName(QStringLiteral("Character to clone onto"));
+  ui->imgCloneNew->setAccessibleName(QStringLiteral("Clone source"));
+  connect(ui->cbCloningSelect, &QComboBox::activated, this, &CloningPage::cbCloningSelectChange);
+  connect(ui->btnCloneGet, &QPushButton::clicked, this, &CloningPage::btnCloneGetClick);
+  connect(ui->btnCloneImport, &QPushButton::clicked, this, &CloningPage::btnCloneImportClick);
+  connect(ui->btnCloneExport, &QPushButton::clicked, this, &CloningPage::btnCloneExportClick);
+}
+
+CloningPage::~CloningPage() = default;
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void CloningPage::Fill() {
+  PlaceGroupBoxes();
+  if (!CurrentCharacter()) return;
+  // Body and Genes are checked each time the page opens; the other boxes keep their state.
+  for (std::size_t i = 0; i < boxes_.size(); ++i)
+    if (CloneGroupBoxes()[i].CheckedOnOpen) boxes_[i]->setChecked(true);
+  ui->cbCloningSelect->clear();
+  Refresh();
+}
+
+void CloningPage::PlaceGroupBoxes() {
+  const Packs packs = editor().InstalledPacks();
+  QWidget* previous = ui->btnCloneExport;
+  int shown = 0;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    const bool visible = CloneGroupShown(CloneGroupBoxes()[i], packs);
+    boxes_[i]->setVisible(visible);
+    if (!visible) continue;
+    boxes_[i]->move(kBoxesLeft + (shown / kBoxRows) * kBoxColumnWidth, kBoxesTop + (shown % kBoxRows) * kBoxRowHeight);
+    setTabOrder(previous, boxes_[i]);
+    previous = boxes_[i];
+    ++shown;
+  }
+}
+
+void CloningPage::Refresh() {
+  FillGuard guard(*this);
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  // The character to clone onto, always in colour.
+  ui->imgCloneOld->setPixmap(CharacterPixmap(c->Picture.get(), false));
+  ui->imgCloneOld->setToolTip(ToQString(FullName(*c)));
+
+  const vandrel::CloningPage view = OpenCloningPage(editor().Model(), editor().InstalledPacks(), *c);
+  ui->btnCloneGet->setEnabled(view.DirectCloneEnabled);
+  ui->btnCloneImport->setEnabled(view.GetCloneEnabled);
+  ui->btnCloneExport->setEnabled(view.CreateCloneEnabled);
+  ui->lblPreviousClone->setText(ToQString(view.PreviousCloneMessage));
+  ui->lblPreviousClone->setVisible(!view.PreviousCloneMessage.empty());
+
+  // The sources, sorted by their text; the chosen one stays chosen while it is offered.
+  const CharacterKey chosen = ChosenSource();
+  std::vector<CloneSourceItem> sources = view.Sources;
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const CloneSourceItem& a, const CloneSourceItem& b) { return ItemTextLess(a.Text, b.Text); });
+  ui->cbCloningSelect->clear();
+  for (const CloneSourceItem& s : sources) {
+    const Character* source = editor().FindCharacter(s.Key);
+    if (!source) continue;
+    const QPixmap picture = CharacterPixmap(source->Picture.get(), ShownInGrey(*source), kListPictureSize);
+    ui->cbCloningSelect->addItem(QIcon(picture), ToQString(s.Text), ToQString(s.Key.FileName));
+  }
+  int selected = chosen.empty() ? -1 : ui->cbCloningSelect->findData(ToQString(chosen.FileName));
+  if (selected < 0 && ui->cbCloningSelect->count() > 0) selected = 0;
+  ui->cbCloningSelect->setCurrentIndex(selected);
+  ShowSourcePicture();
+}
+
+void CloningPage::ShowSourcePicture() {
+  ui->imgCloneNew->clear();
+  ui->imgCloneNew->setToolTip(QString());
+  const Character* source = editor().FindCharacter(ChosenSource());
+  if (!source) return;
+  ui->imgCloneNew->setPixmap(CharacterPixmap(source->Picture.get(), ShownInGrey(*source)));
+  ui->imgCloneNew->setToolTip(ToQString(FullName(*source)));
+}
+
+CloneGroups CloningPage::CheckedGroups() const {
+  CloneGroups groups;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) groups.*(CloneGroupBoxes()[i].Group) = boxes_[i]->isChecked();
+  return groups;
+}
+
+CharacterKey CloningPage::ChosenSource() const {
+  const int index = ui->cbCloningSelect->currentIndex();
+  if (index < 0) return {};
+  return CharacterKey{ToUtf8(ui->cbCloningSelect->itemData(index).toString())};
+}
+
+void CloningPage::EditorChanged(const Change& change) {
+  switch (change.Kind) {
+    case ChangeKind::Opened: ui->cbCloningSelect->clear(); break;
+    case ChangeKind::CharacterText:
+    case ChangeKind::CharacterRemoved:
+      // Source rows name characters: show them again while the page is shown.
+      if (!isHidden() && CurrentCharacter()) Refresh();
+      break;
+    default: break;
+  }
+}
+
+// ---- Cloning -----------------------------------------------------------------------------------
+
+void CloningPage::cbCloningSelectChange(int index) {
+  if (Filling() || index < 0) return;
+  ShowSourcePicture();
+}
+
+void CloningPage::Finish(const Status& status) {
+  if (status.kind() != StatusKind::Cancelled) Report(status);
+  Refresh();
+}
+
+void CloningPage::btnCloneGetClick() {
+  if (Filling()) return;
+  const CharacterKey source = ChosenSource();
+  if (source.empty()) return;
+  Finish(DirectClone(editor(), CurrentKey(), source, CheckedGroups(), messages()));
+}
+
+void CloningPage::btnCloneImportClick() {
+  if (Filling()) return;
+  Finish(GetAClone(editor(), CurrentKey(), CheckedGroups(), prompts(), messages()));
+}
+
+void CloningPage::btnCloneExportClick() {
+  if (Filling()) return;
+  Finish(CreateAClone(editor(), CurrentKey(), prompts()));
+}
+
+}  // namespace vandrel::gui
+
+VANDREL_PAGE_FACTORY(CloningPage)
