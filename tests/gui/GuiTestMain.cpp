@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 int RunMainWindowTests(int argc, char** argv);
+int RunGeneticsPageTests(int argc, char** argv);
+int RunCloningPageTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     status = RunMainWindowTests(argc, argv);
+    status |= RunGeneticsPageTests(argc, argv);
+    status |= RunCloningPageTests(argc, argv);
   }
   std::error_code ec;
   fs::remove_all(home, ec);
