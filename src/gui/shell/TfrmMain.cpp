@@ -46,7 +46,8 @@ const std::vector<std::string>& WindowPictureNames() {
 }
 
 // Progress reported from another thread, posted to the bar only when its shown step changes (a
-// load reports thousands of positions; the bar has a few hundred pixels).
+// load reports thousands of positions; the bar has a few hundred pixels). On the window's thread
+// the bar is set at once.
 class ProgressRelay {
  public:
   explicit ProgressRelay(QProgressBar* bar) : bar_(bar) {}
@@ -62,7 +63,7 @@ class ProgressRelay {
           bar->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
           bar->setValue(static_cast<int>(std::min(position, maximum)));
         },
-        Qt::QueuedConnection);
+        Qt::AutoConnection);
   }
 
  private:
