@@ -21,12 +21,14 @@ namespace vandrel::gui {
 
 namespace {
 
-// Where the group boxes go: columns of four rows, in the order of the groups, hidden ones left out.
+// Where the group boxes go: columns of four rows, in the order of the groups, hidden ones left out;
+// each column as wide as its widest caption.
 constexpr int kBoxesLeft = 12;
-constexpr int kBoxesTop = 320;
-constexpr int kBoxColumnWidth = 204;
+constexpr int kBoxesTop = 336;
+constexpr int kBoxColumnGap = 16;
 constexpr int kBoxRowHeight = 26;
 constexpr int kBoxRows = 4;
+constexpr int kBoxSlack = 8;  // the scheme's indicator is drawn a little wider than the style measures it
 
 // A clone source row: its picture reduced to 32 pixels at left + 1, top + 1 (grey for a character
 // without household), the text at left + picture width + 4, top + 8.
@@ -92,14 +94,21 @@ void CloningPage::Fill() {
 void CloningPage::PlaceGroupBoxes() {
   const Packs packs = editor().InstalledPacks();
   QWidget* previous = ui->btnCloneExport;
-  int shown = 0;
+  int shown = 0, left = kBoxesLeft, columnWidth = 0;
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    QCheckBox* box = boxes_[i];
     const bool visible = CloneGroupShown(CloneGroupBoxes()[i], packs);
-    boxes_[i]->setVisible(visible);
+    box->setVisible(visible);
     if (!visible) continue;
-    boxes_[i]->move(kBoxesLeft + (shown / kBoxRows) * kBoxColumnWidth, kBoxesTop + (shown % kBoxRows) * kBoxRowHeight);
-    setTabOrder(previous, boxes_[i]);
-    previous = boxes_[i];
+    if (shown > 0 && shown % kBoxRows == 0) {
+      left += columnWidth + kBoxColumnGap;
+      columnWidth = 0;
+    }
+    const int width = box->sizeHint().width() + kBoxSlack;
+    columnWidth = std::max(columnWidth, width);
+    box->setGeometry(left, kBoxesTop + (shown % kBoxRows) * kBoxRowHeight, width, box->height());
+    setTabOrder(previous, box);
+    previous = box;
     ++shown;
   }
 }
