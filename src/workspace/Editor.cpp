@@ -75,6 +75,7 @@ OpenResult Editor::Open(const DiscoveryOptions& options, MessageSink& messages) 
 OpenResult Editor::Open(GameEnvironment environment, MessageSink& messages) {
   environment_ = std::move(environment);
   workspace_ = Workspace();
+  skipped_.clear();
   workspace_.UserDataFolder = environment_.UserDataFolder;
   workspace_.NeighborhoodsFolder = environment_.NeighborhoodsFolder;
   workspace_.GameLanguage = static_cast<int>(environment_.GameLanguage);
@@ -83,6 +84,7 @@ OpenResult Editor::Open(GameEnvironment environment, MessageSink& messages) {
   Catalogue catalogue = ScanCatalogue(environment_.NeighborhoodsFolder, environment_.GameLanguage, messages);
   if (catalogue.Unreadable) return OpenResult::Unreadable;
   workspace_.Neighborhoods = std::move(catalogue.Items);
+  skipped_ = std::move(catalogue.Skipped);
   Notify({ChangeKind::Catalogue});
   return workspace_.Neighborhoods.empty() ? OpenResult::UserDataNotFound : OpenResult::Ready;
 }

@@ -76,6 +76,8 @@ class Editor {
   ImageLibrary& Images() { return images_; }
   const Workspace& Model() const { return workspace_; }
   const std::vector<Neighborhood>& Neighborhoods() const { return workspace_.Neighborhoods; }
+  // Neighborhoods whose package is there but could not be read, each with its reason.
+  const std::vector<SkippedNeighborhood>& SkippedNeighborhoods() const { return skipped_; }
   // The open neighborhood's record; nullptr when none is open.
   const Neighborhood* Current() const { return workspace_.Current(); }
   // The picture of neighborhood folder `folderName` (it may not exist).
@@ -223,6 +225,7 @@ class Editor {
   ImageLibrary& images_;
   GameEnvironment environment_;
   Workspace workspace_;
+  std::vector<SkippedNeighborhood> skipped_;
   std::map<int, ChangeListener> listeners_;
   int nextListener_ = 1;
   bool genesScanned_ = false;

@@ -233,8 +233,9 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   std::error_code ec;
   const fs::path packagePath = neighborhood.PackagePath;
   if (packagePath.empty() || !fs::exists(packagePath, ec)) return finish(LoadResult::NoPackage);
-  auto file = ReadWholeFile(packagePath);
-  if (!file) return finish(LoadResult::Unreadable, Status::Io("Unable to read " + packagePath.string()));
+  FileRead read = ReadFileBytes(packagePath);
+  if (!read.status.ok()) return finish(LoadResult::Unreadable, read.status);
+  const std::optional<Bytes> file = std::move(read.data);
   // An index read in neither entry size is an index error rather than an empty package.
   PackageIndex nbhIndex = ReadPackageIndex(*file);
   if (!nbhIndex.usable()) {

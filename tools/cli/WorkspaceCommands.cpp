@@ -18,6 +18,11 @@
 namespace vandrel::cli {
 namespace {
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 // The workspace of one command: the game found, the catalogue scanned, one neighborhood loaded,
 // all through the editing API the window uses.
 struct OpenedWorkspace {
@@ -42,6 +47,11 @@ bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& 
     return false;
   }
   if (!editor.PrepareLoad(folder)) {
+    for (const SkippedNeighborhood& skipped : editor.SkippedNeighborhoods()) {
+      if (Lower(skipped.FolderName) != Lower(folder)) continue;
+      exitCode = Fail(ctx, skipped.FolderName + ": " + skipped.Reason);
+      return false;
+    }
     exitCode = Fail(ctx, "no neighborhood '" + folder + "' in " + env.NeighborhoodsFolder.string());
     return false;
   }

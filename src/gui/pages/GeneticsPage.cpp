@@ -81,15 +81,14 @@ void GeneticsPage::StartScan() {
   scanning_ = true;
   const std::filesystem::path userData = editor().Environment().UserDataFolder;
   auto result = std::make_shared<GeneScanResult>();
-  auto progress = frame().WorkProgress();
+  auto progress = frame().ProgressReporter();
   frame().RunLongWork(
       [userData, result, progress](MessageSink& messages, Prompts&) {
         if (!userData.empty()) *result = ScanCustomGenes(userData, progress);
         for (const std::string& m : result->Messages) messages.Show(m);
       },
-      [this, result, progress] {
+      [this, result] {
         scanning_ = false;
-        progress(0, 100);
         Report(editor().SetGeneMods(BuildGeneModList(result->Genes)));
         // The lists take the custom genes' entries at once when the page is still shown.
         if (!isHidden()) FillPage();

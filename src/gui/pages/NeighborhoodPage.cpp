@@ -245,7 +245,7 @@ bool NeighborhoodPage::eventFilter(QObject* watched, QEvent* event) {
 
 void NeighborhoodPage::btnBackupClick() {
   if (!editor().Current() || Filling()) return;
-  RunBackup(frame(), editor(), [this] {
+  RunBackup(frame(), editor(), messages(), prompts(), [this] {
     FillGuard guard(*this);
     RebuildTree();
   });
@@ -260,7 +260,7 @@ void NeighborhoodPage::mNGBDRestoreClick() {
   const Neighborhood* open = editor().Current();
   const std::string target = BackupOwner(node.Text);
   auto restore = [this, node] {
-    RunRestore(frame(), editor(), node, [this](const RestoreOutcome& outcome) {
+    RunRestore(frame(), editor(), messages(), prompts(), node, [this](const RestoreOutcome& outcome) {
       {
         FillGuard guard(*this);
         RebuildTree();
@@ -279,7 +279,7 @@ void NeighborhoodPage::mNGBDDeleteClick() {
     messages().Show(kSelectBackupMessage);
     return;
   }
-  RunDeleteBackup(frame(), editor(), node, [this] {
+  RunDeleteBackup(frame(), editor(), messages(), prompts(), node, [this] {
     FillGuard guard(*this);
     RebuildTree();
   });
@@ -293,7 +293,7 @@ void NeighborhoodPage::mNGBDShowPathClick() {
 
 void NeighborhoodPage::btnArchiveLocClick() {
   if (Filling()) return;
-  RunChangeBackupLocation(frame(), editor(), [this] { frame().ShowPage(QStringLiteral("btnNeighborhood")); });
+  RunChangeBackupLocation(frame(), editor(), messages(), prompts(), [this] { frame().ShowPage(QStringLiteral("btnNeighborhood")); });
 }
 
 }  // namespace vandrel::gui

@@ -5,56 +5,89 @@
 namespace vandrel::gui {
 
 namespace {
+
 BackupContext ContextOf(Editor& editor, MessageSink& messages, Prompts& prompts) {
   return BackupContext{editor.Environment(), editor.Config(), messages, prompts};
 }
+
+void ShowAll(MessageSink& sink, const std::vector<std::string>& messages) {
+  for (const std::string& m : messages) sink.Show(m);
+}
+
 }  // namespace
 
-void RunBackup(PageFramework& frame, Editor& editor, std::function<void()> done) {
+// Each operation asks its questions here, on the window's thread, before any file is touched; the
+// copying runs on a worker with the answers; its messages are shown when it ends.
+
+void RunBackup(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
+               std::function<void()> done) {
   const Neighborhood* open = editor.Current();
   if (!open) return;
   const Neighborhood record = *open;
-  frame.RunLongWork(
-      [&editor, record](MessageSink& messages, Prompts& prompts) {
-        BackupNeighborhood(ContextOf(editor, messages, prompts), record, LocalTimeNow());
-      },
-      std::move(done));
+  const BackupPlan plan = PlanBackup(ContextOf(editor, messages, prompts), record, LocalTimeNow());
+  auto outcome = std::make_shared<BackupOutcome>();
+  auto progress = frame.ProgressReporter();
+  frame.RunLongWork([plan, outcome, progress](MessageSink&, Prompts&) { *outcome = RunBackup(plan, progress); },
+                    [&editor, &messages, &prompts, record, outcome, done] {
+                      ShowAll(messages, outcome->Messages);
+                      if (done) done();  // the tree is rebuilt before the warning
+                      WarnWhenNoBackup(ContextOf(editor, messages, prompts), record);
+                    });
 }
 
-void RunRestore(PageFramework& frame, Editor& editor, const BackupNode& node,
-                std::function<void(const RestoreOutcome&)> done) {
+void RunRestore(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
+                const BackupNode& node, std::function<void(const RestoreOutcome&)> done) {
   const Neighborhood* open = editor.Current();
   const std::string openFolder = open ? open->FolderName : std::string();
-  auto catalogue = std::make_shared<Catalogue>();
-  catalogue->Items = editor.Neighborhoods();
+  Catalogue catalogue;
+  catalogue.Items = editor.Neighborhoods();
+  const RestorePlan plan = PlanRestore(ContextOf(editor, messages, prompts), node, catalogue, openFolder);
+  if (plan.Status != RestoreStatus::Restored) {
+    RestoreOutcome outcome;
+    outcome.Status = plan.Status;
+    outcome.FolderName = plan.FolderName;
+    if (done) done(outcome);
+    return;
+  }
   auto outcome = std::make_shared<RestoreOutcome>();
-  frame.RunLongWork(
-      [&editor, node, openFolder, catalogue, outcome](MessageSink& messages, Prompts& prompts) {
-        *outcome = RestoreBackup(ContextOf(editor, messages, prompts), node, *catalogue, openFolder);
-      },
-      [&editor, catalogue, outcome, done] {
-        if (outcome->AddedToCatalogue)
-          if (const Neighborhood* added = catalogue->Find(outcome->FolderName)) editor.AddNeighborhood(*added);
-        if (done) done(*outcome);
-      });
+  auto progress = frame.ProgressReporter();
+  frame.RunLongWork([plan, outcome, progress](MessageSink&, Prompts&) { *outcome = RunRestore(plan, progress); },
+                    [&editor, &messages, outcome, done] {
+                      ShowAll(messages, outcome->Messages);
+                      if (outcome->NewNeighborhood) {
+                        editor.AddNeighborhood(*outcome->NewNeighborhood);
+                        outcome->AddedToCatalogue = true;
+                      }
+                      if (done) done(*outcome);
+                    });
 }
 
-void RunDeleteBackup(PageFramework& frame, Editor& editor, const BackupNode& node, std::function<void()> done) {
+void RunDeleteBackup(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
+                     const BackupNode& node, std::function<void()> done) {
+  // A delete sends one folder to the trash: a single step, done here after its question.
   std::optional<Neighborhood> open;
   if (editor.Current()) open = *editor.Current();
-  frame.RunLongWork(
-      [&editor, node, open](MessageSink& messages, Prompts& prompts) {
-        DeleteBackup(ContextOf(editor, messages, prompts), node, open ? &*open : nullptr);
-      },
-      std::move(done));
+  frame.DisablePanels();
+  DeleteBackup(ContextOf(editor, messages, prompts), node, open ? &*open : nullptr);
+  frame.EnablePanels();
+  if (done) done();
 }
 
-void RunChangeBackupLocation(PageFramework& frame, Editor& editor, std::function<void()> done) {
+void RunChangeBackupLocation(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
+                             std::function<void()> done) {
+  const LocationPlan plan = PlanLocationChange(ContextOf(editor, messages, prompts));
+  if (!plan.Changed) {
+    if (done) done();
+    return;
+  }
+  auto outcome = std::make_shared<LocationChange>();
+  auto progress = frame.ProgressReporter();
   frame.RunLongWork(
-      [&editor](MessageSink& messages, Prompts& prompts) {
-        ChangeBackupLocation(ContextOf(editor, messages, prompts));
-      },
-      std::move(done));
+      [plan, outcome, progress](MessageSink&, Prompts&) { *outcome = RunLocationChange(plan, progress); },
+      [&messages, outcome, done] {
+        ShowAll(messages, outcome->Messages);
+        if (done) done();
+      });
 }
 
 }  // namespace vandrel::gui

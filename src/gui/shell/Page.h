@@ -53,9 +53,9 @@ class PageFramework {
   // the window's thread. `done` then runs on the window's thread.
   virtual void RunLongWork(std::function<void(MessageSink& messages, Prompts& prompts)> work,
                            std::function<void()> done) = 0;
-  // What long work calls to move the progress bar (`done` of `total`), from any thread; the bar
-  // shows it on the window's thread. One callback serves one piece of work.
-  virtual std::function<void(std::size_t done, std::size_t total)> WorkProgress() = 0;
+  // A progress callback for long work: safe to call from any thread, it moves the progress bar
+  // (`done` of `total`) on the window's thread. The bar is reset when the work ends.
+  virtual std::function<void(std::size_t done, std::size_t total)> ProgressReporter() = 0;
   // Before something that would lose unsaved changes: asks Save / Discard / Cancel when there are
   // any. `proceed` runs once they are saved or discarded (at once when there are none);
   // `cancelled` runs when the person cancels or the save fails.

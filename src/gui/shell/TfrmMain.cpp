@@ -46,8 +46,7 @@ const std::vector<std::string>& WindowPictureNames() {
 }
 
 // Progress reported from another thread, posted to the bar only when its shown step changes (a
-// load reports thousands of positions; the bar has a few hundred pixels). On the window's thread
-// the bar is set at once.
+// load reports thousands of positions; the bar has a few hundred pixels).
 class ProgressRelay {
  public:
   explicit ProgressRelay(QProgressBar* bar) : bar_(bar) {}
@@ -63,7 +62,7 @@ class ProgressRelay {
           bar->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
           bar->setValue(static_cast<int>(std::min(position, maximum)));
         },
-        Qt::AutoConnection);
+        Qt::QueuedConnection);
   }
 
  private:
@@ -302,6 +301,7 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
     watcher->deleteLater();
     pending->Flush(messages_);
     busy_ = false;
+    SetProgress(0, 100);
     if (done) done();
     // `done` may have started more work, which keeps the panels disabled.
     if (!busy_) {
@@ -315,9 +315,10 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
   watcher->setFuture(QtConcurrent::run([work, pending, prompts] { work(*pending, *prompts); }));
 }
 
-std::function<void(std::size_t, std::size_t)> TfrmMain::WorkProgress() {
+std::function<void(std::size_t, std::size_t)> TfrmMain::ProgressReporter() {
   auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
-  return [relay](std::size_t position, std::size_t maximum) { (*relay)(position, maximum); };
+  // Progress is reported from one worker at a time; the relay is not shared between threads.
+  return [relay](std::size_t done, std::size_t total) { (*relay)(done, total); };
 }
 
 void TfrmMain::SetProgress(std::size_t position, std::size_t maximum) {

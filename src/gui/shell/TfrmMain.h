@@ -72,7 +72,7 @@ class TfrmMain : public QWidget, public PageFramework {
   void ShowPage(const QString& buttonName) override;
   bool Report(const Status& status) override;
   void RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) override;
-  std::function<void(std::size_t, std::size_t)> WorkProgress() override;
+  std::function<void(std::size_t done, std::size_t total)> ProgressReporter() override;
   void SetColorScheme(int scheme) override;
   void ConfirmUnsaved(std::function<void()> proceed, std::function<void()> cancelled) override {
     ResolveUnsaved(std::move(proceed), std::move(cancelled));
