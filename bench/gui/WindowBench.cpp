@@ -1,6 +1,9 @@
-// The window's speed on a 1,000-character neighborhood, offscreen:
-//   - switching to another character and filling the current page (median and worst, in ms);
-//   - the longest time the window's event loop went without running during a load and a save.
+// The window's speed on a 1,000-character neighborhood, offscreen, each figure beside a baseline
+// measured in the same run (so the ratios hold on a busy machine):
+//   - switching to another character and filling each page (median and worst), against one full
+//     repaint of the window;
+//   - the longest time the window's event loop went without running during a load and a save,
+//     against the longest such gap while the window sits idle.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/gui/WindowBench [characters]
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #include "WorkspaceFixture.h"
 #include "base/MessageSink.h"
 #include "base/Prompts.h"
+#include "gui/shell/PageRegistry.h"
 #include "gui/shell/TfrmMain.h"
 
 using namespace vandrel;
@@ -130,17 +134,39 @@ int main(int argc, char** argv) {
 
   auto* list = window.findChild<QComboBox*>(QStringLiteral("cbUserName"));
   std::printf("characters listed: %d\n", list->count());
-  for (const char* page : {"btnHouseHolds", "btnNeighborhood"}) {
-    window.ShowPage(QString::fromLatin1(page));
+
+  // Baselines: one full repaint of the window, and the event loop's longest gap while idle.
+  std::vector<double> repaints;
+  for (int i = 0; i < 50; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    window.repaint();
+    repaints.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  const double repaintMs = Median(repaints);
+  watch.Start();
+  QTest::qWait(500);
+  const double idleGap = watch.StopMs();
+  std::printf("baseline: one full repaint %.2f ms; idle event-loop gap %.1f ms\n", repaintMs, idleGap);
+
+  for (const gui::PageSlot& slot : gui::kPageSlots) {
+    const QString button = QString::fromLatin1(slot.Button.data(), static_cast<qsizetype>(slot.Button.size()));
+    window.ShowPage(button);
+    list->setCurrentIndex(0);
     list->setFocus();
     std::vector<double> times;
-    for (int i = 0; i < 200 && i + 1 < list->count(); ++i) {
+    for (int i = 0; i < 100 && i + 1 < list->count(); ++i) {
       const auto start = std::chrono::steady_clock::now();
       QTest::keyClick(list, Qt::Key_Down);  // the next character: the page is filled for it
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::printf("switch character + fill %-16s median %.2f ms, worst %.2f ms (%zu switches)\n", page,
-                Median(times), *std::max_element(times.begin(), times.end()), times.size());
+    const double median = Median(times);
+    std::printf("switch character + fill %-18s median %6.2f ms (%5.2f repaints), worst %6.2f ms\n",
+                button.toLatin1().constData(), median, median / repaintMs,
+                *std::max_element(times.begin(), times.end()));
+  }
+  if (window.editor().HasUnsavedChanges()) {
+    std::printf("FAULT: switching characters and pages marked something as changed\n");
+    return 1;
   }
 
   window.ShowPage(QStringLiteral("btnHouseHolds"));
@@ -154,8 +180,10 @@ int main(int argc, char** argv) {
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
   WaitIdle(window);
   const double saveGap = watch.StopMs();
-  std::printf("load:  %.0f ms; longest time without the event loop: %.1f ms\n", loadMs, loadGap);
-  std::printf("save:  %.0f ms; longest time without the event loop: %.1f ms\n", double(saveClock.elapsed()), saveGap);
+  std::printf("load:  %.0f ms; longest time without the event loop: %.1f ms (%.1f x the idle gap)\n", loadMs,
+              loadGap, loadGap / idleGap);
+  std::printf("save:  %.0f ms; longest time without the event loop: %.1f ms (%.1f x the idle gap)\n",
+              double(saveClock.elapsed()), saveGap, saveGap / idleGap);
   std::printf("saved: %s\n", window.editor().HasUnsavedChanges() ? "no" : "yes");
   (void)package;
   return 0;
