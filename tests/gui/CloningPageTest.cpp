@@ -13,6 +13,7 @@
 #include "GuiHarness.h"
 #include "GuiPageHelpers.h"
 #include "formats/CloneFile.h"
+#include "formats/Resample.h"
 #include "formats/ResourceTypes.h"
 #include "gui/pages/CloningPage.h"
 #include "package/Package.h"
@@ -210,6 +211,8 @@ void CloningPageTest::directCloneOfTheBody() {
   QCOMPARE(h.Find<QLabel>("imgCloneOld")->toolTip(), QStringLiteral("Fenwick Tallow"));
   ChooseWithKeys(sources, 1);
   QCOMPARE(h.Find<QLabel>("imgCloneNew")->toolTip(), QStringLiteral("Orla Tallow"));
+  // The closed list shows the chosen source with its picture reduced to the row.
+  QCOMPARE(sources->itemIcon(1).availableSizes().value(0), QSize(kListPictureSize, kListPictureSize));
   QVERIFY(!h.Window().editor().HasUnsavedChanges());  // choosing a source is not an edit
 
   // Only the body: Genes is cleared by hand (it is checked on every opening).

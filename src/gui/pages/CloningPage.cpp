@@ -1,6 +1,7 @@
 #include "gui/pages/CloningPage.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -31,16 +32,18 @@ constexpr int kBoxRows = 4;
 constexpr int kBoxSlack = 8;  // the scheme's indicator is drawn a little wider than the style measures it
 
 // A clone source row: its picture reduced to 32 pixels at left + 1, top + 1 (grey for a character
-// without household), the text at left + picture width + 4, top + 8.
+// without household), the text at left + picture width + 4, top + 8. The picture is asked for when
+// the row is drawn, so a long list costs only the rows a person sees.
 class SourceRowDelegate final : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  SourceRowDelegate(std::function<QPixmap(const QString& fileName)> picture, QObject* parent)
+      : QStyledItemDelegate(parent), picture_(std::move(picture)) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& pal = option.palette;
     painter->fillRect(option.rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-    const QPixmap picture = index.data(Qt::DecorationRole).value<QIcon>().pixmap(kListPictureSize, kListPictureSize);
+    const QPixmap picture = picture_(index.data(Qt::UserRole).toString());
     int width = 0;
     if (!picture.isNull()) {
       painter->drawPixmap(option.rect.left() + 1, option.rect.top() + 1, picture);
@@ -56,6 +59,9 @@ class SourceRowDelegate final : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
     return {option.rect.width(), kCloneSourceRowHeight};
   }
+
+ private:
+  std::function<QPixmap(const QString&)> picture_;
 };
 
 }  // namespace
@@ -66,7 +72,8 @@ CloningPage::CloningPage(const PageContext& context, QWidget* parent)
   NameControlsFromLabels(this);
   for (const CloneGroupBox& box : CloneGroupBoxes())
     boxes_.push_back(findChild<QCheckBox*>(QString::fromLatin1(box.Control)));
-  ui->cbCloningSelect->setItemDelegate(new SourceRowDelegate(ui->cbCloningSelect));
+  ui->cbCloningSelect->setItemDelegate(new SourceRowDelegate(
+      [this](const QString& fileName) { return SourcePicture(CharacterKey{ToUtf8(fileName)}); }, ui->cbCloningSelect));
   ui->cbCloningSelect->setIconSize(QSize(kListPictureSize, kListPictureSize));
   ui->cbCloningSelect->view()->setMinimumWidth(360);
   ui->imgCloneOld->setAccessibleName(QStringLiteral("Character to clone onto"));
@@ -134,12 +141,7 @@ void CloningPage::Refresh() {
   std::stable_sort(sources.begin(), sources.end(),
                    [](const CloneSourceItem& a, const CloneSourceItem& b) { return ItemTextLess(a.Text, b.Text); });
   ui->cbCloningSelect->clear();
-  for (const CloneSourceItem& s : sources) {
-    const Character* source = editor().FindCharacter(s.Key);
-    if (!source) continue;
-    const QPixmap picture = CharacterPixmap(source->Picture.get(), ShownInGrey(*source), kListPictureSize);
-    ui->cbCloningSelect->addItem(QIcon(picture), ToQString(s.Text), ToQString(s.Key.FileName));
-  }
+  for (const CloneSourceItem& s : sources) ui->cbCloningSelect->addItem(ToQString(s.Text), ToQString(s.Key.FileName));
   int selected = chosen.empty() ? -1 : ui->cbCloningSelect->findData(ToQString(chosen.FileName));
   if (selected < 0 && ui->cbCloningSelect->count() > 0) selected = 0;
   ui->cbCloningSelect->setCurrentIndex(selected);
@@ -151,8 +153,24 @@ void CloningPage::ShowSourcePicture() {
   ui->imgCloneNew->setToolTip(QString());
   const Character* source = editor().FindCharacter(ChosenSource());
   if (!source) return;
+  // The closed list shows the chosen row with its picture too.
+  ui->cbCloningSelect->setItemIcon(ui->cbCloningSelect->currentIndex(), QIcon(SourcePicture(ChosenSource())));
   ui->imgCloneNew->setPixmap(CharacterPixmap(source->Picture.get(), ShownInGrey(*source)));
   ui->imgCloneNew->setToolTip(ToQString(FullName(*source)));
+}
+
+QPixmap CloningPage::SourcePicture(const CharacterKey& key) {
+  const Character* source = editor().FindCharacter(key);
+  if (!source) return {};
+  const bool grey = ShownInGrey(*source);
+  RowPicture& row = rowPictures_[key.FileName];
+  // The cache holds the picture it was made from, so a replaced picture is never mistaken for it.
+  if (row.from != source->Picture || row.grey != grey) {
+    row.from = source->Picture;
+    row.grey = grey;
+    row.pixmap = CharacterPixmap(source->Picture.get(), grey, kListPictureSize);
+  }
+  return row.pixmap;
 }
 
 CloneGroups CloningPage::CheckedGroups() const {
@@ -169,7 +187,10 @@ CharacterKey CloningPage::ChosenSource() const {
 
 void CloningPage::EditorChanged(const Change& change) {
   switch (change.Kind) {
-    case ChangeKind::Opened: ui->cbCloningSelect->clear(); break;
+    case ChangeKind::Opened:
+      ui->cbCloningSelect->clear();
+      rowPictures_.clear();
+      break;
     case ChangeKind::CharacterText:
     case ChangeKind::CharacterRemoved:
       // Source rows name characters: show them again while the page is shown.

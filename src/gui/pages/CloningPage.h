@@ -3,7 +3,11 @@
 // package (Get A Clone), and writes the selected character into a clone file (Create A Clone).
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+
+#include <QPixmap>
 
 #include "gui/shell/Page.h"
 #include "workspace/Cloning.h"
@@ -46,12 +50,20 @@ class CloningPage : public Page {
   // keeping the boxes as they are and the chosen source when it is still offered.
   void Refresh();
   void ShowSourcePicture();
+  // A source row's picture, made once per character and picture.
+  QPixmap SourcePicture(const CharacterKey& key);
   void PlaceGroupBoxes();
   // Shows the outcome of an operation (nothing for a cancelled one) and the page as it is now.
   void Finish(const Status& status);
 
   std::unique_ptr<Ui::CloningPage> ui;
   std::vector<QCheckBox*> boxes_;  // in the order of CloneGroupBoxes()
+  struct RowPicture {
+    std::shared_ptr<const Bitmap> from;
+    bool grey = false;
+    QPixmap pixmap;
+  };
+  std::map<std::string, RowPicture> rowPictures_;  // by character file name
 };
 
 }  // namespace vandrel::gui
