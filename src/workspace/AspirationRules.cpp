@@ -24,7 +24,9 @@ LtaUnlocksView ViewLtaUnlocks(std::int16_t used, std::int16_t total) {
   return view;
 }
 
-std::string LtaLevelLabel(int level) { return "Long Term Aspiration Level (" + std::to_string(level) + ")"; }
+std::string LtaLevelLabel(int level) { return std::string(kLtaLevelCaption) + " (" + std::to_string(level) + ")"; }
+std::string AspirationLevelLabel(int level) { return CountLabel(kAspirationLevelCaption, level); }
+std::string AspirationScoreLabel(int score) { return CountLabel(kAspirationScoreCaption, score); }
 std::string InfluenceLevelLabel(int level) { return CountLabel("Influence Level: ", level); }
 
 AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character, const Packs& packs,
@@ -44,6 +46,8 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
     (shown++ == 0 ? view.PrimarySelected : view.SecondarySelected) = AspirationPositionOfBit(packs, bit);
   }
   if (!packs.FreeTime) view.SecondarySelected = 0;
+  view.Known = FieldStored(character, "AspirationFlags");
+  if (!view.Known) view.PrimarySelected = view.SecondarySelected = std::nullopt;
 
   const Editability flagsEditable = field("AspirationFlags");
   if (packs.FreeTime) {
@@ -61,7 +65,13 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
   view.Level = MakeControl(true, pastBaby, field("AspirationLevel"));
   view.Score = MakeControl(true, pastBaby && view.ScoreMaximum.has_value(), field("AspirationScore"));
   view.RewardPoints = MakeControl(true, true, field("AspirationRewardPoints"));
-  view.RewardPointsText = std::to_string(static_cast<long long>(character.AspirationRewardPoints) * 10);
+  view.LevelLabel = kAspirationLevelCaption;
+  view.ScoreLabel = kAspirationScoreCaption;
+  if (view.Known) {
+    view.LevelLabel = AspirationLevelLabel(character.AspirationLevel);
+    view.ScoreLabel = AspirationScoreLabel(character.AspirationScore);
+    view.RewardPointsText = std::to_string(static_cast<long long>(character.AspirationRewardPoints) * 10);
+  }
 
   const bool influence = (packs.University && character.AtUniversity == 1) || packs.Nightlife || packs.Seasons ||
                          packs.BonVoyage || packs.FreeTime;
@@ -79,8 +89,13 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
   view.LtaUnlocks = MakeControl(packs.FreeTime, packs.FreeTime, field("LtaUnlocksTotal"));
   view.LtaLevel = MakeControl(packs.FreeTime, packs.FreeTime, field("LtaLevel"));
   if (packs.FreeTime) {
-    view.Unlocks = ViewLtaUnlocks(character.LtaUnlocksUsed, character.LtaUnlocksTotal);
-    view.LtaLevelLabel = LtaLevelLabel(character.LtaLevel);
+    view.LtaKnown = FieldStored(character, "LtaLevel");
+    if (view.LtaKnown) {
+      view.Unlocks = ViewLtaUnlocks(character.LtaUnlocksUsed, character.LtaUnlocksTotal);
+      view.LtaLevelLabel = LtaLevelLabel(character.LtaLevel);
+    } else {
+      view.LtaLevelLabel = kLtaLevelCaption;
+    }
   }
   return view;
 }

@@ -49,20 +49,32 @@ struct AspirationPageView {
   ControlState Level;      // `trkAspirationLevel` 0..1200
   ControlState Score;      // `trkAspirationScore` 0..ScoreMaximum
   std::optional<int> ScoreMaximum;  // nullopt for a life stage without one (the slider is disabled)
+  std::string LevelLabel, ScoreLabel;  // "Aspiration Level:(600)", from the stored numbers
   ControlState RewardPoints;
   std::string RewardPointsText;  // the points: `AspirationRewardPoints` times 10
+  // The description holds the aspiration (it was found). Without it nothing is known: no list entry
+  // is selected and the texts above are empty.
+  bool Known = true;
   ControlState Influence;        // slider, panel and labels
   std::string InfluenceLevelLabel, InfluenceMinimumLabel, InfluenceScoreLabel;
-  ControlState LtaUnlocks;       // `cbLTAUnlocks` and its labels: FreeTime pack
+  // With the FreeTime pack. A description without the long-term aspiration (before version 51)
+  // shows them disabled and without values: no unlock entries, the level label without a number.
+  ControlState LtaUnlocks;       // `cbLTAUnlocks` and its labels
   LtaUnlocksView Unlocks;
-  ControlState LtaLevel;         // `trkLTAspiration` 0..30000 and its label: FreeTime pack
+  ControlState LtaLevel;         // `trkLTAspiration` 0..30000 and its label
   std::string LtaLevelLabel;
+  bool LtaKnown = false;         // the description holds the long-term aspiration (and FreeTime shows it)
 };
 AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character, const Packs& packs,
                                       bool advanced);
 
 // Labels.
 std::string LtaLevelLabel(int level);  // "Long Term Aspiration Level (1500)"
+inline constexpr std::string_view kLtaLevelCaption = "Long Term Aspiration Level";
+std::string AspirationLevelLabel(int level);  // "Aspiration Level:(600)"
+std::string AspirationScoreLabel(int score);  // "Aspiration Score:(50)"
+inline constexpr std::string_view kAspirationLevelCaption = "Aspiration Level:";
+inline constexpr std::string_view kAspirationScoreCaption = "Aspiration Score:";
 std::string InfluenceLevelLabel(int level);  // "Influence Level: (3)"
 
 // A change of either aspiration list. `primary` and `secondary` are the positions the two lists

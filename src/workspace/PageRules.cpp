@@ -25,6 +25,12 @@ Editability FieldEditability(const Editor& editor, const Character& character, s
   return editor.CanEditField(Editor::KeyOf(character), field);
 }
 
+bool FieldStored(const Character& character, std::string_view field) {
+  const DescriptionField* f = FindDescriptionField(field);
+  const DescriptionVersion* version = FindDescriptionVersion(character.Version);
+  return character.DescriptionFound && f && version && FieldPresent(*f, *version);
+}
+
 LevelRandom ClockSeededRandom() {
   const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
   return LevelRandom(static_cast<LevelRandom::result_type>(ticks ^ (ticks >> 32)));

@@ -41,6 +41,10 @@ bool IsPet(const Character& character, const Packs& packs);
 // Whether a description field of the character can be edited (Editor::CanEditField).
 Editability FieldEditability(const Editor& editor, const Character& character, std::string_view field);
 
+// Whether the character's description holds the field: the description was found, its version is
+// known and has the field. Otherwise the record holds no value of it and the page shows none.
+bool FieldStored(const Character& character, std::string_view field);
+
 // A value for the slider of one field, as "Max All", "Random" and the zodiac give them; the page
 // moves the slider and the slider's own handler stores the value.
 struct FieldValue {

@@ -134,6 +134,7 @@ InterestsPageView ViewInterestsPage(const Editor& editor, const Character& chara
     view.Rows[i] = {caption.empty() ? rows[i].SimCaption : caption, !caption.empty()};
   }
   view.Sliders = MakeControl(true, true, FieldEditability(editor, character, "InterestPolitics"));
+  view.Known = FieldStored(character, "InterestPolitics");
   return view;
 }
 
@@ -145,6 +146,7 @@ HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character
   view.Hobbies = MakeControl(shown, shown, FieldEditability(editor, character, "HobbyCuisine"));
   view.Talent = MakeControl(shown, shown, FieldEditability(editor, character, "Talent"));
   view.TalentSelected = TalentPosition(character.Talent);
+  view.Known = FieldStored(character, "Talent");
   return view;
 }
 

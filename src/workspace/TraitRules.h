@@ -80,6 +80,7 @@ struct InterestsPageView {
   bool Pet = false;
   std::array<InterestRowView, kInterestCount> Rows{};
   ControlState Sliders;  // the sliders, "Max All" and "Random"
+  bool Known = true;     // the description holds the interests (false: no values to show)
 };
 InterestsPageView ViewInterestsPage(const Editor& editor, const Character& character, const Packs& packs);
 
@@ -89,6 +90,9 @@ struct HobbiesPageView {
   ControlState Hobbies;  // the ten hobby rows, "Max All" and "Random": FreeTime pack and a person
   ControlState Talent;   // `cbTalent` and its label
   std::size_t TalentSelected = 0;  // TalentEntries() position; any stored value but 204..213 shows "-"
+  // The description holds the hobbies and the talent (version 51); otherwise there are no values to
+  // show: the rows carry no numbers and the talent list selects nothing.
+  bool Known = true;
 };
 HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character, const Packs& packs);
 

@@ -11,9 +11,12 @@
 
 #include <unistd.h>
 
-int RunMainWindowTests(int argc, char** argv);
-int RunGeneticsPageTests(int argc, char** argv);
-int RunCloningPageTests(int argc, char** argv);
+// The test classes this program runs (one program per group of window tests, so CTest runs the
+// groups side by side).
+#ifndef VANDREL_GUI_TESTS
+#define VANDREL_GUI_TESTS RunMainWindowTests
+#endif
+int VANDREL_GUI_TESTS(int argc, char** argv);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -37,9 +40,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    status = RunMainWindowTests(argc, argv);
-    status |= RunGeneticsPageTests(argc, argv);
-    status |= RunCloningPageTests(argc, argv);
+    status = VANDREL_GUI_TESTS(argc, argv);
   }
   std::error_code ec;
   fs::remove_all(home, ec);

@@ -123,6 +123,43 @@ TEST_F(AspirationRulesTest, ControlsByPacksStageAndAdvanced) {
   EXPECT_FALSE(Of("Ann").Modified);
 }
 
+TEST_F(AspirationRulesTest, ValuesADescriptionDoesNotHoldAreNotShown) {
+  // Bob's version 42 description has no long-term aspiration: no unlock entries, no level number.
+  Stored("Bob").LtaUnlocksUsed = 0;
+  const AspirationPageView bob = ViewAspirationPage(editor(), Of("Bob"), WithFreeTime(), false);
+  EXPECT_TRUE(bob.Known);
+  EXPECT_TRUE(bob.Unlocks.Entries.empty());
+  EXPECT_FALSE(bob.Unlocks.Selected);
+  EXPECT_EQ(bob.Unlocks.UsedLabel, "");
+  EXPECT_EQ(bob.LtaLevelLabel, "Long Term Aspiration Level");
+  EXPECT_FALSE(bob.LtaKnown);
+  Stored("Ann").LtaLevel = 1500;
+  EXPECT_EQ(ViewAspirationPage(editor(), Of("Ann"), WithFreeTime(), false).LtaLevelLabel,
+            "Long Term Aspiration Level (1500)");
+
+  // A character whose description was not found: nothing selected, no numbers, nothing enabled.
+  Stored("Cid").AspirationFlags = 0x0001;
+  Stored("Cid").AspirationLevel = 600;
+  Stored("Cid").AspirationRewardPoints = 4;
+  Stored("Cid").AspirationScore = 40;
+  const AspirationPageView cid = ViewAspirationPage(editor(), Of("Cid"), Packs{}, false);
+  EXPECT_EQ(cid.LevelLabel, "Aspiration Level:(600)");
+  EXPECT_EQ(cid.ScoreLabel, "Aspiration Score:(40)");
+  Stored("Cid").DescriptionFound = false;
+  const AspirationPageView lost = ViewAspirationPage(editor(), Of("Cid"), Packs::All(), true);
+  EXPECT_FALSE(lost.Known);
+  EXPECT_FALSE(lost.PrimarySelected);
+  EXPECT_FALSE(lost.SecondarySelected);
+  EXPECT_EQ(lost.LevelLabel, "Aspiration Level:");
+  EXPECT_EQ(lost.ScoreLabel, "Aspiration Score:");
+  EXPECT_EQ(lost.RewardPointsText, "");
+  EXPECT_EQ(lost.InfluenceLevelLabel, "Influence Level: ");
+  for (const ControlState& c : {lost.Primary, lost.Secondary, lost.Level, lost.Score, lost.RewardPoints,
+                                lost.Influence, lost.LtaUnlocks, lost.LtaLevel})
+    EXPECT_FALSE(c.Enabled);
+  EXPECT_FALSE(lost.Primary.Reason.empty());
+}
+
 TEST_F(AspirationRulesTest, RewardPoints) {
   Stored("Ann").AspirationRewardPoints = 12;
   EXPECT_EQ(ViewAspirationPage(editor(), Of("Ann"), Packs{}, false).RewardPointsText, "120");

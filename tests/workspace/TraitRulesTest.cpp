@@ -144,6 +144,14 @@ TEST_F(TraitRulesTest, InterestsForPeopleAndPets) {
   EXPECT_EQ(visible, 9);
   EXPECT_FALSE(dog.Rows[kInterestSports].Visible);
   EXPECT_TRUE(dog.Sliders.Enabled);
+
+  // Every version holds the interests; a character whose description was not found has none to show.
+  EXPECT_TRUE(ViewInterestsPage(editor(), Of("Cid"), NoPacks()).Known);
+  Stored("Cid").DescriptionFound = false;
+  const InterestsPageView lost = ViewInterestsPage(editor(), Of("Cid"), NoPacks());
+  EXPECT_FALSE(lost.Known);
+  EXPECT_FALSE(lost.Sliders.Enabled);
+  EXPECT_TRUE(ActiveSliderFields(editor(), Of("Cid"), NoPacks(), SliderGroup::Interests).empty());
 }
 
 TEST_F(TraitRulesTest, HobbiesAndTalent) {
@@ -152,6 +160,7 @@ TEST_F(TraitRulesTest, HobbiesAndTalent) {
   EXPECT_TRUE(view.Hobbies.Visible && view.Hobbies.Enabled);
   EXPECT_TRUE(view.Talent.Visible && view.Talent.Enabled);
   EXPECT_EQ(view.TalentSelected, 0u);  // "-", and 150 stays stored
+  EXPECT_TRUE(view.Known);
   EXPECT_EQ(Of("Ann").Talent, 150);
   Stored("Ann").Talent = 206;
   EXPECT_EQ(ViewHobbiesPage(editor(), Of("Ann"), WithFreeTime()).TalentSelected, 3u);
@@ -166,6 +175,7 @@ TEST_F(TraitRulesTest, HobbiesAndTalent) {
   EXPECT_TRUE(bob.Hobbies.Visible);
   EXPECT_FALSE(bob.Hobbies.Enabled);
   EXPECT_FALSE(bob.Talent.Enabled);
+  EXPECT_FALSE(bob.Known);  // no values to show
   EXPECT_FALSE(Of("Ann").Modified);
 
   ASSERT_TRUE(PickTalent(editor(), Key("Ann"), 10).ok());

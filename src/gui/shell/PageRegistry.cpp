@@ -38,6 +38,10 @@ std::vector<PageRegistration>& PageList() {
 
 VANDREL_REGISTER_PAGE(btnNeighborhood, NeighborhoodPage);
 VANDREL_REGISTER_PAGE(btnHouseHolds, HouseholdsPage);
+VANDREL_REGISTER_PAGE(btnAspiration, AspirationPage);
+VANDREL_REGISTER_PAGE(btnInterests, InterestsPage);
+VANDREL_REGISTER_PAGE(btnHobbies, HobbiesPage);
+VANDREL_REGISTER_PAGE(btnJobs, JobsPage);
 VANDREL_REGISTER_PAGE(btnGenetics, GeneticsPage);
 VANDREL_REGISTER_PAGE(btnCloning, CloningPage);
 VANDREL_REGISTER_PAGE(btnAbout, AboutPage);

@@ -1,0 +1,304 @@
+#include "gui/pages/AspirationPage.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QTimer>
+
+#include "formats/Aspirations.h"
+#include "gui/pages/LevelRows.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "ui_AspirationPage.h"
+#include "workspace/AspirationRules.h"
+#include "workspace/TypedNumbers.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+// A label and the control it names: the control's accessible name follows the label's text.
+void SetLabel(QLabel* label, QWidget* control, const std::string& text) {
+  label->setText(ToQString(text));
+  control->setAccessibleName(label->text());
+}
+
+std::optional<std::size_t> Position(const QComboBox* list) {
+  if (list->currentIndex() < 0) return std::nullopt;
+  return static_cast<std::size_t>(list->currentIndex());
+}
+
+int Index(std::optional<std::size_t> position) { return position ? static_cast<int>(*position) : -1; }
+
+}  // namespace
+
+AspirationPage::AspirationPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), ui(std::make_unique<Ui::AspirationPage>()) {
+  ui->setupUi(this);
+  NameControlsFromLabels(this);
+  ui->lblFTAspireWarning->setText(ToQString(kSecondaryAspirationWarning));
+  ui->lblFTAspireWarning2->setText(ToQString(kSecondaryAspirationWarning2));
+  ui->lblAspirationNote->setText(ToQString(kAspirationNote));
+  ui->trkAspirationLevel->setMaximum(kAspirationLevelMaximum);
+  ui->trkInfluenceLevel->setMaximum(kInfluenceLevelMaximum);
+  ui->trkLTAspiration->setMaximum(kLtaLevelMaximum);
+  ui->lblInfluenceMinimum->hide();
+  ui->lblInfluenceScore->hide();
+  ui->edtAspirationRewardPoints->installEventFilter(this);
+  SchemeChanged();
+
+  connect(ui->cbAspiration1, &QComboBox::activated, this, &AspirationPage::cbAspirationChange);
+  connect(ui->cbAspiration2, &QComboBox::activated, this, &AspirationPage::cbAspirationChange);
+  connect(ui->trkAspirationLevel, &QSlider::valueChanged, this, &AspirationPage::trkAspirationLevelChange);
+  connect(ui->trkAspirationScore, &QSlider::valueChanged, this, &AspirationPage::trkAspirationScoreChange);
+  connect(ui->trkInfluenceLevel, &QSlider::valueChanged, this, &AspirationPage::trkInfluenceLevelChange);
+  connect(ui->trkLTAspiration, &QSlider::valueChanged, this, &AspirationPage::trkLTAspirationChange);
+  connect(ui->edtAspirationRewardPoints, &QLineEdit::textEdited, this,
+          &AspirationPage::edtAspirationRewardPointsKeyUp);
+  connect(ui->edtAspirationRewardPoints, &QLineEdit::returnPressed, this, [this] {
+    if (!Filling()) CommitRewardPoints();
+  });
+  connect(ui->cbLTAUnlocks, &QComboBox::activated, this, &AspirationPage::cbLTAUnlocksChange);
+}
+
+AspirationPage::~AspirationPage() = default;
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void AspirationPage::Fill() {
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  const AspirationPageView view = ViewAspirationPage(editor(), *c, editor().InstalledPacks(), frame().Advanced());
+
+  ShowAspirations(*c);
+  ApplyAspirationStates(*c);
+
+  // Level and score: the sliders show the stored values, the labels the stored numbers.
+  if (view.ScoreMaximum) {
+    ui->trkAspirationScore->setMaximum(*view.ScoreMaximum);
+    ui->trkAspirationScore->setPageStep(std::max(1, *view.ScoreMaximum / 10));
+    ui->trkAspirationScore->setTickInterval(std::max(1, *view.ScoreMaximum / 10));
+  }
+  ui->trkAspirationScore->setValue(view.Known ? c->AspirationScore : 0);
+  ui->trkAspirationLevel->setValue(view.Known ? c->AspirationLevel : 0);
+  SetLabel(ui->lblAspirationLevel, ui->trkAspirationLevel, view.LevelLabel);
+  SetLabel(ui->lblAspirationScore, ui->trkAspirationScore, view.ScoreLabel);
+  ApplyState(ui->trkAspirationLevel, view.Level);
+  ApplyState(ui->lblAspirationLevel, view.Level);
+  ApplyState(ui->trkAspirationScore, view.Score);
+  ApplyState(ui->lblAspirationScore, view.Score);
+
+  ShowRewardPoints(*c);
+  ApplyState(ui->edtAspirationRewardPoints, view.RewardPoints);
+  ApplyState(ui->lblAspirationRewardPoints, view.RewardPoints);
+
+  // Influence.
+  ui->trkInfluenceLevel->setValue(view.Influence.Enabled ? c->InfluenceLevel : 0);
+  SetLabel(ui->lblInfluenceLevel, ui->trkInfluenceLevel, view.InfluenceLevelLabel);
+  ui->lblInfluenceMinimum->setText(ToQString(view.InfluenceMinimumLabel));
+  ui->lblInfluenceScore->setText(ToQString(view.InfluenceScoreLabel));
+  ApplyState(ui->pnlInfluence, view.Influence);
+
+  // The long-term aspiration.
+  ui->pnlLTAspiration->setVisible(view.LtaUnlocks.Visible || view.LtaLevel.Visible);
+  ShowUnlocks(*c);
+  ApplyState(ui->cbLTAUnlocks, view.LtaUnlocks);
+  ApplyState(ui->lblLTAUnlocks, view.LtaUnlocks);
+  ApplyState(ui->lblLTAUnlocksUsed, view.LtaUnlocks);
+  ui->trkLTAspiration->setValue(view.LtaKnown ? c->LtaLevel : 0);
+  SetLabel(ui->lblLTAspiration, ui->trkLTAspiration, view.LtaLevelLabel);
+  ApplyState(ui->trkLTAspiration, view.LtaLevel);
+  ApplyState(ui->lblLTAspiration, view.LtaLevel);
+}
+
+void AspirationPage::ShowAspirations(const Character& character) {
+  const AspirationPageView view =
+      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+  for (QComboBox* list : {ui->cbAspiration1, ui->cbAspiration2}) {
+    list->clear();
+    for (std::string_view entry : view.Entries) list->addItem(ToQString(entry));
+  }
+  ui->cbAspiration1->setCurrentIndex(Index(view.PrimarySelected));
+  ui->cbAspiration2->setCurrentIndex(Index(view.SecondarySelected));
+}
+
+void AspirationPage::ApplyAspirationStates(const Character& character) {
+  const AspirationPageView view =
+      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+  ApplyState(ui->cbAspiration1, view.Primary);
+  ApplyState(ui->lblAspiration, view.Primary);
+  ApplyState(ui->cbAspiration2, view.Secondary);
+  ApplyState(ui->lblAspiration2, view.Secondary);
+  ui->lblFTAspireWarning->setVisible(view.Warnings.Visible);
+  ui->lblFTAspireWarning2->setVisible(view.Warnings.Visible);
+}
+
+void AspirationPage::ShowUnlocks(const Character& character) {
+  const AspirationPageView view =
+      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+  ui->cbLTAUnlocks->clear();
+  for (const std::string& entry : view.Unlocks.Entries) ui->cbLTAUnlocks->addItem(ToQString(entry));
+  ui->cbLTAUnlocks->setCurrentIndex(Index(view.Unlocks.Selected));
+  ui->lblLTAUnlocksUsed->setText(ToQString(view.Unlocks.UsedLabel));
+}
+
+void AspirationPage::ShowRewardPoints(const Character& character) {
+  // An entry in progress for this character is still what the box shows.
+  if (pendingPoints_ && pendingPoints_->key == Editor::KeyOf(character)) {
+    ui->edtAspirationRewardPoints->setText(pendingPoints_->text);
+    return;
+  }
+  const AspirationPageView view =
+      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+  ui->edtAspirationRewardPoints->setText(ToQString(view.RewardPointsText));
+}
+
+void AspirationPage::ApplyAdvanced(bool) {
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  FillGuard guard(*this);
+  ApplyAspirationStates(*c);
+}
+
+void AspirationPage::SchemeChanged() {
+  const QString warning = QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(frame().Scheme().Warning.name());
+  ui->lblFTAspireWarning->setStyleSheet(warning);
+  ui->lblFTAspireWarning2->setStyleSheet(warning);
+}
+
+void AspirationPage::EditorChanged(const Change& change) {
+  // An entry in progress goes with its neighborhood and its character.
+  if (change.Kind == ChangeKind::Opened ||
+      (change.Kind == ChangeKind::CharacterRemoved && pendingPoints_ && pendingPoints_->key == change.Character))
+    pendingPoints_.reset();
+}
+
+// ---- Editing -----------------------------------------------------------------------------------
+
+void AspirationPage::cbAspirationChange() {
+  if (Filling()) return;
+  const Packs packs = editor().InstalledPacks();
+  const AspirationPick pick =
+      PickAspiration(editor(), CurrentKey(), packs, Position(ui->cbAspiration1), Position(ui->cbAspiration2));
+  const bool ok = Report(pick.Result);
+  const Character* c = CurrentCharacter();
+  FillGuard guard(*this);
+  if (!ok && c) ShowAspirations(*c);
+  else if (ok && packs.FreeTime) ui->cbAspiration2->setCurrentIndex(static_cast<int>(pick.SecondaryShown));
+}
+
+void AspirationPage::trkAspirationLevelChange(int position) {
+  SetLabel(ui->lblAspirationLevel, ui->trkAspirationLevel, AspirationLevelLabel(position));
+  if (Filling()) return;
+  if (Report(editor().SetField(CurrentKey(), "AspirationLevel", position))) return;
+  if (const Character* c = CurrentCharacter()) {
+    FillGuard guard(*this);
+    ui->trkAspirationLevel->setValue(c->AspirationLevel);
+  }
+}
+
+void AspirationPage::trkAspirationScoreChange(int position) {
+  SetLabel(ui->lblAspirationScore, ui->trkAspirationScore, AspirationScoreLabel(position));
+  if (Filling()) return;
+  if (Report(editor().SetField(CurrentKey(), "AspirationScore", position))) return;
+  if (const Character* c = CurrentCharacter()) {
+    FillGuard guard(*this);
+    ui->trkAspirationScore->setValue(c->AspirationScore);
+  }
+}
+
+void AspirationPage::trkInfluenceLevelChange(int position) {
+  SetLabel(ui->lblInfluenceLevel, ui->trkInfluenceLevel, InfluenceLevelLabel(position));
+  if (Filling()) return;
+  if (Report(editor().SetField(CurrentKey(), "InfluenceLevel", position))) return;
+  if (const Character* c = CurrentCharacter()) {
+    FillGuard guard(*this);
+    ui->trkInfluenceLevel->setValue(c->InfluenceLevel);
+  }
+}
+
+void AspirationPage::trkLTAspirationChange(int position) {
+  SetLabel(ui->lblLTAspiration, ui->trkLTAspiration, LtaLevelLabel(position));
+  if (Filling()) return;
+  if (Report(editor().SetField(CurrentKey(), "LtaLevel", position))) return;
+  if (const Character* c = CurrentCharacter()) {
+    FillGuard guard(*this);
+    ui->trkLTAspiration->setValue(c->LtaLevel);
+  }
+}
+
+void AspirationPage::cbLTAUnlocksChange(int index) {
+  if (Filling() || index < 0) return;
+  Report(PickLtaUnlocks(editor(), CurrentKey(), static_cast<std::size_t>(index)));
+  // The list is built again for the new total (and shows the record again after a refusal).
+  if (const Character* c = CurrentCharacter()) {
+    FillGuard guard(*this);
+    ShowUnlocks(*c);
+  }
+}
+
+// ---- The reward points box ---------------------------------------------------------------------
+
+void AspirationPage::edtAspirationRewardPointsKeyUp(const QString& text) {
+  if (Filling()) return;
+  const CharacterKey key = CurrentKey();
+  // Typing for another character than the entry in progress: that entry is finished first.
+  if (pendingPoints_ && pendingPoints_->key != key) CommitRewardPoints();
+  QLineEdit* box = ui->edtAspirationRewardPoints;
+  const std::string typed = ToUtf8(text);
+  const auto caret = static_cast<std::size_t>(text.left(box->cursorPosition()).toUcs4().size());
+  const CleanedText cleaned = CleanDigits(typed, caret);
+  if (cleaned.Text != typed) {
+    FillGuard guard(*this);
+    box->setText(ToQString(cleaned.Text));
+    box->setCursorPosition(static_cast<int>(cleaned.Caret));  // digits only: one unit each
+  }
+  pendingPoints_ = PendingPoints{key, box->text()};
+}
+
+void AspirationPage::edtAspirationRewardPointsExit() {
+  if (!pendingPoints_) return;
+  // The focus also leaves when the page is switched off (another character is being shown, or long
+  // work runs): then the entry is stored once the page is on again.
+  if (Filling()) CommitRewardPointsLater();
+  else CommitRewardPoints();
+}
+
+void AspirationPage::CommitRewardPointsLater() {
+  QTimer::singleShot(0, this, [this] {
+    if (pendingPoints_ && !Filling() && !ui->edtAspirationRewardPoints->hasFocus()) CommitRewardPoints();
+  });
+}
+
+void AspirationPage::CommitRewardPoints() {
+  if (!pendingPoints_) return;
+  const PendingPoints pending = std::move(*pendingPoints_);
+  pendingPoints_.reset();
+  if (!editor().FindCharacter(pending.key)) return;  // the character is gone, and the entry with it
+  const RewardPointsEdit edit = LeaveRewardPoints(editor(), pending.key, ToUtf8(pending.text));
+  const bool ok = Report(edit.Result);
+  if (pending.key != CurrentKey()) return;
+  FillGuard guard(*this);
+  QLineEdit* box = ui->edtAspirationRewardPoints;
+  const int caret = box->cursorPosition();
+  if (ok) box->setText(ToQString(edit.Text));
+  else if (const Character* c = CurrentCharacter()) ShowRewardPoints(*c);
+  box->setCursorPosition(std::min(caret, static_cast<int>(box->text().size())));
+}
+
+bool AspirationPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->edtAspirationRewardPoints && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    edtAspirationRewardPointsExit();
+  return Page::eventFilter(watched, event);
+}
+
+void AspirationPage::changeEvent(QEvent* event) {
+  Page::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange && isEnabled() && pendingPoints_) CommitRewardPointsLater();
+}
+
+}  // namespace vandrel::gui
+
+VANDREL_PAGE_FACTORY(AspirationPage)
