@@ -159,9 +159,16 @@ ParentChooser ParentCandidates(const Workspace& workspace, const Character& self
   for (const Character& c : workspace.Characters) {
     const auto candidate = TieIdOf(c);
     if (!candidate || excluded.count(*candidate)) continue;
-    if (current && *candidate == *current && !chooser.Preselected) chooser.Preselected = chooser.Candidates.size();
     chooser.Candidates.push_back({Editor::KeyOf(c), *candidate, c.ListText});
   }
+  // The chooser's list box sorts its entries by text.
+  std::stable_sort(chooser.Candidates.begin(), chooser.Candidates.end(),
+                   [](const ParentCandidate& a, const ParentCandidate& b) { return ItemTextLess(a.Text, b.Text); });
+  for (std::size_t i = 0; i < chooser.Candidates.size() && current; ++i)
+    if (chooser.Candidates[i].Id == *current) {
+      chooser.Preselected = i;
+      break;
+    }
   return chooser;
 }
 

@@ -61,7 +61,7 @@ struct ParentCandidate {
   std::string Text;  // the character's text in the character list
 };
 struct ParentChooser {
-  std::vector<ParentCandidate> Candidates;  // in character list order
+  std::vector<ParentCandidate> Candidates;  // sorted by text, as the sorted list box sorts
   std::optional<std::size_t> Preselected;   // the candidate in the slot now, if any
 };
 // Every loaded character that can be named by a tie, except the character itself, the parent in the

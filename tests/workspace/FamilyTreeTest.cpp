@@ -68,8 +68,9 @@ Character Person(const std::string& first, std::uint32_t id) {
 
 TEST(FamilyTreeTest, ChooserLeavesOutSelfOtherParentSpouseAndDescendants) {
   Workspace ws;
-  ws.Characters = {Person("Abe", 1), Person("Bea", 2), Person("Cal", 3), Person("Dot", 4), Person("Eve", 5),
-                   Person("Fay", 6), Person("Gus", 7), Person("Hal", 0x10007)};
+  // The character list holds Gus before Bea: the chooser sorts by text, as its list box does.
+  ws.Characters = {Person("Abe", 1), Person("Gus", 7), Person("Bea", 2), Person("Cal", 3), Person("Dot", 4),
+                   Person("Eve", 5), Person("Fay", 6), Person("Hal", 0x10007)};
   // Abe (1): parents Bea (2) and Cal (3); married to Dot (4); child Eve (5), grandchild Fay (6) by
   // Fay's parent tie only. Gus (7) is free; Hal cannot be named by a tie.
   ws.FamilyTies = {{1, FP, 2}, {1, SP, 3}, {4, SPOUSE, 1}, {1, CHILD, 5}, {6, SP, 5}};
@@ -78,7 +79,7 @@ TEST(FamilyTreeTest, ChooserLeavesOutSelfOtherParentSpouseAndDescendants) {
   for (const ParentCandidate& c : first.Candidates) names.push_back(c.Text);
   EXPECT_EQ(names, (std::vector<std::string>{"Bea", "Gus"}));
   EXPECT_EQ(first.Preselected, 0u);
-  const ParentChooser second = ParentCandidates(ws, ws.Characters[1], ParentSlot::Second);
+  const ParentChooser second = ParentCandidates(ws, ws.Characters[2], ParentSlot::Second);
   EXPECT_FALSE(second.Preselected);  // Bea has no second parent
 
   const FamilyTreeView tree = FamilyTreeOf(ws, ws.Characters[0], Editability::Yes());

@@ -1,0 +1,97 @@
+// The family tree page: the selected character, its two parents and its spouse as pictures on a
+// tree, its siblings and children in lists. Choosing a relative makes it the selected character;
+// the parents' pop-up menus add, change and remove a parent, which rewrites the character's parent
+// and sibling ties.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "gui/shell/Page.h"
+#include "workspace/FamilyTree.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+
+namespace Ui {
+class FamilyTreePage;
+}
+
+namespace vandrel::gui {
+
+class TfrmFamTieEdit;
+
+class FamilyTreePage : public Page {
+  Q_OBJECT
+
+ public:
+  FamilyTreePage(const PageContext& context, QWidget* parent);
+  ~FamilyTreePage() override;
+  QString ScreenshotName() const override { return QStringLiteral("family-tree"); }
+  void SchemeChanged() override;
+
+  // How the parent chooser is run: by default modally (exec). Tests give a function that makes the
+  // choice on the shown chooser (choosing an entry and pressing OK or Cancel) instead.
+  using ChooserRun = std::function<void(TfrmFamTieEdit&)>;
+  void SetChooserRun(ChooserRun run) { chooserRun_ = std::move(run); }
+
+  // The tree as last shown.
+  const FamilyTreeView& ShownTree() const { return view_; }
+
+  // Handlers.
+  void imgPrimaryParentDblClick();
+  void imgSecondParentDblClick();
+  void imgSpouseDblClick();
+  void cbChildrenChange(int index);
+  void cbSiblingsChange(int index);
+  void mnuChangeParent1Click();
+  void mnuChangeParent2Click();
+  void mnuRemoveParent1Click();
+  void mnuRemoveParent2Click();
+
+ protected:
+  void Fill() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // One picture place: a parent slot, the spouse or the character itself.
+  struct Place {
+    QFrame* panel = nullptr;
+    QLabel* picture = nullptr;
+    QLabel* name = nullptr;
+    QString hint;                  // the picture's hint while it is empty
+    QMenu* filledMenu = nullptr;   // the picture's menu (popFirstParent, ...)
+    QMenu* emptyMenu = nullptr;    // the panel's menu while the place is empty (popAddParent1, ...)
+    std::optional<TreePerson> person;
+  };
+
+  QMenu* MakeMenu(const char* name);
+  QAction* AddAction(QMenu* menu, const char* name, const QString& text);
+  void ShowPlace(Place& place, const std::optional<TreePerson>& person);
+  void StylePlace(Place& place);
+  void StyleTexts();
+  void FillList(QComboBox* list, const std::vector<TreePerson>& people);
+  void ShowMenu(Place& place, const QPoint& at);
+  void SelectPerson(const std::optional<TreePerson>& person);
+  void ChangeParent(ParentSlot slot);
+  void RemoveParent(ParentSlot slot);
+  Place* PlaceOf(QObject* panel);
+
+  std::unique_ptr<Ui::FamilyTreePage> ui;
+  Place self_;
+  Place first_;
+  Place second_;
+  Place spouse_;
+  QAction* mnuSelectParent1_ = nullptr;
+  QAction* mnuSelectParent2_ = nullptr;
+  QAction* mnuSelectSpouse_ = nullptr;
+  QList<QAction*> parentEdits_;  // Add, Change and Remove of both slots
+  FamilyTreeView view_;
+  ChooserRun chooserRun_;
+};
+
+}  // namespace vandrel::gui

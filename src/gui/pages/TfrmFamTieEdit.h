@@ -1,0 +1,50 @@
+// The parent chooser of the family tree page ("Choose New Parent"): a list of the characters that
+// may become the parent of one slot, each drawn with its picture, and OK and Cancel. It is made
+// for one choice and thrown away afterwards.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+#include <QPixmap>
+#include <QString>
+
+#include "gui/shell/ColorScheme.h"
+#include "workspace/Edits.h"
+
+namespace Ui {
+class TfrmFamTieEdit;
+}
+
+namespace vandrel::gui {
+
+// One entry of the chooser: the character's text in the character list, its 32-pixel picture (null
+// for none) and the character.
+struct ParentRow {
+  QString Text;
+  QPixmap Picture;
+  CharacterKey Key;
+};
+
+class TfrmFamTieEdit : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `preselected`: the row of the character in the slot now, if it is offered.
+  TfrmFamTieEdit(const std::vector<ParentRow>& rows, std::optional<std::size_t> preselected,
+                 const ColorScheme& scheme, QWidget* parent = nullptr);
+  ~TfrmFamTieEdit() override;
+
+  // The chosen entry's character; nullopt when no entry is chosen.
+  std::optional<CharacterKey> Chosen() const;
+  // The chosen row, -1 for none.
+  int ChosenRow() const;
+
+ private:
+  std::unique_ptr<Ui::TfrmFamTieEdit> ui;
+  std::vector<CharacterKey> keys_;
+};
+
+}  // namespace vandrel::gui
