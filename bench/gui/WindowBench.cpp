@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
   for (const gui::PageSlot& slot : gui::kPageSlots) {
     const QString button = QString::fromLatin1(slot.Button.data(), static_cast<qsizetype>(slot.Button.size()));
     window.ShowPage(button);
+    WaitIdle(window);  // a page's first showing may start long work (the Genetics page's scan)
     list->setCurrentIndex(0);
     list->setFocus();
     std::vector<double> times;

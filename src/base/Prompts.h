@@ -2,6 +2,7 @@
 // box or a folder chooser, the CLI answers from its options, tests script the answers.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -28,9 +29,11 @@ class Prompts {
   // A question about unsaved changes with the buttons Save, Discard and Cancel. Callers that do not
   // override it get Cancel, which changes nothing.
   virtual UnsavedAnswer AskSaveDiscardCancel(std::string_view) { return UnsavedAnswer::Cancel; }
-  // A chooser for an existing file to open, starting in `start`, with `filter` (first filter chosen);
-  // nullopt when the user cancels.
-  virtual std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path&, std::string_view) {
+  // A chooser for an existing file to open, starting in `start`, with `filter`, showing first the
+  // filter at `shownFilter` (counted from 0); nullopt when the user cancels.
+  virtual std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path&, std::string_view,
+                                                              std::size_t shownFilter = 0) {
+    (void)shownFilter;
     return std::nullopt;
   }
   // A chooser for a file to save, starting in `start` with `name` proposed; nullopt when cancelled.
@@ -85,10 +88,11 @@ class ScriptedPrompts final : public Prompts {
     return a;
   }
   // File choosers take their answers from the folder script, in order with folder choices.
-  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start,
-                                                      std::string_view filter) override {
+  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start, std::string_view filter,
+                                                      std::size_t shownFilter = 0) override {
     folderStarts.push_back(start);
     filters.emplace_back(filter);
+    shownFilters.push_back(shownFilter);
     return NextFile();
   }
   std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path& start, std::string_view name,
@@ -102,6 +106,7 @@ class ScriptedPrompts final : public Prompts {
   std::vector<std::string> questions;
   std::vector<std::filesystem::path> folderStarts;
   std::vector<std::string> filters;
+  std::vector<std::size_t> shownFilters;  // of the open choosers, in order
   std::vector<std::string> proposedNames;
 
  private:

@@ -302,7 +302,8 @@ Status DirectClone(Editor& editor, const CharacterKey& targetKey, const Characte
 
 Status GetAClone(Editor& editor, const CharacterKey& target, const CloneGroups& groups, Prompts& prompts,
                  MessageSink& messages) {
-  const std::optional<fs::path> chosen = prompts.ChooseOpenFile(editor.Config().ClonePath(), kGetCloneFilter);
+  const std::optional<fs::path> chosen =
+      prompts.ChooseOpenFile(editor.Config().ClonePath(), kGetCloneFilter, kGetCloneShownFilter);
   if (!chosen) return Status::Cancelled("no file was chosen");
   editor.Config().SetClonePath(FolderSetting(*chosen)).IgnoreError();  // a setting that cannot be saved costs nothing
   std::error_code ec;

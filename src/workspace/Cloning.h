@@ -115,6 +115,8 @@ Status DirectClone(Editor& editor, const CharacterKey& target, const CharacterKe
 inline constexpr const char* kGetCloneFilter =
     "All (*.clone;*.package)|*.clone;*.package|Vandrel Clone File (*.clone)|*.clone|Bodyshop Package File "
     "(*.package)|*.package";
+// The chooser shows the clone files first ("Vandrel Clone File").
+inline constexpr std::size_t kGetCloneShownFilter = 1;
 
 // Asks for a file (starting in the "ClonePath" setting), remembers its folder as "ClonePath", and
 // imports it (ImportClone). Cancelled when the person cancels.

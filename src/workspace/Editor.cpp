@@ -13,6 +13,7 @@
 #include "formats/Texts.h"
 #include "platform/FileIo.h"
 #include "platform/FileOps.h"
+#include "workspace/GeneticsRules.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -592,6 +593,23 @@ Status Editor::SetGene(const CharacterKey& key, std::string_view geneField, std:
   dna->Modified = true;
   c->Modified = true;
   Notify({ChangeKind::Genes, key, 0, 0, 0, std::string(geneField)});
+  return Status::Ok();
+}
+
+Status Editor::SetGeneMods(GeneModList mods) {
+  // Each gene's entry follows the standard colours of its kind, in the order of the list.
+  std::map<std::string, int> next;
+  for (const GeneMod& m : mods) {
+    const auto kind = GeneKindFromText(m.GeneKind);
+    if (!kind) return Status::Refused("the custom gene " + m.SourceFile + " is of no known kind (" + m.GeneKind + ")");
+    auto at = next.try_emplace(m.GeneKind, static_cast<int>(StandardColors(*kind).size()) + 1).first;
+    if (m.ListIndex != at->second)
+      return Status::Refused("the custom gene " + m.SourceFile + " is not at its place in the lists of its kind");
+    ++at->second;
+  }
+  workspace_.GeneMods = std::move(mods);
+  genesScanned_ = true;
+  Notify({ChangeKind::Genes, {}, 0, 0, 0, "GeneMods"});
   return Status::Ok();
 }
 

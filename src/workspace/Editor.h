@@ -198,6 +198,14 @@ class Editor {
   // the gene set and the character, which Save needs both of to write the set.
   Status SetGene(const CharacterKey& key, std::string_view geneField, std::string value);
 
+  // The custom genes found in the download folders (BuildGeneModList), kept for the rest of the
+  // program run: a change of neighborhood keeps them. The scan runs once per run, also when it
+  // finds nothing; GenesScanned() tells whether its result was taken. Refused (and nothing kept)
+  // when a gene is of an unknown kind or its ListIndex is not the position its kind's lists give
+  // it. Listeners hear Genes (What "GeneMods"); nothing is marked modified.
+  Status SetGeneMods(GeneModList mods);
+  bool GenesScanned() const { return genesScanned_; }
+
   // ---- Listeners ----
 
   int AddListener(ChangeListener listener);
@@ -220,6 +228,7 @@ class Editor {
   std::vector<SkippedNeighborhood> skipped_;
   std::map<int, ChangeListener> listeners_;
   int nextListener_ = 1;
+  bool genesScanned_ = false;
 };
 
 // The text shown when the program cannot go on with the catalogue (empty for Ready).

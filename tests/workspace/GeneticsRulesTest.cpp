@@ -121,5 +121,42 @@ TEST(GeneticsRulesTest, WithoutAGeneSetAndForPets) {
   EXPECT_FALSE(f.Named("Ann").Modified);
 }
 
+TEST(GeneticsRulesTest, ScannedGenesAreKeptOnceCheckedAndSurviveAnotherNeighborhood) {
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.genes[0].second.DomEyeColor = "eye-2";
+  EditorFixture f(plan);
+  std::vector<Change> heard;
+  f.editor().AddListener([&](const Change& c) { heard.push_back(c); });
+  EXPECT_FALSE(f.editor().GenesScanned());
+
+  // Out of place or of no known kind: refused, nothing kept, still not scanned.
+  GeneModList shifted = Mods();
+  shifted[2].ListIndex = 7;  // a second eye gene at the first one's place
+  GeneModList unknown = Mods();
+  unknown[0].GeneKind = "12345678";
+  for (const GeneModList& bad : {shifted, unknown}) {
+    EXPECT_EQ(f.editor().SetGeneMods(bad).kind(), StatusKind::Refused);
+    EXPECT_TRUE(f.model().GeneMods.empty());
+    EXPECT_FALSE(f.editor().GenesScanned());
+  }
+  EXPECT_TRUE(heard.empty());
+
+  ASSERT_TRUE(f.editor().SetGeneMods(Mods()));
+  EXPECT_TRUE(f.editor().GenesScanned());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].Kind, ChangeKind::Genes);
+  EXPECT_FALSE(f.editor().HasUnsavedChanges());
+  // The lists now name the custom gene Ann's gene set holds.
+  EXPECT_EQ(ShowGenetics(f.model(), f.Named("Ann"), {}).Lists[static_cast<std::size_t>(GeneList::DomEyeColor)].Position, 8);
+
+  // An empty scan counts as a scan; opening the neighborhood again keeps what was kept.
+  CollectingMessageSink quiet;
+  ASSERT_EQ(f.editor().OpenNeighborhood(plan.folder, quiet).result, LoadResult::Loaded);
+  EXPECT_EQ(f.model().GeneMods.size(), 5u);
+  ASSERT_TRUE(f.editor().SetGeneMods({}));
+  EXPECT_TRUE(f.editor().GenesScanned());
+  EXPECT_TRUE(f.model().GeneMods.empty());
+}
+
 }  // namespace
 }  // namespace vandrel::test

@@ -62,8 +62,10 @@ UnsavedAnswer QtPrompts::AskSaveDiscardCancel(std::string_view text) {
 }
 
 std::optional<std::filesystem::path> QtPrompts::ChooseOpenFile(const std::filesystem::path& start,
-                                                               std::string_view filter) {
-  QString chosen = QFileDialog::getOpenFileName(parent_, QString(), PathText(start), QtFileFilter(filter));
+                                                               std::string_view filter, std::size_t shownFilter) {
+  const QString filters = QtFileFilter(filter);
+  QString shown = filters.split(QStringLiteral(";;")).value(static_cast<qsizetype>(shownFilter));
+  QString chosen = QFileDialog::getOpenFileName(parent_, QString(), PathText(start), filters, &shown);
   if (chosen.isEmpty()) return std::nullopt;
   return ToPath(chosen);
 }
@@ -129,8 +131,9 @@ UnsavedAnswer WindowThreadPrompts::AskSaveDiscardCancel(std::string_view text) {
   return OnWindowThread([&] { return prompts_.AskSaveDiscardCancel(text); });
 }
 std::optional<std::filesystem::path> WindowThreadPrompts::ChooseOpenFile(const std::filesystem::path& start,
-                                                                         std::string_view filter) {
-  return OnWindowThread([&] { return prompts_.ChooseOpenFile(start, filter); });
+                                                                         std::string_view filter,
+                                                                         std::size_t shownFilter) {
+  return OnWindowThread([&] { return prompts_.ChooseOpenFile(start, filter, shownFilter); });
 }
 std::optional<std::filesystem::path> WindowThreadPrompts::ChooseSaveFile(const std::filesystem::path& start,
                                                                          std::string_view name,

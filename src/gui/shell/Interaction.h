@@ -34,8 +34,8 @@ class QtPrompts final : public Prompts {
   bool AskOkCancel(std::string_view text) override;
   std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override;
   UnsavedAnswer AskSaveDiscardCancel(std::string_view text) override;
-  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start,
-                                                      std::string_view filter) override;
+  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start, std::string_view filter,
+                                                      std::size_t shownFilter = 0) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path& start, std::string_view name,
                                                       std::string_view filter) override;
 
@@ -70,8 +70,8 @@ class WindowThreadPrompts final : public Prompts {
   bool AskOkCancel(std::string_view text) override;
   std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override;
   UnsavedAnswer AskSaveDiscardCancel(std::string_view text) override;
-  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start,
-                                                      std::string_view filter) override;
+  std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start, std::string_view filter,
+                                                      std::size_t shownFilter = 0) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path& start, std::string_view name,
                                                       std::string_view filter) override;
 

@@ -47,6 +47,8 @@ VANDREL_REGISTER_PAGE(btnHobbies, HobbiesPage);
 VANDREL_REGISTER_PAGE(btnJobs, JobsPage);
 VANDREL_REGISTER_PAGE(btnRelationships, RelationshipsPage);
 VANDREL_REGISTER_PAGE(btnFamilyTies, FamilyTreePage);
+VANDREL_REGISTER_PAGE(btnGenetics, GeneticsPage);
+VANDREL_REGISTER_PAGE(btnCloning, CloningPage);
 VANDREL_REGISTER_PAGE(btnAbout, AboutPage);
 
 namespace vandrel::gui {

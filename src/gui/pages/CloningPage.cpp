@@ -1,0 +1,234 @@
+#include "gui/pages/CloningPage.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "environment/Catalogue.h"
+#include "formats/Resample.h"
+#include "gui/shell/Interaction.h"
+#include "gui/shell/PageRegistry.h"
+#include "gui/shell/Pictures.h"
+#include "ui_CloningPage.h"
+#include "workspace/Editor.h"
+#include "workspace/RelationshipRules.h"
+
+namespace vandrel::gui {
+
+namespace {
+
+// Where the group boxes go: columns of four rows, in the order of the groups, hidden ones left out;
+// each column as wide as its widest caption.
+constexpr int kBoxesLeft = 12;
+constexpr int kBoxesTop = 336;
+constexpr int kBoxColumnGap = 16;
+constexpr int kBoxRowHeight = 26;
+constexpr int kBoxRows = 4;
+constexpr int kBoxSlack = 8;  // the scheme's indicator is drawn a little wider than the style measures it
+
+// A clone source row: its picture reduced to 32 pixels at left + 1, top + 1 (grey for a character
+// without household), the text at left + picture width + 4, top + 8. The picture is asked for when
+// the row is drawn, so a long list costs only the rows a person sees.
+class SourceRowDelegate final : public QStyledItemDelegate {
+ public:
+  SourceRowDelegate(std::function<QPixmap(const QString& fileName)> picture, QObject* parent)
+      : QStyledItemDelegate(parent), picture_(std::move(picture)) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    painter->fillRect(option.rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+    const QPixmap picture = picture_(index.data(Qt::UserRole).toString());
+    int width = 0;
+    if (!picture.isNull()) {
+      painter->drawPixmap(option.rect.left() + 1, option.rect.top() + 1, picture);
+      width = kListPictureSize;
+    }
+    painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    painter->setFont(option.font);
+    const int left = option.rect.left() + width + 4;
+    painter->drawText(QRect(left, option.rect.top() + 8, option.rect.right() - left, option.rect.height() - 8),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), kCloneSourceRowHeight};
+  }
+
+ private:
+  std::function<QPixmap(const QString&)> picture_;
+};
+
+}  // namespace
+
+CloningPage::CloningPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), ui(std::make_unique<Ui::CloningPage>()) {
+  ui->setupUi(this);
+  NameControlsFromLabels(this);
+  for (const CloneGroupBox& box : CloneGroupBoxes())
+    boxes_.push_back(findChild<QCheckBox*>(QString::fromLatin1(box.Control)));
+  ui->cbCloningSelect->setItemDelegate(new SourceRowDelegate(
+      [this](const QString& fileName) { return SourcePicture(CharacterKey{ToUtf8(fileName)}); }, ui->cbCloningSelect));
+  ui->cbCloningSelect->setIconSize(QSize(kListPictureSize, kListPictureSize));
+  ui->cbCloningSelect->view()->setMinimumWidth(360);
+  ui->imgCloneOld->setAccessibleName(QStringLiteral("Character to clone onto"));
+  ui->imgCloneNew->setAccessibleName(QStringLiteral("Clone source"));
+  connect(ui->cbCloningSelect, &QComboBox::activated, this, &CloningPage::cbCloningSelectChange);
+  connect(ui->btnCloneGet, &QPushButton::clicked, this, &CloningPage::btnCloneGetClick);
+  connect(ui->btnCloneImport, &QPushButton::clicked, this, &CloningPage::btnCloneImportClick);
+  connect(ui->btnCloneExport, &QPushButton::clicked, this, &CloningPage::btnCloneExportClick);
+}
+
+CloningPage::~CloningPage() = default;
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void CloningPage::Fill() {
+  PlaceGroupBoxes();
+  if (!CurrentCharacter()) return;
+  // Body and Genes are checked each time the page opens; the other boxes keep their state.
+  for (std::size_t i = 0; i < boxes_.size(); ++i)
+    if (CloneGroupBoxes()[i].CheckedOnOpen) boxes_[i]->setChecked(true);
+  ui->cbCloningSelect->clear();
+  Refresh();
+}
+
+void CloningPage::PlaceGroupBoxes() {
+  const Packs packs = editor().InstalledPacks();
+  QWidget* previous = ui->btnCloneExport;
+  int shown = 0, left = kBoxesLeft, columnWidth = 0;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    QCheckBox* box = boxes_[i];
+    const bool visible = CloneGroupShown(CloneGroupBoxes()[i], packs);
+    box->setVisible(visible);
+    if (!visible) continue;
+    if (shown > 0 && shown % kBoxRows == 0) {
+      left += columnWidth + kBoxColumnGap;
+      columnWidth = 0;
+    }
+    const int width = box->sizeHint().width() + kBoxSlack;
+    columnWidth = std::max(columnWidth, width);
+    box->setGeometry(left, kBoxesTop + (shown % kBoxRows) * kBoxRowHeight, width, box->height());
+    setTabOrder(previous, box);
+    previous = box;
+    ++shown;
+  }
+}
+
+void CloningPage::Refresh() {
+  FillGuard guard(*this);
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  // The character to clone onto, always in colour.
+  ui->imgCloneOld->setPixmap(CharacterPixmap(c->Picture.get(), false));
+  ui->imgCloneOld->setToolTip(ToQString(FullName(*c)));
+
+  const vandrel::CloningPage view = OpenCloningPage(editor().Model(), editor().InstalledPacks(), *c);
+  ui->btnCloneGet->setEnabled(view.DirectCloneEnabled);
+  ui->btnCloneImport->setEnabled(view.GetCloneEnabled);
+  ui->btnCloneExport->setEnabled(view.CreateCloneEnabled);
+  ui->lblPreviousClone->setText(ToQString(view.PreviousCloneMessage));
+  ui->lblPreviousClone->setVisible(!view.PreviousCloneMessage.empty());
+
+  // The sources, sorted by their text; the chosen one stays chosen while it is offered.
+  const CharacterKey chosen = ChosenSource();
+  std::vector<CloneSourceItem> sources = view.Sources;
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const CloneSourceItem& a, const CloneSourceItem& b) { return ItemTextLess(a.Text, b.Text); });
+  ui->cbCloningSelect->clear();
+  for (const CloneSourceItem& s : sources) ui->cbCloningSelect->addItem(ToQString(s.Text), ToQString(s.Key.FileName));
+  int selected = chosen.empty() ? -1 : ui->cbCloningSelect->findData(ToQString(chosen.FileName));
+  if (selected < 0 && ui->cbCloningSelect->count() > 0) selected = 0;
+  ui->cbCloningSelect->setCurrentIndex(selected);
+  ShowSourcePicture();
+}
+
+void CloningPage::ShowSourcePicture() {
+  ui->imgCloneNew->clear();
+  ui->imgCloneNew->setToolTip(QString());
+  const Character* source = editor().FindCharacter(ChosenSource());
+  if (!source) return;
+  // The closed list shows the chosen row with its picture too.
+  ui->cbCloningSelect->setItemIcon(ui->cbCloningSelect->currentIndex(), QIcon(SourcePicture(ChosenSource())));
+  ui->imgCloneNew->setPixmap(CharacterPixmap(source->Picture.get(), ShownInGrey(*source)));
+  ui->imgCloneNew->setToolTip(ToQString(FullName(*source)));
+}
+
+QPixmap CloningPage::SourcePicture(const CharacterKey& key) {
+  const Character* source = editor().FindCharacter(key);
+  if (!source) return {};
+  const bool grey = ShownInGrey(*source);
+  RowPicture& row = rowPictures_[key.FileName];
+  // The cache holds the picture it was made from, so a replaced picture is never mistaken for it.
+  if (row.from != source->Picture || row.grey != grey) {
+    row.from = source->Picture;
+    row.grey = grey;
+    row.pixmap = CharacterPixmap(source->Picture.get(), grey, kListPictureSize);
+  }
+  return row.pixmap;
+}
+
+CloneGroups CloningPage::CheckedGroups() const {
+  CloneGroups groups;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) groups.*(CloneGroupBoxes()[i].Group) = boxes_[i]->isChecked();
+  return groups;
+}
+
+CharacterKey CloningPage::ChosenSource() const {
+  const int index = ui->cbCloningSelect->currentIndex();
+  if (index < 0) return {};
+  return CharacterKey{ToUtf8(ui->cbCloningSelect->itemData(index).toString())};
+}
+
+void CloningPage::EditorChanged(const Change& change) {
+  switch (change.Kind) {
+    case ChangeKind::Opened:
+      ui->cbCloningSelect->clear();
+      rowPictures_.clear();
+      break;
+    case ChangeKind::CharacterText:
+    case ChangeKind::CharacterRemoved:
+      // Source rows name characters: show them again while the page is shown.
+      if (!isHidden() && CurrentCharacter()) Refresh();
+      break;
+    default: break;
+  }
+}
+
+// ---- Cloning -----------------------------------------------------------------------------------
+
+void CloningPage::cbCloningSelectChange(int index) {
+  if (Filling() || index < 0) return;
+  ShowSourcePicture();
+}
+
+void CloningPage::Finish(const Status& status) {
+  if (status.kind() != StatusKind::Cancelled) Report(status);
+  Refresh();
+}
+
+void CloningPage::btnCloneGetClick() {
+  if (Filling()) return;
+  const CharacterKey source = ChosenSource();
+  if (source.empty()) return;
+  Finish(DirectClone(editor(), CurrentKey(), source, CheckedGroups(), messages()));
+}
+
+void CloningPage::btnCloneImportClick() {
+  if (Filling()) return;
+  Finish(GetAClone(editor(), CurrentKey(), CheckedGroups(), prompts(), messages()));
+}
+
+void CloningPage::btnCloneExportClick() {
+  if (Filling()) return;
+  Finish(CreateAClone(editor(), CurrentKey(), prompts()));
+}
+
+}  // namespace vandrel::gui
+
+VANDREL_PAGE_FACTORY(CloningPage)

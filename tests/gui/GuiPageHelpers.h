@@ -1,0 +1,63 @@
+// Small helpers of the page tests: the demo game's user data as the harness's own, and lists
+// driven with the keyboard as a person drives them.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QComboBox>
+#include <QStringList>
+#include <QTest>
+
+#include "GuiHarness.h"
+#include "demo/DemoGame.h"
+
+namespace vandrel::test {
+
+// The demo game written once below the harness's folder; its user-data folder.
+inline std::filesystem::path DemoGameUserData(GuiHarness& h) {
+  const std::filesystem::path prefix = h.Root() / "demo-game";
+  if (!std::filesystem::exists(prefix)) {
+    const Status written = demo::WriteDemoGame(prefix);
+    if (!written.ok()) qFatal("the demo game could not be written: %s", written.message().c_str());
+  }
+  return prefix / demo::DemoUserDataFolder();
+}
+
+// A file of the demo game's user-data folder ("Downloads/CopperglowHair.package").
+inline std::filesystem::path DemoFile(GuiHarness& h, const std::filesystem::path& relative) {
+  return DemoGameUserData(h) / relative;
+}
+
+// Makes the demo game's neighborhoods, downloads and saved characters the harness's user data.
+inline void WriteDemoUserData(GuiHarness& h) {
+  std::filesystem::copy(DemoGameUserData(h), h.UserData(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// Chooses the list entry `index` with the keyboard, as a person does.
+inline void ChooseWithKeys(QComboBox* list, int index) {
+  list->setFocus();
+  const int steps = index - list->currentIndex();
+  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+inline QStringList Items(const QComboBox* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+  return items;
+}
+
+// Chooses the character whose entry starts with `first` in the character list.
+inline void SelectCharacterNamed(GuiHarness& h, const char* first) {
+  auto* list = h.Find<QComboBox>("cbUserName");
+  for (int i = 0; i < list->count(); ++i)
+    if (list->itemText(i).startsWith(QString::fromUtf8(first) + QLatin1Char(' '))) {
+      ChooseWithKeys(list, i);
+      h.WaitIdle();
+      return;
+    }
+  qFatal("no character %s in the list", first);
+}
+
+}  // namespace vandrel::test
