@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +26,7 @@
 #include "base/Prompts.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/TfrmMain.h"
+#include "gui/shell/ColorScheme.h"
 
 using namespace vandrel;
 namespace fs = std::filesystem;
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     ::setenv(var, p.c_str(), 1);
   }
   QApplication app(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(vandrel::gui::CreateWindowStyle());
   const fs::path user = dir / "user";
   fs::create_directories(user / "Neighborhoods");
   std::printf("generating a neighborhood of %d characters...\n", count);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "environment/GameInstall.h"
 #include "environment/Settings.h"
@@ -16,6 +15,7 @@
 #include "gui/shell/Pictures.h"
 #include "gui/shell/Screenshots.h"
 #include "gui/shell/TfrmMain.h"
+#include "gui/shell/ColorScheme.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ Arguments Parse(const QStringList& args) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vandrel"));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(vandrel::gui::CreateWindowStyle());
   const Arguments args = Parse(QApplication::arguments());
   if (args.help) {
     std::fputs(kUsage, stdout);

@@ -6,10 +6,11 @@
 #include <string>
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <unistd.h>
+
+#include "gui/shell/ColorScheme.h"
 
 // The test classes this program runs (one program per group of window tests, so CTest runs the
 // groups side by side).
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(vandrel::gui::CreateWindowStyle());
     status = VANDREL_GUI_TESTS(argc, argv);
   }
   std::error_code ec;

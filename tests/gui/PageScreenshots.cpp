@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 
 #include "base/MessageSink.h"
@@ -25,6 +24,7 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/TfrmMain.h"
 #include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/shell/ColorScheme.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void WaitForWork(vandrel::gui::TfrmMain& window) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(vandrel::gui::CreateWindowStyle());
   vandrel::DiscoveryOptions options;
   QString pictures, page, out, neighborhood;
   std::vector<std::pair<QString, std::string>> shots;  // picture name, first name

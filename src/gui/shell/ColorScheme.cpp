@@ -1,9 +1,42 @@
 #include "gui/shell/ColorScheme.h"
 
 #include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 namespace vandrel::gui {
+
+namespace {
+
+class WindowStyle : public QProxyStyle {
+ public:
+  WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_Slider || !slider || !(slider->subControls & SC_SliderTickmarks) ||
+        slider->palette.color(QPalette::Window).lightness() >= 96) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    // Ticks first, from a copy whose window colour is light enough for their shade to show; then the
+    // groove and handle with the palette as it is.
+    QStyleOptionSlider ticks = *slider;
+    ticks.subControls = SC_SliderTickmarks;
+    ticks.palette.setColor(QPalette::Window, QColor(0xB0, 0xB0, 0xB0));
+    QProxyStyle::drawComplexControl(control, &ticks, painter, widget);
+    QStyleOptionSlider rest = *slider;
+    rest.subControls &= ~SC_SliderTickmarks;
+    QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+  }
+};
+
+}  // namespace
+
+QStyle* CreateWindowStyle() { return new WindowStyle; }
 
 ColorScheme ColorScheme::Of(int id) {
   ColorScheme s;

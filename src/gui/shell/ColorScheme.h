@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStyle>
 
 class QWidget;
 
@@ -55,6 +56,11 @@ inline constexpr std::string_view kFamilyTreePicture = "IMGFamTree";  // the sam
 // The window font: the face of the game's language (mapped by the system to an installed
 // metric-compatible family) at the window's size.
 QFont WindowFont(const QString& faceName);
+
+// The window's style: Fusion, with the tick marks of sliders drawn in a shade that shows on a dark
+// background too (Fusion draws them a little darker than the background, which vanishes on black).
+// The application owns the style once it is set with QApplication::setStyle.
+QStyle* CreateWindowStyle();
 
 // Applies the scheme to `window` and everything below it.
 void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName);
