@@ -1,6 +1,10 @@
 #include "gui/shell/ColorScheme.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -10,9 +14,64 @@ namespace vandrel::gui {
 
 namespace {
 
+// The frame of boxes and indicators: a grey that shows on both a black and a white background.
+QColor FrameColor(const QPalette& palette) {
+  return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x70, 0x70, 0x70) : QColor(0x8C, 0x8C, 0x8C);
+}
+
 class WindowStyle : public QProxyStyle {
  public:
   WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  // Check boxes and radio buttons: a frame that shows on both backgrounds, the box in the base
+  // colour, and a tick or a dot in the text colour (Fusion's own frame is a shade of the background,
+  // which vanishes on black).
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const QPalette::ColorGroup group = (option->state & State_Enabled) ? QPalette::Active : QPalette::Disabled;
+    QColor frame = FrameColor(option->palette);
+    if (option->state & State_HasFocus) {
+      const QColor highlight = option->palette.color(QPalette::Active, QPalette::Highlight);
+      frame = option->palette.color(QPalette::Base).lightness() < 128 ? highlight.lighter(150) : highlight;
+    }
+    const QColor mark = option->palette.color(group, QPalette::Text);
+    const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(frame, 1));
+    painter->setBrush(option->palette.color(group, QPalette::Base));
+    if (element == PE_IndicatorRadioButton) {
+      painter->drawEllipse(box);
+      if (option->state & State_On) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(mark);
+        const qreal inset = box.width() * 0.28;
+        painter->drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+      }
+    } else {
+      painter->drawRect(box);
+      painter->setBrush(Qt::NoBrush);
+      QPen pen(mark, std::max<qreal>(1.6, box.width() / 6.0));
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter->setPen(pen);
+      const qreal x = box.left(), y = box.top(), w = box.width(), h = box.height();
+      if (option->state & State_On) {
+        QPainterPath tick;
+        tick.moveTo(x + w * 0.22, y + h * 0.52);
+        tick.lineTo(x + w * 0.42, y + h * 0.74);
+        tick.lineTo(x + w * 0.80, y + h * 0.28);
+        painter->drawPath(tick);
+      } else if (option->state & State_NoChange) {
+        painter->drawLine(QPointF(x + w * 0.25, y + h * 0.5), QPointF(x + w * 0.75, y + h * 0.5));
+      }
+    }
+    painter->restore();
+  }
 
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override {
@@ -135,15 +194,8 @@ QString ColorScheme::StyleSheet() const {
              "QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTreeWidget { border: 1px solid %1; }"
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QListWidget:focus, QTreeWidget:focus"
              " { border: 1px solid %2; }"
-             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }"
-             // Check boxes and radio buttons: a box that shows on both backgrounds, filled when ticked.
-             "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %1;"
-             " background-color: %3; }"
-             "QRadioButton::indicator { border-radius: 7px; }"
-             "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: %4;"
-             " border: 3px solid %3; outline: 1px solid %1; }"
-             "QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: %2; }")
-      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name(), BackColor.name(), TextColor.name());
+             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }")
+      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name());
 }
 
 void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName) {
