@@ -35,24 +35,6 @@ namespace {
 constexpr const char* kAllPacks = "University, Nightlife, Business, Pets, Seasons, BonVoyage, FreeTime";
 constexpr std::size_t kSpeciesPosition = 384;
 
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, text);
-}
-
-void ChooseWithKeys(QComboBox* list, int index) {
-  list->setFocus();
-  const int steps = index - list->currentIndex();
-  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
-QStringList Items(const QComboBox* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-  return items;
-}
-
 // A character whose description is given as bytes (for a stored species, which the writer never
 // writes), added to the plan.
 void AddWithSpecies(NeighborhoodPlan& plan, CharacterPlan character, std::int16_t species) {

@@ -1,9 +1,13 @@
 #include "GuiHarness.h"
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,6 +109,30 @@ std::map<fs::path, Bytes> GuiHarness::Snapshot(const fs::path& folder) {
        it.increment(ec))
     if (it->is_regular_file()) files[fs::relative(it->path(), folder)] = ReadFileOrDie(it->path());
   return files;
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, text);
+}
+
+void ChooseWithKeys(QComboBox* list, int index) {
+  list->setFocus();
+  const int steps = index - list->currentIndex();
+  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+QStringList Items(const QComboBox* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+  return items;
+}
+
+int CountMessages(const CollectingMessageSink& sink, const std::string& part) {
+  int n = 0;
+  for (const std::string& m : sink.messages) n += m.find(part) != std::string::npos;
+  return n;
 }
 
 }  // namespace vandrel::test

@@ -9,6 +9,10 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
@@ -66,5 +70,15 @@ class GuiHarness {
   TempDir dir_;
   std::unique_ptr<gui::TfrmMain> window_;
 };
+
+// What a person does, and what tests read, on any page.
+// Replaces the text of a line box as a person does: select all, type.
+void TypeInto(QLineEdit* box, const QString& text);
+// Chooses the list entry `index` with the keyboard, as a person does.
+void ChooseWithKeys(QComboBox* list, int index);
+// The texts of a list's entries, in order.
+QStringList Items(const QComboBox* list);
+// How many collected messages contain `part`.
+int CountMessages(const CollectingMessageSink& sink, const std::string& part);
 
 }  // namespace vandrel::test

@@ -116,24 +116,11 @@ NeighborhoodPlan UnusualNeighborhood() {
   return plan;
 }
 
-// Chooses entry `index` of a list with the keyboard.
-void Choose(QComboBox* list, int index) {
-  list->setFocus();
-  const int steps = index - list->currentIndex();
-  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
 // Chooses the entry reading `text` with the keyboard (what the list shows afterwards is the page's).
 void ChooseText(QComboBox* list, const QString& text) {
   const int at = list->findText(text);
   QVERIFY2(at >= 0, qPrintable(text));
-  Choose(list, at);
-}
-
-QStringList Items(const QComboBox* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-  return items;
+  ChooseWithKeys(list, at);
 }
 
 const Character& Record(GuiHarness& h, const char* fileName) {
@@ -144,7 +131,7 @@ const Character& Record(GuiHarness& h, const char* fileName) {
 
 void SelectCharacter(GuiHarness& h, const char* fileName) {
   auto* list = h.Find<QComboBox>("cbUserName");
-  Choose(list, list->findData(QString::fromLatin1(fileName)));
+  ChooseWithKeys(list, list->findData(QString::fromLatin1(fileName)));
   QCOMPARE(h.Window().CurrentCharacter().FileName, std::string(fileName));
 }
 
@@ -163,12 +150,6 @@ Bytes Description(const Bytes& package, std::uint32_t instance) {
   auto stored = StoredResource(package, kCharacterDescriptionType, instance);
   if (!stored) qFatal("no description %u", instance);
   return *stored;
-}
-
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, text);
 }
 
 // Rolls the mouse wheel one step down over a list, as a pointer resting on it does (it takes no
@@ -202,7 +183,7 @@ void InterestPagesTest::visitingThePagesStoresNothing() {
   for (bool on : {false, true}) {
     if (advanced->isChecked() != on) QTest::mouseClick(advanced, Qt::LeftButton);
     for (int c = 0; c < characters->count(); ++c) {
-      Choose(characters, c);
+      ChooseWithKeys(characters, c);
       for (const char* page : {"btnInterests", "btnHobbies", "btnAspiration"}) h.Click(page);
       // Advanced changes what the aspiration page enables, and nothing else.
       QTest::mouseClick(advanced, Qt::LeftButton);
@@ -211,7 +192,7 @@ void InterestPagesTest::visitingThePagesStoresNothing() {
     // Switching characters while each page is shown.
     for (const char* page : {"btnInterests", "btnHobbies", "btnAspiration"}) {
       h.Click(page);
-      for (int c = characters->count() - 1; c >= 0; --c) Choose(characters, c);
+      for (int c = characters->count() - 1; c >= 0; --c) ChooseWithKeys(characters, c);
     }
   }
   QCoreApplication::processEvents();

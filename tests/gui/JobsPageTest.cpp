@@ -89,25 +89,6 @@ void ChooseEntry(QComboBox* list, const QString& text) {
   while (list->currentIndex() != index) QTest::keyClick(list, index > list->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
 }
 
-// Replaces the text of a line box as a person does: select all, type.
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, text);
-}
-
-QStringList Items(const QComboBox* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-  return items;
-}
-
-int CountMessages(const CollectingMessageSink& sink, const std::string& part) {
-  int n = 0;
-  for (const std::string& m : sink.messages) n += m.find(part) != std::string::npos;
-  return n;
-}
-
 // The description of `instance` as the neighborhood package on disk holds it.
 Bytes StoredDescription(const std::filesystem::path& package, std::uint32_t instance) {
   const Bytes file = ReadFileOrDie(package);

@@ -45,32 +45,6 @@ bool HasMessage(const CollectingMessageSink& sink, const std::string& part) {
   return false;
 }
 
-int CountMessages(const CollectingMessageSink& sink, const std::string& part) {
-  int n = 0;
-  for (const std::string& m : sink.messages) n += m.find(part) != std::string::npos;
-  return n;
-}
-
-// Replaces the text of a line box as a person does: select all, type.
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, text);
-}
-
-// Chooses the list entry `index` with the keyboard, as a person does.
-void ChooseWithKeys(QComboBox* list, int index) {
-  list->setFocus();
-  const int steps = index - list->currentIndex();
-  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
-QStringList Items(const QComboBox* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-  return items;
-}
-
 QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& prefix, int level) {
   QTreeWidgetItemIterator it(tree);
   for (; *it; ++it) {

@@ -31,23 +31,10 @@ std::uint32_t RelationInstance(std::uint16_t owner, std::uint16_t target) {
   return (static_cast<std::uint32_t>(owner) << 16) | target;
 }
 
-// Chooses the list entry `index` with the keyboard, as a person does.
-void ChooseWithKeys(QComboBox* list, int index) {
-  list->setFocus();
-  const int steps = index - list->currentIndex();
-  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
 int RowStartingWith(const QComboBox* list, const QString& text) {
   for (int i = 0; i < list->count(); ++i)
     if (list->itemText(i).startsWith(text)) return i;
   return -1;
-}
-
-QStringList Items(const QComboBox* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-  return items;
 }
 
 void Trigger(QMenu* menu, const char* action) {

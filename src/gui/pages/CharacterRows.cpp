@@ -16,7 +16,8 @@ void CharacterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   const bool selected = option.state & QStyle::State_Selected;
   const QPalette& pal = option.palette;
   painter->fillRect(option.rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-  const QPixmap picture = index.data(Qt::DecorationRole).value<QIcon>().pixmap(kListPictureSize, kListPictureSize);
+  const QPixmap picture = picture_ ? picture_(index)
+                                   : index.data(Qt::DecorationRole).value<QIcon>().pixmap(kListPictureSize, kListPictureSize);
   int width = 0;
   if (!picture.isNull()) {
     painter->drawPixmap(option.rect.left() + 1, option.rect.top() + 1, picture);
@@ -24,10 +25,11 @@ void CharacterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   }
   painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
   painter->setFont(option.font);
-  const int left = option.rect.left() + width + dx_;
-  painter->drawText(QRect(left, option.rect.top() + dy_, option.rect.right() - left, option.rect.height() - dy_),
+  const int left = option.rect.left() + width + layout_.TextDx;
+  painter->drawText(QRect(left, option.rect.top() + layout_.TextDy, option.rect.right() - left,
+                          option.rect.height() - layout_.TextDy),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-  if (option.state & QStyle::State_HasFocus) {
+  if (layout_.FocusFrame && (option.state & QStyle::State_HasFocus)) {
     painter->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
     painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
   }
@@ -35,11 +37,11 @@ void CharacterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize CharacterRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kCharacterRowHeight};
+  return {option.rect.width(), layout_.Height};
 }
 
 void UseCharacterRows(QComboBox* list, int dx, int dy) {
-  list->setItemDelegate(new CharacterRowDelegate(dx, dy, list));
+  list->setItemDelegate(new CharacterRowDelegate({dx, dy}, list));
   list->setIconSize(QSize(kListPictureSize, kListPictureSize));
 }
 

@@ -1,8 +1,10 @@
-// Owner-drawn lists of characters (the relationship list, siblings, children and the parent
-// chooser): each row shows the character's picture reduced to 32 pixels at (left + 1, top + 1),
-// grey for a character without household, and the row's text at (left + picture width + dx,
-// top + dy). A row whose character is not loaded shows its text only.
+// Owner-drawn lists of characters (household members, clone sources, the relationship list,
+// siblings, children and the parent chooser): each row shows the character's picture reduced to 32
+// pixels at (left + 1, top + 1), grey for a character without household, and the row's text at
+// (left + picture width + dx, top + dy). A row whose character is not loaded shows its text only.
 #pragma once
+
+#include <functional>
 
 #include <QComboBox>
 #include <QPixmap>
@@ -18,15 +20,27 @@ namespace vandrel::gui {
 
 inline constexpr int kCharacterRowHeight = 32;
 
+struct CharacterRowLayout {
+  int TextDx = 4;
+  int TextDy = 8;
+  int Height = kCharacterRowHeight;
+  bool FocusFrame = true;  // a dotted frame round the row that has the keyboard focus
+};
+
+// Where a row's picture comes from: by default its decoration; a long list may instead make the
+// picture when the row is drawn, so it costs only the rows a person sees.
+using RowPictureSource = std::function<QPixmap(const QModelIndex& index)>;
+
 class CharacterRowDelegate final : public QStyledItemDelegate {
  public:
-  CharacterRowDelegate(int dx, int dy, QObject* parent) : QStyledItemDelegate(parent), dx_(dx), dy_(dy) {}
+  CharacterRowDelegate(CharacterRowLayout layout, QObject* parent, RowPictureSource picture = {})
+      : QStyledItemDelegate(parent), layout_(layout), picture_(std::move(picture)) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  int dx_;
-  int dy_;
+  CharacterRowLayout layout_;
+  RowPictureSource picture_;
 };
 
 // Makes `list` draw its rows as character rows with the text offsets `dx` and `dy`.

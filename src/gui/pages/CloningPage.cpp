@@ -1,16 +1,14 @@
 #include "gui/pages/CloningPage.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 #include "environment/Catalogue.h"
 #include "formats/Resample.h"
+#include "gui/pages/CharacterRows.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
@@ -31,39 +29,6 @@ constexpr int kBoxRowHeight = 26;
 constexpr int kBoxRows = 4;
 constexpr int kBoxSlack = 8;  // the scheme's indicator is drawn a little wider than the style measures it
 
-// A clone source row: its picture reduced to 32 pixels at left + 1, top + 1 (grey for a character
-// without household), the text at left + picture width + 4, top + 8. The picture is asked for when
-// the row is drawn, so a long list costs only the rows a person sees.
-class SourceRowDelegate final : public QStyledItemDelegate {
- public:
-  SourceRowDelegate(std::function<QPixmap(const QString& fileName)> picture, QObject* parent)
-      : QStyledItemDelegate(parent), picture_(std::move(picture)) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    painter->save();
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette& pal = option.palette;
-    painter->fillRect(option.rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-    const QPixmap picture = picture_(index.data(Qt::UserRole).toString());
-    int width = 0;
-    if (!picture.isNull()) {
-      painter->drawPixmap(option.rect.left() + 1, option.rect.top() + 1, picture);
-      width = kListPictureSize;
-    }
-    painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-    painter->setFont(option.font);
-    const int left = option.rect.left() + width + 4;
-    painter->drawText(QRect(left, option.rect.top() + 8, option.rect.right() - left, option.rect.height() - 8),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kCloneSourceRowHeight};
-  }
-
- private:
-  std::function<QPixmap(const QString&)> picture_;
-};
-
 }  // namespace
 
 CloningPage::CloningPage(const PageContext& context, QWidget* parent)
@@ -72,8 +37,12 @@ CloningPage::CloningPage(const PageContext& context, QWidget* parent)
   NameControlsFromLabels(this);
   for (const CloneGroupBox& box : CloneGroupBoxes())
     boxes_.push_back(findChild<QCheckBox*>(QString::fromLatin1(box.Control)));
-  ui->cbCloningSelect->setItemDelegate(new SourceRowDelegate(
-      [this](const QString& fileName) { return SourcePicture(CharacterKey{ToUtf8(fileName)}); }, ui->cbCloningSelect));
+  // The source pictures are made when their rows are drawn.
+  ui->cbCloningSelect->setItemDelegate(new CharacterRowDelegate(
+      {.TextDx = 4, .TextDy = 8, .Height = kCloneSourceRowHeight, .FocusFrame = false}, ui->cbCloningSelect,
+      [this](const QModelIndex& index) {
+        return SourcePicture(CharacterKey{ToUtf8(index.data(Qt::UserRole).toString())});
+      }));
   ui->cbCloningSelect->setIconSize(QSize(kListPictureSize, kListPictureSize));
   ui->cbCloningSelect->view()->setMinimumWidth(360);
   ui->imgCloneOld->setAccessibleName(QStringLiteral("Character to clone onto"));

@@ -80,23 +80,17 @@ void HobbiesPage::cbTalentChange(int index) {
   }
 }
 
-void HobbiesPage::MoveSliders(const std::vector<FieldValue>& values) {
-  for (const FieldValue& v : values)
-    for (LevelRow& row : rows_)
-      if (row.field == v.Field) row.slider->setValue(v.Value);
-}
-
 void HobbiesPage::btnMaxHobbiesClick() {
   const Character* c = CurrentCharacter();
   if (Filling() || !c) return;
-  MoveSliders(MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Hobbies));
+  MoveLevelSliders(rows_, MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Hobbies));
 }
 
 void HobbiesPage::btnRandomHobbiesClick() {
   const Character* c = CurrentCharacter();
   if (Filling() || !c) return;
   random_ = ClockSeededRandom();
-  MoveSliders(RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Hobbies, random_));
+  MoveLevelSliders(rows_, RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Hobbies, random_));
 }
 
 }  // namespace vandrel::gui

@@ -47,7 +47,6 @@ class HobbiesPage : public Page {
  private:
   void HobbyChange(std::size_t row, int position);
   void ShowTalent(const Character& character);
-  void MoveSliders(const std::vector<FieldValue>& values);
 
   std::unique_ptr<Ui::HobbiesPage> ui;
   std::array<LevelRow, kHobbyCount> rows_{};

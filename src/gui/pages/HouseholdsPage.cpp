@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 
 #include "environment/Catalogue.h"
 #include "formats/Resample.h"
+#include "gui/pages/CharacterRows.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
@@ -20,34 +19,6 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kGreyRole = Qt::UserRole + 1;
-
-// A member row: its picture reduced to 32 pixels at left + 1, top + 1 (grey for a character without
-// household), the text at left + picture width + 4, top + 8.
-class MemberRowDelegate final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    painter->save();
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette& pal = option.palette;
-    painter->fillRect(option.rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-    const QPixmap picture = index.data(Qt::DecorationRole).value<QIcon>().pixmap(kListPictureSize, kListPictureSize);
-    int width = 0;
-    if (!picture.isNull()) {
-      painter->drawPixmap(option.rect.left() + 1, option.rect.top() + 1, picture);
-      width = kListPictureSize;
-    }
-    painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-    painter->setFont(option.font);
-    const int left = option.rect.left() + width + 4;
-    painter->drawText(QRect(left, option.rect.top() + 8, option.rect.right() - left, option.rect.height() - 8),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kMemberRowHeight};
-  }
-};
 
 QString Unsigned(std::uint32_t value) { return QString::number(value); }
 
@@ -73,7 +44,8 @@ HouseholdsPage::HouseholdsPage(const PageContext& context, QWidget* parent)
   ui->setupUi(this);
   NameControlsFromLabels(this);
   for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ui->cbHouseMembers->setItemDelegate(new MemberRowDelegate(ui->cbHouseMembers));
+  ui->cbHouseMembers->setItemDelegate(new CharacterRowDelegate(
+      {.TextDx = 4, .TextDy = 8, .Height = kMemberRowHeight, .FocusFrame = false}, ui->cbHouseMembers));
   ui->cbHouseMembers->setIconSize(QSize(kListPictureSize, kListPictureSize));
   connect(ui->cbHouseHold, &QComboBox::activated, this, &HouseholdsPage::cbHouseHoldChange);
   connect(ui->edtHouseholdName, &QLineEdit::textEdited, this, &HouseholdsPage::edtHouseholdNameKeyUp);

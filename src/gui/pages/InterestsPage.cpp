@@ -69,23 +69,17 @@ void InterestsPage::InterestChange(std::size_t row, int position) {
   }
 }
 
-void InterestsPage::MoveSliders(const std::vector<FieldValue>& values) {
-  for (const FieldValue& v : values)
-    for (LevelRow& row : rows_)
-      if (row.field == v.Field) row.slider->setValue(v.Value);
-}
-
 void InterestsPage::btnMaxInterestsClick() {
   const Character* c = CurrentCharacter();
   if (Filling() || !c) return;
-  MoveSliders(MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Interests));
+  MoveLevelSliders(rows_, MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Interests));
 }
 
 void InterestsPage::btnRandomInterestsClick() {
   const Character* c = CurrentCharacter();
   if (Filling() || !c) return;
   random_ = ClockSeededRandom();
-  MoveSliders(RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Interests, random_));
+  MoveLevelSliders(rows_, RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Interests, random_));
 }
 
 }  // namespace vandrel::gui

@@ -53,7 +53,6 @@ class InterestsPage : public Page {
 
  private:
   void InterestChange(std::size_t row, int position);
-  void MoveSliders(const std::vector<FieldValue>& values);
 
   std::unique_ptr<Ui::InterestsPage> ui;
   std::array<LevelRow, kInterestCount> rows_{};

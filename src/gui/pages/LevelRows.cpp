@@ -21,6 +21,12 @@ void ShowStoredLevel(LevelRow& row, const Character& character, bool known) {
   ShowLevelLabel(row, value);
 }
 
+void MoveLevelSliders(std::span<LevelRow> rows, const std::vector<FieldValue>& values) {
+  for (const FieldValue& v : values)
+    for (LevelRow& row : rows)
+      if (row.field == v.Field) row.slider->setValue(v.Value);
+}
+
 void ApplyState(QWidget* control, const ControlState& state) {
   control->setVisible(state.Visible);
   control->setEnabled(state.Enabled);

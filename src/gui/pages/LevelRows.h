@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include <QLabel>
 #include <QSlider>
@@ -27,6 +29,9 @@ void ShowLevelLabel(LevelRow& row, std::optional<int> value);
 // Sets the slider to the stored value of its field (the caller holds the fill guard) and the label
 // to that value; unknown values leave the slider at 0 and the label without a number.
 void ShowStoredLevel(LevelRow& row, const Character& character, bool known);
+
+// Moves the sliders of these fields as a person would: each slider's own handler stores its value.
+void MoveLevelSliders(std::span<LevelRow> rows, const std::vector<FieldValue>& values);
 
 // Shows, enables and explains (tooltip) the label and the slider as the core's state says.
 void ApplyState(LevelRow& row, const ControlState& state, bool visible);
