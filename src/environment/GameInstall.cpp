@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "environment/Prefixes.h"
 #include "platform/Paths.h"
 
 namespace vandrel {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::string_view kRegistrySource = "registry";
 constexpr std::string_view kSettingsSource = "settings";
+constexpr std::string_view kDocumentsSource = "documents";
 constexpr std::string_view kUserDataOption = "--user-data";
 constexpr std::string_view kLanguageArgument = "/l";
 constexpr std::uint32_t kLargestLanguageCode = 255;  // codes are stored in one byte of each text entry
@@ -236,12 +238,47 @@ GameEnvironment DiscoverGame(const Settings& settings, const DiscoveryOptions& o
     return env;
   }
 #endif
-  fs::path prefix = options.winePrefix ? *options.winePrefix : DefaultWinePrefix();
+  PrefixCandidate chosen{DefaultWinePrefix(), LauncherKind::Wine};
+  std::optional<fs::path> foundUserData;
+  std::size_t gamesFound = 0;
+  if (options.winePrefix) {
+    chosen = {*options.winePrefix, LauncherKind::Given};
+    try {
+      if (auto game = FindGameInPrefix(chosen)) foundUserData = game->UserDataFolder;
+    } catch (const std::exception&) {
+      // The registry read below reports the prefix as it finds it.
+    }
+  } else {
+    GameSearch search = FindGames(PrefixSearchForCurrentUser());
+    gamesFound = search.Games.size();
+    const FoundGame* pick = search.Games.empty() ? nullptr : &search.Games.front();
+    if (auto remembered = settings.ReadString(kSettingGamePrefix); !remembered.empty()) {
+      for (const FoundGame& game : search.Games) {
+        std::error_code ec;
+        if (fs::equivalent(game.Prefix, PathFromUtf8(remembered), ec)) {
+          pick = &game;
+          break;
+        }
+      }
+    }
+    if (pick) {
+      chosen = {pick->Prefix, pick->Launcher};
+      foundUserData = pick->UserDataFolder;
+    }
+  }
+  const fs::path& prefix = chosen.Prefix;
   auto registry = OpenWineRegistry(prefix);
   GameEnvironment env = DiscoverGame(*registry, WineDocumentsFolder(prefix, *registry), settings, options);
   std::error_code ec;
   env.WinePrefix = prefix;
+  env.Launcher = std::string(LauncherName(chosen.Launcher));
+  env.GamesFound = gamesFound;
   env.RegistryFound = fs::exists(prefix / "system.reg", ec) || fs::exists(prefix / "user.reg", ec);
+  if (env.UserDataSource.empty() && foundUserData && !foundUserData->empty()) {
+    env.UserDataFolder = *foundUserData;
+    env.NeighborhoodsFolder = ResolveCaseInsensitive(env.UserDataFolder / std::string(kNeighborhoodsSubfolder));
+    env.UserDataSource = kDocumentsSource;
+  }
   return env;
 }
 

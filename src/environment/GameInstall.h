@@ -24,6 +24,8 @@ inline constexpr std::string_view kLanguageNameValue = "LanguageName";
 inline constexpr std::string_view kGameDocumentsSubfolder = "EA Games";
 inline constexpr std::string_view kNeighborhoodsSubfolder = "Neighborhoods";
 inline constexpr std::uint32_t kDefaultGameLanguage = 1;  // US English
+// The setting that remembers which of several games found the player chose: its Wine prefix.
+inline constexpr std::string_view kSettingGamePrefix = "GamePrefix";
 
 // Everything discovery finds; set once at start and read by the rest of the program.
 struct GameEnvironment {
@@ -49,10 +51,12 @@ struct GameEnvironment {
   bool DisplayNameFromCurrentUser = false;
   std::string LanguageName;          // the "LanguageName" found ("" when none)
   std::filesystem::path WinePrefix;  // the prefix read (empty when the Windows registry was used)
+  std::string Launcher;              // the kind of launcher the prefix belongs to ("" on Windows)
+  std::size_t GamesFound = 0;        // how many games the search of every prefix found
   bool RegistryFound = false;        // the prefix has registry files (always true on Windows)
   std::filesystem::path GameDocumentsFolder;     // the documents folder the game sees
   std::filesystem::path ProgramDocumentsFolder;  // the user's documents folder (backups, clones)
-  std::string UserDataSource;  // "--user-data", "settings", "registry" or "" (not found)
+  std::string UserDataSource;  // "--user-data", "settings", "registry", "documents" or "" (not found)
   std::string PacksSource;     // "registry" or "settings"
   std::string LanguageSource;  // "registry", "settings", or "/l" when the command line set it
 };
@@ -97,7 +101,11 @@ GameEnvironment DiscoverGame(const Registry& registry, const std::filesystem::pa
                              const Settings& settings, const DiscoveryOptions& options);
 
 // The whole discovery for this platform: the Windows registry and documents folder on Windows,
-// else the Wine prefix (--wine-prefix, $WINEPREFIX, ~/.wine) and its user's documents folder.
+// else a Wine prefix and its user's documents folder. The prefix is --wine-prefix when given, else
+// the game found in every prefix the player has (see Prefixes.h): the one the "GamePrefix" setting
+// names when that is among them, else the first found; with no game anywhere, $WINEPREFIX or
+// ~/.wine. In a prefix whose registry names no display name, the user-data folder is the one found
+// by its Neighborhoods folder (source "documents").
 GameEnvironment DiscoverGame(const Settings& settings, const DiscoveryOptions& options);
 
 }  // namespace vandrel

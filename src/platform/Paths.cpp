@@ -105,6 +105,15 @@ std::vector<std::string> UnixUserNames() {
 }
 #endif
 
+// Whether the drive of a Windows path maps the host's root folder.
+bool OnHostRootDrive(const fs::path& prefix, std::string_view windowsPath) {
+  if (windowsPath.empty()) return false;
+  char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath[0])));
+  std::error_code ec;
+  fs::path real = fs::canonical(prefix / "dosdevices" / (std::string(1, drive) + ":"), ec);
+  return !ec && real == real.root_path();
+}
+
 }  // namespace
 
 fs::path HomeFolder() {
@@ -224,7 +233,11 @@ std::optional<fs::path> WinePathToHost(const fs::path& prefix, std::string_view 
 
 fs::path WineDocumentsFolder(const fs::path& prefix, const Registry& prefixRegistry) {
   if (auto personal = prefixRegistry.ReadString(RegistryRoot::CurrentUser, kShellFoldersKey, kPersonalValue)) {
-    if (auto host = WinePathToHost(prefix, *personal); host && IsFolder(*host)) return *host;
+    // The registry's text may name any folder of a drive. A drive that maps the host's whole file
+    // system (Wine's Z:) would let it name any host folder, so its folders are not taken from the
+    // registry; the prefix's own users folder below is used instead.
+    if (auto host = WinePathToHost(prefix, *personal); host && IsFolder(*host) && !OnHostRootDrive(prefix, *personal))
+      return *host;
   }
   fs::path users = ResolveCaseInsensitive(prefix / "drive_c" / "users");
   std::vector<fs::path> candidates;

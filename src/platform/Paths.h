@@ -50,7 +50,9 @@ std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
 std::optional<std::filesystem::path> WinePathToHost(const std::filesystem::path& prefix, std::string_view windowsPath);
 
 // The documents folder of the prefix's user, as the game running in the prefix sees it: the
-// "Personal" shell folder recorded in the prefix's user registry, else drive_c/users/<user>/Documents,
+// "Personal" shell folder recorded in the prefix's user registry (unless it lies on a drive that
+// maps the host's root folder, where the registry could name any host folder), else
+// drive_c/users/<user>/Documents,
 // else .../My Documents. When none exists, the first of those paths that could be formed.
 std::filesystem::path WineDocumentsFolder(const std::filesystem::path& prefix, const Registry& prefixRegistry);
 

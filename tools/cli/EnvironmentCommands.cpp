@@ -13,6 +13,7 @@
 #include "environment/Backups.h"
 #include "environment/Catalogue.h"
 #include "environment/GameInstall.h"
+#include "environment/Prefixes.h"
 #include "environment/Settings.h"
 #include "formats/Texts.h"
 #include "platform/FileOps.h"
@@ -72,10 +73,13 @@ std::string Shown(const fs::path& p) { return p.empty() ? "(not found)" : p.stri
 constexpr const char* kEnvironmentUsage =
     "usage: vandrel-cli [--user-data DIR | --wine-prefix DIR] [--language N] environment [--json]\n"
     "\n"
-    "Shows what was found of the game: the Wine prefix read (--wine-prefix, else $WINEPREFIX, else\n"
-    "~/.wine; the registry on Windows), the documents folder the game writes into, the game's\n"
-    "display name and user-data folder, the installed packs, the language and the window font,\n"
-    "and the program's own backup folder and settings file.\n"
+    "Shows what was found of the game: the Wine prefix read (the registry on Windows), the documents\n"
+    "folder the game writes into, the game's display name and user-data folder, the installed packs,\n"
+    "the language and the window font, and the program's own backup folder and settings file.\n"
+    "On Linux it then lists every game found in every prefix: $WINEPREFIX, ~/.wine, Steam's Proton\n"
+    "prefixes in every Steam library (native and Flatpak), Bottles (native and Flatpak), the prefixes\n"
+    "of Lutris's game configurations and ~/Games/*. The prefix read is --wine-prefix when given, else\n"
+    "the game the \"GamePrefix\" setting names, else the first game found.\n"
     "Explicit choices win over discovery: --user-data DIR, and the settings \"UserData\", \"Packs\"\n"
     "and \"Language\" for setups without the game's registry keys.\n";
 
@@ -86,10 +90,15 @@ int RunEnvironment(Context& ctx) {
   Settings settings = Settings::ForCurrentUser();
   GameEnvironment env = DiscoverGame(settings, DiscoveryOptionsOf(ctx));
   fs::path backups = BackupFolder(settings, env.ProgramDocumentsFolder);
+  GameSearch search;
+#ifndef _WIN32
+  search = FindGames(PrefixSearchForCurrentUser());
+#endif
   if (json) {
     JsonWriter w(ctx.out);
     w.BeginObject()
         .Field("WinePrefix", env.WinePrefix.string())
+        .Field("Launcher", env.Launcher)
         .Field("RegistryFound", env.RegistryFound)
         .Field("GameDocumentsFolder", env.GameDocumentsFolder.string())
         .Field("DisplayName", env.DisplayName)
@@ -116,14 +125,31 @@ int RunEnvironment(Context& ctx) {
 #ifndef _WIN32
         .Field("SettingsFile", DefaultSettingsFile().string())
 #endif
-        .EndObject()
-        .Finish();
+        ;
+    w.Key("Games").BeginArray();
+    for (const FoundGame& game : search.Games)
+      w.BeginObject()
+          .Field("Prefix", game.Prefix.string())
+          .Field("Launcher", std::string(LauncherName(game.Launcher)))
+          .Field("DisplayName", game.DisplayName)
+          .Field("FromRegistry", game.FromRegistry)
+          .Field("UserDataFolder", game.UserDataFolder.string())
+          .EndObject();
+    w.EndArray().Key("PrefixProblems").BeginArray();
+    for (const PrefixProblem& problem : search.Problems)
+      w.BeginObject()
+          .Field("Prefix", problem.Prefix.string())
+          .Field("Launcher", std::string(LauncherName(problem.Launcher)))
+          .Field("Reason", problem.Reason)
+          .EndObject();
+    w.EndArray().EndObject().Finish();
     return kExitOk;
   }
   auto& o = ctx.out;
   if (!env.WinePrefix.empty())
     o << "Wine prefix:          " << env.WinePrefix.string() << (env.RegistryFound ? "" : " (no registry files found; give --wine-prefix DIR or --user-data DIR)")
       << '\n';
+  if (!env.Launcher.empty()) o << "Launcher:             " << env.Launcher << '\n';
   o << "Game documents:       " << Shown(env.GameDocumentsFolder) << '\n';
   o << "Display name:         " << (env.DisplayName.empty() ? "(none)" : env.DisplayName)
     << (env.DisplayName.empty() ? "" : env.DisplayNameFromCurrentUser ? " (HKEY_CURRENT_USER)" : " (HKEY_LOCAL_MACHINE)")
@@ -140,6 +166,15 @@ int RunEnvironment(Context& ctx) {
   o << "Backup folder:        " << backups.string() << '\n';
 #ifndef _WIN32
   o << "Settings file:        " << DefaultSettingsFile().string() << '\n';
+  o << "Games found:          " << search.Games.size() << '\n';
+  for (const FoundGame& game : search.Games) {
+    o << "  " << game.Prefix.string() << " (" << LauncherName(game.Launcher) << ")"
+      << (game.Prefix == env.WinePrefix ? " [chosen]" : "") << '\n';
+    o << "    user data: " << Shown(game.UserDataFolder) << (game.FromRegistry ? " (registry)" : " (documents)") << '\n';
+  }
+  for (const PrefixProblem& problem : search.Problems)
+    o << "  " << problem.Prefix.string() << " (" << LauncherName(problem.Launcher) << "): not read: " << problem.Reason
+      << '\n';
 #endif
   return kExitOk;
 }
