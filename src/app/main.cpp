@@ -16,6 +16,7 @@
 #include "gui/shell/Screenshots.h"
 #include "gui/shell/TfrmMain.h"
 #include "gui/shell/ColorScheme.h"
+#include "gui/shell/GameChooser.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     return vandrel::gui::TakeScreenshots(window, args.discovery, *args.screenshots);
   }
 
+  // Several games found: the player picks one (remembered for the next start).
+  if (!vandrel::gui::ChooseGameAtStart(vandrel::Settings::ForCurrentUser(),
+                                       args.discovery.winePrefix || args.discovery.userData))
+    return 0;
   vandrel::gui::QtMessageSink messages;
   vandrel::gui::QtPrompts prompts;
   auto* window = new vandrel::gui::TfrmMain(vandrel::Settings::ForCurrentUser(),

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include <cstdlib>
+#include <string_view>
+
 #include <QApplication>
+#include <QStyleHints>
+#include <QtGlobal>
+#ifdef VANDREL_HAS_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#endif
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -209,6 +219,55 @@ void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& face
   window->setStyleSheet(scheme.StyleSheet());
   window->setFont(WindowFont(faceName));
   window->update();
+}
+
+std::optional<int> SchemeOfPortalValue(unsigned value) {
+  if (value == 1) return kDarkScheme;
+  if (value == 2) return kLightScheme;
+  return std::nullopt;
+}
+
+int StartColorScheme(std::optional<int> chosen, std::optional<int> desktop) {
+  if (chosen) return *chosen == kLightScheme ? kLightScheme : kDarkScheme;
+  if (desktop) return *desktop == kLightScheme ? kLightScheme : kDarkScheme;
+  return kDarkScheme;
+}
+
+std::optional<int> DesktopColorScheme() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  switch (QGuiApplication::styleHints()->colorScheme()) {
+    case Qt::ColorScheme::Dark: return kDarkScheme;
+    case Qt::ColorScheme::Light: return kLightScheme;
+    default: break;
+  }
+#endif
+#ifdef VANDREL_HAS_DBUS
+  // The settings portal answers quickly or not at all; a desktop without one states no preference.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                       QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                       QStringLiteral("org.freedesktop.portal.Settings"),
+                                                       QStringLiteral("Read"));
+    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      QVariant value = reply.arguments().first();
+      for (int unwrap = 0; unwrap < 3 && value.userType() == qMetaTypeId<QDBusVariant>(); ++unwrap)
+        value = value.value<QDBusVariant>().variant();
+      bool ok = false;
+      const unsigned number = value.toUInt(&ok);
+      if (ok) {
+        if (auto scheme = SchemeOfPortalValue(number)) return scheme;
+      }
+    }
+  }
+#endif
+  if (const char* theme = std::getenv("GTK_THEME")) {
+    std::string_view name(theme);
+    if (name.size() >= 5 && name.substr(name.size() - 5) == ":dark") return kDarkScheme;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vandrel::gui

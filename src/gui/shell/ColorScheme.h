@@ -8,6 +8,7 @@
 // readable in the scheme, with the text colour; check boxes carry no text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,17 @@ QFont WindowFont(const QString& faceName);
 // background too (Fusion draws them a little darker than the background, which vanishes on black).
 // The application owns the style once it is set with QApplication::setStyle.
 QStyle* CreateWindowStyle();
+
+// The scheme the desktop prefers, or nullopt when it states none: the freedesktop appearance
+// setting "color-scheme" read through the settings portal on the session bus (Qt's own colour
+// scheme hint where Qt has one), else a GTK_THEME ending in ":dark".
+std::optional<int> DesktopColorScheme();
+// The portal's "color-scheme" value as a scheme: 1 prefers dark, 2 prefers light, 0 and anything
+// else state no preference.
+std::optional<int> SchemeOfPortalValue(unsigned value);
+// The scheme of the start: the player's own choice (the stored "ColorScheme") when there is one,
+// else the desktop's preference, else the dark scheme.
+int StartColorScheme(std::optional<int> chosen, std::optional<int> desktop);
 
 // Applies the scheme to `window` and everything below it.
 void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName);

@@ -158,8 +158,9 @@ TfrmMain::StartOutcome TfrmMain::FormCreate(const DiscoveryOptions& options) {
 
 bool TfrmMain::PrepareStart(const DiscoveryOptions& options) {
   // The colour scheme and the About page first, so the window is dressed before anything else.
-  const int scheme = editor_.Config().ColorScheme();
-  scheme_ = ColorScheme::Of(scheme == kLightScheme ? kLightScheme : kDarkScheme);
+  // Until the player chooses a scheme, the window follows the desktop's light or dark preference.
+  const int scheme = StartColorScheme(editor_.Config().ReadInteger(kSettingColorScheme), DesktopColorScheme());
+  scheme_ = ColorScheme::Of(scheme);
   SetColorScheme(scheme_.Id);
   btnAboutClick();
   SetProgress(0, 100);
