@@ -19,7 +19,7 @@ start=$SECONDS
 work="$(mktemp -d /tmp/vandrel-test-deb.XXXXXX)"
 target="$work/root"
 cleanup() {
-  for m in proc dev/pts dev var/cache/apt/archives; do
+  for m in proc dev/pts dev var/cache/apt/archives; do  # inner mounts first
     mountpoint -q "$target/$m" 2>/dev/null && umount -l "$target/$m" || true
   done
   rm -rf "$work"
@@ -61,6 +61,7 @@ debootstrap --variant=minbase --unpack-tarball="$tarball" "$suite" "$target" "$m
 
 mount -t proc proc "$target/proc"
 mount --bind /dev "$target/dev"
+mount --bind /dev/pts "$target/dev/pts"
 mount --bind "$archives" "$target/var/cache/apt/archives"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 printf 'deb %s %s main\n' "$mirror" "$suite" >"$target/etc/apt/sources.list"
@@ -80,7 +81,7 @@ in_root sh -ec '
   vandrel-cli demo /tmp/demo >/dev/null
   vandrel-cli --wine-prefix /tmp/demo environment | grep -q "User-data folder: *\(/tmp/demo\|.*EA Games\)"
   vandrel-cli --wine-prefix /tmp/demo neighborhoods
-  vandrel --wine-prefix /tmp/demo --screenshots /tmp/shots 2>/tmp/screenshots.log
+  vandrel --wine-prefix /tmp/demo --screenshots /tmp/shots >/dev/null 2>/tmp/screenshots.log
   n=$(ls /tmp/shots | wc -l); echo "screenshots: $n"; [ "$n" -gt 0 ]
   man -w vandrel >/dev/null 2>&1 || test -f /usr/share/man/man1/vandrel.1.gz
   test -f /usr/share/doc/vandrel/USER-GUIDE.md
