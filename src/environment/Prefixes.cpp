@@ -76,6 +76,22 @@ std::optional<fs::path> EnvPath(const char* name) {
   return fs::path(v);
 }
 
+std::string ReadRegistryText(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  auto data = ReadWholeFile(path);
+  return data ? std::string(data->begin(), data->end()) : std::string();
+}
+
+// Whether registry text names the game's keys ("...\\The Sims 2", in any case).
+bool NamesTheGame(std::string_view text) {
+  constexpr std::string_view kName = "the sims 2";
+  auto it = std::search(text.begin(), text.end(), kName.begin(), kName.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+  return it != text.end();
+}
+
 }  // namespace
 
 std::string_view LauncherName(LauncherKind kind) {
@@ -196,7 +212,12 @@ std::optional<FoundGame> FindGameInPrefix(const PrefixCandidate& candidate) {
   FoundGame game;
   game.Prefix = candidate.Prefix;
   game.Launcher = candidate.Launcher;
-  auto registry = OpenWineRegistry(candidate.Prefix);
+  // A Proton prefix's registry runs to megabytes and a player may have dozens of them: a registry
+  // whose text never names the game holds none of its keys and is not parsed.
+  std::string machine = ReadRegistryText(candidate.Prefix / "system.reg");
+  std::string user = ReadRegistryText(candidate.Prefix / "user.reg");
+  if (!NamesTheGame(machine) && !NamesTheGame(user)) machine.clear(), user.clear();
+  auto registry = ParseWineRegistryFiles(machine, user);
   GameEnvironment env;
   DetectDisplayNameAndLanguage(*registry, env);
   game.FromRegistry = registry->KeyExists(RegistryRoot::LocalMachine, kGameKey) ||
