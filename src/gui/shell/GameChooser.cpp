@@ -61,6 +61,8 @@ bool NeedsGameChoice(const std::vector<FoundGame>& games, const Settings& settin
 
 bool ChooseGameAtStart(Settings settings, bool explicitChoice) {
 #ifdef _WIN32
+  (void)settings;  // Windows has one registry, hence one game
+  (void)explicitChoice;
   return true;
 #else
   if (explicitChoice || settings.UserData()) return true;
