@@ -81,6 +81,8 @@ OpenResult Editor::Open(GameEnvironment environment, MessageSink& messages) {
   workspace_.GameLanguage = static_cast<int>(environment_.GameLanguage);
   Notify({ChangeKind::Opened});
   if (environment_.NeighborhoodsFolder.empty()) return OpenResult::UserDataNotFound;
+  // A save, restore or move of backups that the program did not live to complete is settled first.
+  for (const std::string& text : RecoverInterruptedWork(environment_, settings_)) messages.Show(text);
   Catalogue catalogue = ScanCatalogue(environment_.NeighborhoodsFolder, environment_.GameLanguage, messages);
   if (catalogue.Unreadable) return OpenResult::Unreadable;
   workspace_.Neighborhoods = std::move(catalogue.Items);
@@ -120,6 +122,8 @@ std::optional<LoadRequest> Editor::PrepareLoad(std::string_view folderName) cons
 
 LoadedNeighborhood Editor::RunLoad(const LoadRequest& request, ImageLibrary& images, MessageSink& messages,
                                    LoadProgress progress) {
+  // A save of this neighborhood that the program did not live to complete is settled first.
+  if (!request.Record.PackagePath.empty()) RecoverInterruptedSave(request.Record.PackagePath.parent_path(), messages);
   return LoadNeighborhood(request, LoadOptions{images, messages, request.Sort, std::move(progress)});
 }
 

@@ -417,9 +417,10 @@ TEST_F(BackupsTest, AFailedMoveLeavesTheOldBackupWholeAndNothingRestorableAtTheN
   // An older backup of the second's name already lies at the new place: it goes to the trash.
   test::WriteFileOrDie(to / "N001 01-01-2009 000002" / "N001_Neighborhood.package", AsBytes("older"));
 
-  // Every copy fails after the settings are written: both backups stay whole where they were.
+  // Every copy fails after the settings and the change's journal (written before and after the
+  // questions) are written: both backups stay whole where they were.
   prompts.Folder(to).Answer(true).Answer(true);
-  FailWritesAfter(1);
+  FailWritesAfter(3);
   LocationPlan plan = PlanLocationChange(Context());
   ASSERT_EQ(plan.Moves.size(), 2u);
   LocationChange change = RunLocationChange(plan);
