@@ -92,7 +92,13 @@ std::tm LocalTimeNow() {
 }
 
 std::string BackupOwner(std::string_view backupName) {
-  return std::string(backupName.substr(0, kNeighborhoodFolderNameLength));
+  // Four characters, not four bytes: a folder name in another script takes several bytes for one.
+  std::size_t end = 0;
+  for (std::size_t characters = 0; characters < kNeighborhoodFolderNameLength && end < backupName.size(); ++characters) {
+    ++end;
+    while (end < backupName.size() && (static_cast<unsigned char>(backupName[end]) & 0xC0) == 0x80) ++end;
+  }
+  return std::string(backupName.substr(0, end));
 }
 
 std::string BackupGroupText(std::string_view folderName) { return std::string(folderName) + kBackupGroupSuffix; }
