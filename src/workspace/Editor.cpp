@@ -45,7 +45,7 @@ void InsertInOrder(std::vector<Neighborhood>& list, Neighborhood neighborhood) {
 // A picture file decoded by its content, whatever its name says.
 std::optional<Bitmap> DecodePicture(ByteSpan data, std::string& why) {
   static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, &why);
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeWholeJpeg(data, &why);
   if (data.size() >= 4 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), data.begin()))
     return DecodePng(data, &why);
   if (IsBmp(data)) return DecodeBmp(data, &why);

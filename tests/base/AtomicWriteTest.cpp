@@ -53,6 +53,23 @@ TEST_F(AtomicWrite, AFaultAtAnyStageLeavesTheOriginalIntact) {
   }
 }
 
+// A folder that cannot be flushed after the rename: the file was replaced, and the failure is
+// reported as such, never as a file left as it was.
+TEST_F(AtomicWrite, AFailedFolderFlushAfterTheRenameIsReported) {
+  fs::path target = dir / "save.package";
+  test::WriteFileOrDie(target, AsBytes("years of play"));
+  SetAtomicWriteFaultHookForTesting([](AtomicWriteStage s) { return s == AtomicWriteStage::SyncFolder; });
+  PreparedReplace prepared = PrepareReplace(target, AsBytes("new"));
+  ASSERT_TRUE(prepared.status.ok());
+  Status status = prepared.replace.Commit();
+  EXPECT_FALSE(status.ok());
+  EXPECT_TRUE(prepared.replace.replaced());
+  EXPECT_NE(status.message().find("the file was replaced, but its folder could not be flushed"), std::string::npos)
+      << status.message();
+  EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "new");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
+}
+
 #ifndef _WIN32
 TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
