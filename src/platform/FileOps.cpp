@@ -50,6 +50,8 @@ struct CopyCounter {
   std::size_t total = 0;
   void FileDone() {
     ++done;
+    // A link counted as one file may lead to a folder of many.
+    if (done > total) total = done;
     if (progress && *progress) (*progress)(done, total);
   }
 };
