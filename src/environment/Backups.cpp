@@ -9,6 +9,7 @@
 #include "package/Package.h"
 #include "platform/FileIo.h"
 #include "platform/FileOps.h"
+#include "platform/Journal.h"
 #include "platform/Paths.h"
 
 namespace vandrel {
@@ -91,7 +92,13 @@ std::tm LocalTimeNow() {
 }
 
 std::string BackupOwner(std::string_view backupName) {
-  return std::string(backupName.substr(0, kNeighborhoodFolderNameLength));
+  // Four characters, not four bytes: a folder name in another script takes several bytes for one.
+  std::size_t end = 0;
+  for (std::size_t characters = 0; characters < kNeighborhoodFolderNameLength && end < backupName.size(); ++characters) {
+    ++end;
+    while (end < backupName.size() && (static_cast<unsigned char>(backupName[end]) & 0xC0) == 0x80) ++end;
+  }
+  return std::string(backupName.substr(0, end));
 }
 
 std::string BackupGroupText(std::string_view folderName) { return std::string(folderName) + kBackupGroupSuffix; }
@@ -148,14 +155,22 @@ bool Injected(BackupStep step) { return BackupFault() && BackupFault()(step); }
 // Renames a whole folder; the reason on failure.
 Status RenameFolder(const fs::path& from, const fs::path& to, BackupStep step) {
   if (Injected(step)) return Status::Io("Unable to rename " + from.string() + " to " + to.string() + ": refused");
+  FileStep();
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) return Status::Io("Unable to rename " + from.string() + " to " + to.string() + ": " + ec.message());
+  // A rename that is not on disk yet is not done: one whose folder cannot be flushed is undone.
+  if (!FlushFolder(to.parent_path()) || (from.parent_path() != to.parent_path() && !FlushFolder(from.parent_path()))) {
+    fs::rename(to, from, ec);
+    return Status::Io("Unable to rename " + from.string() + " to " + to.string() +
+                      ": the folder could not be flushed to disk" + (ec ? "; it is now " + to.string() : ""));
+  }
   return Status::Ok();
 }
 
 Status TrashAs(const fs::path& item, const fs::path& recordedAs) {
   if (Injected(BackupStep::Trash)) return Status::Io("Unable to move " + item.string() + " to the trash: refused");
+  FileStep();
   return MoveToTrashAs(item, recordedAs);
 }
 
@@ -206,6 +221,79 @@ Status CheckBackup(const fs::path& backup, const std::string& folderName) {
   return Status::Ok();
 }
 
+// ---- Journals of restores and moves ---------------------------------------------------------------
+
+constexpr std::string_view kRestoreRecord = "restore";
+constexpr std::string_view kMoveKind = "move";
+
+fs::path RestoreJournalPath(const fs::path& neighborhoodsFolder, const std::string& folderName) {
+  return JournalPath(neighborhoodsFolder, "restore-" + folderName);
+}
+
+// The one record of a restore's journal: the neighborhood's folder, where its old contents are set
+// aside (empty when there were none) and the complete copy of the backup waiting to take its place.
+Journal RestoreJournal(const fs::path& target, const fs::path& aside, const fs::path& staging) {
+  return Journal{std::string(kRestoreRecord),
+                 {{std::string(kRestoreRecord), PathText(target), PathText(aside), PathText(staging)}}};
+}
+
+// The journal of a change of backup location: where from, where to, and the backups to move.
+// It lies in the program's own folder of the documents, which does not change with the location.
+// While the player is still asked which backups to move, it holds the location's previous setting
+// (to be put back if the program dies then); then the backups to move.
+fs::path MoveJournalPath(const fs::path& documents) {
+  return JournalPath(DefaultBackupFolder(documents).parent_path(), std::string(kMoveKind));
+}
+Journal MoveJournal(const fs::path& from, const fs::path& to, const std::string& previousSetting,
+                    const std::vector<std::string>* names) {
+  Journal journal{std::string(kMoveKind),
+                  {{"from", PathText(from)}, {"to", PathText(to)}, {"setting", previousSetting},
+                   {"state", names ? "moving" : "asking"}}};
+  if (names)
+    for (const std::string& name : *names) journal.Records.push_back({"backup", name});
+  return journal;
+}
+
+// A set-aside folder given a visible name beside the neighborhoods ("N001 (before restore)"), so
+// that nothing of the player's is left under a hidden name; returns where it is.
+fs::path KeepVisible(const fs::path& aside, const fs::path& neighborhoodsFolder, const std::string& folderName) {
+  const fs::path kept = neighborhoodsFolder / FreeNameIn(neighborhoodsFolder, folderName + " (before restore)");
+  std::error_code ec;
+  fs::rename(aside, kept, ec);
+  return ec ? aside : kept;
+}
+
+// The files below `folder` (its links followed), by their path relative to it.
+Status ListFiles(const fs::path& folder, std::vector<fs::path>& files) {
+  std::error_code ec;
+  auto it = fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it.depth() > 32) return Status::Refused("the folder " + folder.string() + " is nested too deeply");
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    if (IsJournalName(it->path().filename().string())) continue;
+    files.push_back(it->path().lexically_relative(folder));
+  }
+  if (ec) return Status::Io("Unable to read " + folder.string() + ": " + ec.message());
+  std::sort(files.begin(), files.end());
+  return Status::Ok();
+}
+
+// Whether `copy` holds exactly the files of `original`, each of the same size and contents.
+Status VerifyCopy(const fs::path& original, const fs::path& copy) {
+  std::vector<fs::path> want, have;
+  if (Status s = ListFiles(original, want); !s) return s;
+  if (Status s = ListFiles(copy, have); !s) return s;
+  if (want != have) return Status::Damaged("the copy does not hold the same files as " + original.string());
+  for (const fs::path& file : want) {
+    auto a = FingerprintOfFile(original / file);
+    auto b = FingerprintOfFile(copy / file);
+    if (!a) return Status::Io("Unable to read " + (original / file).string());
+    if (!b || *a != *b) return Status::Damaged("the copy of " + file.string() + " differs from the backup's");
+  }
+  return Status::Ok();
+}
+
 void ShowAll(MessageSink& sink, const std::vector<std::string>& messages) {
   for (const std::string& m : messages) sink.Show(m);
 }
@@ -235,6 +323,8 @@ BackupOutcome RunBackup(const BackupPlan& plan, const BackupProgress& progress) 
     return fail(Status::NotFound("Unable to back up " + plan.FolderName + ": its folder " + plan.Source.string() +
                                  " is not there"));
   const fs::path backupFolder = plan.Destination.parent_path();
+  // A save of the neighborhood, or a move of backups, stopped earlier is settled first.
+  if (auto text = RecoverSaveOf(plan.Source)) outcome.Messages.push_back(*text);
   if (Status s = EnsureFolder(backupFolder); !s) return fail(s);
   // Staging folders left by a backup that was stopped go first.
   RemoveStaleTemporaries(backupFolder);
@@ -301,6 +391,10 @@ RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progres
   };
   if (plan.NeighborhoodsFolder.empty() || plan.FolderName.empty())
     return fail(Status::NotFound("Unable to restore " + plan.Backup.string() + ": the neighborhoods folder is not known"));
+  // A restore or a save of this neighborhood stopped earlier is settled first.
+  for (std::string& text : RecoverInterruptedRestores(plan.NeighborhoodsFolder, plan.FolderName))
+    outcome.Messages.push_back(std::move(text));
+  if (auto text = RecoverSaveOf(plan.Target)) outcome.Messages.push_back(*text);
   if (Status s = CheckBackup(plan.Backup, plan.FolderName); !s) return fail(s);
   if (Status s = EnsureFolder(plan.NeighborhoodsFolder); !s) return fail(s);
   RemoveStaleTemporaries(plan.NeighborhoodsFolder);
@@ -309,10 +403,28 @@ RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progres
   TemporaryName staging(plan.Target);
   if (Status s = CopyIntoStaging(plan.Backup, staging, progress); !s) return fail(s);
 
+  // What was copied is checked against the backup, file by file, before anything is replaced.
+  if (Status s = VerifyCopy(plan.Backup, staging.path()); !s) {
+    RemoveStaging(staging.path());
+    return fail(Status::Damaged("Unable to restore " + plan.Backup.string() + ": " + s.message()));
+  }
+
   // Whole folders swap places by renames: the neighborhood is set aside (under a name no sweep
-  // takes, so that nothing of it can be lost), the copy takes its name.
+  // takes, so that nothing of it can be lost), the copy takes its name. A journal beside them
+  // names all three, so that a restore the program does not live to complete is finished by the
+  // next run.
   const bool replacing = Exists(plan.Target);
   const fs::path aside = SetAsideName(plan.Target);
+  const fs::path journal = RestoreJournalPath(plan.NeighborhoodsFolder, plan.FolderName);
+  if (Status s = WriteJournal(journal, RestoreJournal(plan.Target, replacing ? aside : fs::path(), staging.path()));
+      !s) {
+    RemoveStaging(staging.path());
+    return fail(s);
+  }
+  auto failAfterJournal = [&](const Status& why) {
+    (void)RemoveJournal(journal);
+    return fail(why);
+  };
   // Puts the neighborhood back where it was; if even that fails, it gets a visible name beside.
   auto putBack = [&](Status why) {
     if (!replacing) return why;
@@ -326,12 +438,12 @@ RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progres
   if (replacing) {
     if (Status s = RenameFolder(plan.Target, aside, BackupStep::MoveAside); !s) {
       RemoveStaging(staging.path());
-      return fail(s);
+      return failAfterJournal(s);
     }
   }
   if (Status s = RenameFolder(staging.path(), plan.Target, BackupStep::MoveIn); !s) {
     RemoveStaging(staging.path());
-    return fail(putBack(s));
+    return failAfterJournal(putBack(s));
   }
   // Only now do the old contents go to the trash, recorded as the neighborhood's folder; if they
   // cannot, the swap is undone.
@@ -339,11 +451,17 @@ RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progres
     if (Status s = TrashAs(aside, plan.Target); !s) {
       std::error_code ec;
       fs::rename(plan.Target, staging.path(), ec);
-      if (ec) return fail(Status::Io(s.message() + "; the restored files stay, the old ones are in " + aside.string()));
+      if (ec) {
+        const fs::path kept = KeepVisible(aside, plan.NeighborhoodsFolder, plan.FolderName);
+        return failAfterJournal(
+            Status::Io(s.message() + "; the restored files stay, the old ones are in " + kept.string()));
+      }
       RemoveStaging(staging.path());
-      return fail(putBack(s));
+      return failAfterJournal(putBack(s));
     }
   }
+  (void)FlushFolder(plan.NeighborhoodsFolder);
+  (void)RemoveJournal(journal);
 
   outcome.ReloadOpen = plan.IsOpen;
   if (!plan.KnownToCatalogue) {
@@ -402,7 +520,17 @@ LocationPlan PlanLocationChange(const BackupContext& ctx) {
 
   auto chosen = ctx.Questions.ChooseFolder(plan.OldLocation ? *plan.OldLocation : documents);
   if (!chosen) return plan;
+  // Before the setting changes, a journal records what it was, so that a change the program does
+  // not live to complete never leaves backups unlisted in the old folder.
+  if (plan.OldLocation && !SameFolder(*plan.OldLocation, *chosen) && !documents.empty()) {
+    const fs::path journal = MoveJournalPath(documents);
+    if (EnsureFolder(journal.parent_path()) &&
+        WriteJournal(journal, MoveJournal(*plan.OldLocation, *chosen, stored, nullptr)))
+      plan.Journal = journal;
+  }
   if (Status s = ctx.Config.SetArchiveLoc(chosen->string()); !s) {
+    if (!plan.Journal.empty()) (void)RemoveJournal(plan.Journal);
+    plan.Journal.clear();
     ctx.Messages.Show(s.message());
     return plan;
   }
@@ -433,6 +561,10 @@ Status MoveBackup(const fs::path& from, const fs::path& to, const BackupProgress
   RemoveStaleTemporaries(to.parent_path());
   TemporaryName staging(to);
   if (Status s = CopyIntoStaging(from, staging, progress); !s) return s;
+  if (Status s = VerifyCopy(from, staging.path()); !s) {
+    RemoveStaging(staging.path());
+    return Status::Damaged("Unable to move " + from.string() + ": " + s.message());
+  }
   // An existing backup of that name at the new place goes to the trash.
   if (Exists(to)) {
     if (Status s = TrashAs(to, to); !s) {
@@ -472,6 +604,13 @@ LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress&
   }
   BackupProgress each;
   if (progress) each = [&](std::size_t done, std::size_t) { progress(std::min(before + done, total), total); };
+  // The moves to make are written down first: a change of location the program does not live to
+  // complete is carried on by the next run.
+  // Without it, a kill could leave moved backups where the restored setting does not look: then
+  // nothing is moved.
+  Status journaled = Status::Ok();
+  if (!plan.Journal.empty() && !plan.Moves.empty())
+    journaled = WriteJournal(plan.Journal, MoveJournal(*plan.OldLocation, plan.NewLocation, {}, &plan.Moves));
   for (const std::string& name : plan.Moves) {
     const fs::path from = *plan.OldLocation / name;
     std::size_t files = 0;
@@ -480,7 +619,7 @@ LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress&
       files = all;
       each(done, all);
     };
-    Status moved = MoveBackup(from, plan.NewLocation / name, counting);
+    Status moved = journaled ? MoveBackup(from, plan.NewLocation / name, counting) : journaled;
     before += files;
     if (moved) {
       change.Moved.push_back(name);
@@ -489,6 +628,7 @@ LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress&
       change.Failed.push_back(name);
     }
   }
+  if (!plan.Journal.empty()) (void)RemoveJournal(plan.Journal);
   return change;
 }
 
@@ -496,6 +636,179 @@ LocationChange ChangeBackupLocation(const BackupContext& ctx, const BackupProgre
   LocationChange change = RunLocationChange(PlanLocationChange(ctx), progress);
   ShowAll(ctx.Messages, change.Messages);
   return change;
+}
+
+// ---- Work stopped by a kill ----------------------------------------------------------------------
+
+namespace {
+
+std::string StoppedText(const std::string& what) { return what + " was stopped before it was complete. "; }
+
+std::string RecoverRestore(const fs::path& journalPath) {
+  auto journal = ReadJournal(journalPath);
+  if (!journal || journal->Kind != kRestoreRecord || journal->Records.size() != 1 ||
+      journal->Records[0].size() != 4 || journal->Records[0][0] != kRestoreRecord)
+    return journalPath.string() + " cannot be read; it was left as it is.";
+  const auto& r = journal->Records[0];
+  const fs::path target = PathFromText(r[1]), staging = PathFromText(r[3]);
+  const fs::path aside = r[2].empty() ? fs::path() : PathFromText(r[2]);
+  const fs::path neighborhoods = target.parent_path();
+  const std::string name = target.filename().string();
+  std::string text = StoppedText("A restore of " + name);
+  bool finished = false;
+  if (Exists(staging)) {
+    // The complete, checked copy of the backup waits: the swap is carried through.
+    bool ready = !Exists(target) || (!aside.empty() && !Exists(aside) &&
+                                     RenameFolder(target, aside, BackupStep::MoveAside).ok());
+    if (ready && RenameFolder(staging, target, BackupStep::MoveIn).ok()) finished = true;
+    else RemoveStaging(staging);
+  } else {
+    finished = Exists(target);
+  }
+  if (finished) {
+    text += "It has now been finished: " + name + " holds the backup's files.";
+    if (!aside.empty() && Exists(aside) && !TrashAs(aside, target))
+      text += " The neighborhood's old files could not go to the trash; they are in " +
+              KeepVisible(aside, neighborhoods, name).string() + ".";
+  } else if (!aside.empty() && Exists(aside) && !Exists(target)) {
+    std::error_code ec;
+    FileStep();
+    fs::rename(aside, target, ec);
+    if (ec)
+      text += "Its old files could not be put back; they are in " + KeepVisible(aside, neighborhoods, name).string() + ".";
+    else
+      text += "It has been undone: " + name + " is as it was before.";
+  } else {
+    text += "It has been undone: " + name + " is as it was before.";
+  }
+  (void)FlushFolder(neighborhoods);
+  (void)RemoveJournal(journalPath);
+  return text;
+}
+
+std::string RecoverMoves(const fs::path& journalPath, Settings& settings) {
+  auto journal = ReadJournal(journalPath);
+  fs::path oldLocation, newLocation;
+  std::string previousSetting, state;
+  std::vector<std::string> names;
+  bool readable = journal && journal->Kind == kMoveKind;
+  if (readable) {
+    for (const auto& r : journal->Records) {
+      if (r.size() != 2) readable = false;
+      else if (r[0] == "from") oldLocation = PathFromText(r[1]);
+      else if (r[0] == "to") newLocation = PathFromText(r[1]);
+      else if (r[0] == "setting") previousSetting = r[1];
+      else if (r[0] == "state") state = r[1];
+      else if (r[0] == "backup" && !r[1].empty() && r[1].find('/') == std::string::npos &&
+               r[1].find('\\') == std::string::npos && r[1] != "." && r[1] != "..") names.push_back(r[1]);
+      else readable = false;
+    }
+  }
+  if (!readable || oldLocation.empty() || newLocation.empty() || (state != "asking" && state != "moving"))
+    return journalPath.string() + " cannot be read; it was left as it is.";
+  std::string text = StoppedText("A change of the backup location to " + newLocation.string());
+  if (state == "asking") {
+    // No backup had been moved: the location is put back, so that every backup stays listed.
+    if (Status s = settings.SetArchiveLoc(previousSetting); !s)
+      text += "The backup location could not be put back to " + oldLocation.string() + ": " + s.message();
+    else
+      text += "It has been undone: the backups stay in " + oldLocation.string() + ".";
+    (void)RemoveJournal(journalPath);
+    return text;
+  }
+  std::vector<std::string> failed;
+  for (const std::string& name : names) {
+    const fs::path from = oldLocation / name, to = newLocation / name;
+    if (!IsFolder(from)) continue;  // moved already
+    Status s;
+    if (IsFolder(to) && VerifyCopy(from, to).ok()) {
+      // The copy was complete; only the old one's removal was left.
+      TemporaryName aside(from);
+      s = RenameFolder(from, aside.path(), BackupStep::MoveAside);
+      if (s) RemoveStaging(aside.path());
+    } else {
+      s = MoveBackup(from, to, {});
+    }
+    if (!s) failed.push_back(name);
+  }
+  if (failed.empty()) {
+    text += "It has now been finished.";
+  } else {
+    text += "These backups could not be moved and stay whole in " + oldLocation.string() + ":";
+    for (const std::string& n : failed) text += " \"" + n + "\"";
+  }
+  (void)RemoveJournal(journalPath);
+  return text;
+}
+
+}  // namespace
+
+fs::path SaveJournalPath(const fs::path& neighborhoodFolder) { return JournalPath(neighborhoodFolder, "save"); }
+
+std::optional<std::string> RecoverSaveOf(const fs::path& neighborhoodFolder) {
+  const fs::path journal = SaveJournalPath(neighborhoodFolder);
+  if (!Exists(journal)) return std::nullopt;
+  GroupRecovery recovery = RecoverGroup(journal);
+  std::string text = StoppedText("A save of " + neighborhoodFolder.filename().string());
+  switch (recovery.Result) {
+    case RecoveryResult::Finished: text += "It has now been finished: every file holds what was saved."; break;
+    case RecoveryResult::RolledBack: text += "It has been undone: every file is as it was before that save."; break;
+    case RecoveryResult::Unsettled:
+      text += "It could not be wholly undone:";
+      for (const std::string& p : recovery.Problems) text += "\r\n" + p;
+      break;
+  }
+  return text;
+}
+
+bool RecoverInterruptedSave(const fs::path& neighborhoodFolder, MessageSink& messages) {
+  auto text = RecoverSaveOf(neighborhoodFolder);
+  if (text) messages.Show(*text);
+  return text.has_value();
+}
+
+std::vector<std::string> RecoverInterruptedRestores(const fs::path& neighborhoodsFolder, std::string_view folderName) {
+  std::vector<std::string> messages;
+  if (neighborhoodsFolder.empty()) return messages;
+  for (const fs::path& journal : FindJournals(neighborhoodsFolder)) {
+    const std::string name = journal.filename().string();
+    if (name.rfind(".vandrel-restore-", 0) != 0) continue;
+    if (!folderName.empty() && journal != RestoreJournalPath(neighborhoodsFolder, std::string(folderName))) continue;
+    messages.push_back(RecoverRestore(journal));
+  }
+  return messages;
+}
+
+std::vector<std::string> RecoverInterruptedMoves(const GameEnvironment& env, Settings& settings) {
+  std::vector<std::string> messages;
+  if (env.ProgramDocumentsFolder.empty()) return messages;
+  const fs::path journal = MoveJournalPath(env.ProgramDocumentsFolder);
+  if (Exists(journal)) messages.push_back(RecoverMoves(journal, settings));
+  // A journal whose own writing was stopped leaves only a temporary file.
+  if (IsFolder(journal.parent_path())) RemoveStaleTemporaries(journal.parent_path());
+  return messages;
+}
+
+std::vector<std::string> RecoverInterruptedWork(const GameEnvironment& env, Settings& settings) {
+  std::vector<std::string> messages = RecoverInterruptedRestores(env.NeighborhoodsFolder, {});
+  if (!env.NeighborhoodsFolder.empty()) {
+    RemoveStaleTemporaries(env.NeighborhoodsFolder);
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(env.NeighborhoodsFolder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      std::error_code typeError;
+      if (!it->is_directory(typeError) || IsTemporaryName(it->path().filename().string())) continue;
+      if (auto text = RecoverSaveOf(it->path())) messages.push_back(*text);
+      // What a write that was killed left in the neighborhood goes too.
+      RemoveStaleTemporaries(it->path());
+      if (IsFolder(it->path() / "Characters")) RemoveStaleTemporaries(it->path() / "Characters");
+    }
+  }
+  auto moves = RecoverInterruptedMoves(env, settings);
+  messages.insert(messages.end(), moves.begin(), moves.end());
+  const fs::path backups = BackupFolder(settings, env.ProgramDocumentsFolder);
+  if (IsFolder(backups)) RemoveStaleTemporaries(backups);
+  return messages;
 }
 
 }  // namespace vandrel

@@ -179,6 +179,7 @@ struct LocationPlan {
   std::optional<std::filesystem::path> OldLocation;
   std::filesystem::path NewLocation;
   std::vector<std::string> Moves;                 // the backups the user chose to move, in order
+  std::filesystem::path Journal;                  // the journal of the change, when there is one
 };
 // Lets the user choose a new backup folder (starting at the old one, or the documents folder),
 // stores it, and offers each "N*" backup of the old folder for moving (Yes/No each).
@@ -197,5 +198,32 @@ struct LocationChange {
 LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress& progress = {});
 // PlanLocationChange and RunLocationChange; the messages are shown.
 LocationChange ChangeBackupLocation(const BackupContext& ctx, const BackupProgress& progress = {});
+
+// ---- Work stopped by a kill ------------------------------------------------------------------------
+// A save, a restore and a change of backup location each write a journal before their first
+// rename; the functions below finish or undo the work a journal names and return (or show) what
+// they did, for the player to be told. Each load, save, backup and restore, and each start of the
+// programs, calls them first.
+
+// The journal of a save of the neighborhood folder `neighborhoodFolder`.
+std::filesystem::path SaveJournalPath(const std::filesystem::path& neighborhoodFolder);
+
+// Finishes or undoes a save of `neighborhoodFolder` that was stopped before it was complete (the
+// program was killed), and tells the player which through `messages`. Every load and save calls it
+// first. Returns whether there was one.
+bool RecoverInterruptedSave(const std::filesystem::path& neighborhoodFolder, MessageSink& messages);
+
+// The same, returning the message instead of showing it; nullopt when there was none.
+std::optional<std::string> RecoverSaveOf(const std::filesystem::path& neighborhoodFolder);
+
+// Restores of the neighborhoods folder that were stopped (only that of `folderName` when given).
+std::vector<std::string> RecoverInterruptedRestores(const std::filesystem::path& neighborhoodsFolder,
+                                                    std::string_view folderName);
+// A change of backup location that was stopped: while the player was still asked, the location is
+// put back; once the backups to move were chosen, those not moved yet are moved.
+std::vector<std::string> RecoverInterruptedMoves(const GameEnvironment& env, Settings& settings);
+// All of them, and what killed writes left in the neighborhoods and the backup folder: every
+// restore and every neighborhood's save, and the change of backup location.
+std::vector<std::string> RecoverInterruptedWork(const GameEnvironment& env, Settings& settings);
 
 }  // namespace vandrel

@@ -23,6 +23,7 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  char warning[JMSG_LENGTH_MAX];  // the first warning (data ended early, corrupt scan data)
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -31,8 +32,12 @@ void ErrorExit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-// Warnings (corrupt or truncated scan data) are not printed; the decoder goes on as it can.
-void OutputMessage(j_common_ptr) {}
+// Warnings (corrupt or truncated scan data) are not printed; the decoder goes on as it can. The
+// first is kept, for a caller that refuses an incomplete picture.
+void OutputMessage(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (err->warning[0] == '\0') (*cinfo->err->format_message)(cinfo, err->warning);
+}
 
 void LimitScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
@@ -49,6 +54,7 @@ void InitErrors(ErrorManager& err) {
   err.pub.error_exit = ErrorExit;
   err.pub.output_message = OutputMessage;
   err.message[0] = '\0';
+  err.warning[0] = '\0';
 }
 
 bool Allocate(Bitmap& bitmap, int width, int height) {
@@ -165,7 +171,9 @@ bool IsJfif(ByteSpan data) {
   return data.size() >= sizeof kJfifSignature && std::equal(std::begin(kJfifSignature), std::end(kJfifSignature), data.begin());
 }
 
-std::optional<Bitmap> DecodeJpeg(ByteSpan data, std::string* error, std::uint64_t maxPixels) {
+namespace {
+
+std::optional<Bitmap> Decode(ByteSpan data, std::string* error, std::uint64_t maxPixels, bool wholeOnly) {
   if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) {
     SetError(error, "not a JPEG image");
     return std::nullopt;
@@ -174,12 +182,28 @@ std::optional<Bitmap> DecodeJpeg(ByteSpan data, std::string* error, std::uint64_
   InitErrors(err);
   Bitmap bitmap;
   switch (DecodeInto(data, maxPixels, &bitmap, &err)) {
-    case DecodeStatus::Ok: return bitmap;
+    case DecodeStatus::Ok:
+      if (wholeOnly && err.pub.num_warnings > 0) {
+        SetError(error, std::string("damaged JPEG image: ") +
+                            (err.warning[0] != '\0' ? err.warning : "its data is incomplete"));
+        return std::nullopt;
+      }
+      return bitmap;
     case DecodeStatus::TooLarge: SetError(error, "JPEG image too large or empty"); break;
     case DecodeStatus::NoMemory: SetError(error, "not enough memory for the JPEG image"); break;
     case DecodeStatus::Failed: SetError(error, std::string("damaged JPEG image: ") + err.message); break;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Bitmap> DecodeJpeg(ByteSpan data, std::string* error, std::uint64_t maxPixels) {
+  return Decode(data, error, maxPixels, false);
+}
+
+std::optional<Bitmap> DecodeWholeJpeg(ByteSpan data, std::string* error, std::uint64_t maxPixels) {
+  return Decode(data, error, maxPixels, true);
 }
 
 std::optional<Bitmap> DecodeThumbnail(ByteSpan data, std::string* error) {

@@ -31,6 +31,11 @@ bool IsJfif(ByteSpan data);
 std::optional<Bitmap> DecodeJpeg(ByteSpan data, std::string* error = nullptr,
                                  std::uint64_t maxPixels = kMaxDecodedPixels);
 
+// As DecodeJpeg, but a picture the decoder cannot read whole (its data ends early, its scan data
+// is corrupt) is refused, the reason naming it damaged: for a picture the player chose to use.
+std::optional<Bitmap> DecodeWholeJpeg(ByteSpan data, std::string* error = nullptr,
+                                      std::uint64_t maxPixels = kMaxDecodedPixels);
+
 // A stored thumbnail: only JFIF data (IsJfif) is decoded; anything else is nullopt.
 std::optional<Bitmap> DecodeThumbnail(ByteSpan data, std::string* error = nullptr);
 

@@ -1,10 +1,13 @@
 #include "platform/FileIo.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -14,6 +17,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/Journal.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -152,7 +157,7 @@ bool RenameOver(const fs::path& from, const fs::path& to) {
   return false;
 }
 void KeepPermissions(Handle, const fs::path&) {}
-void SyncFolder(const fs::path&) {}
+bool SyncFolder(const fs::path&) { return true; }
 #else
 using Handle = int;
 Handle OpenExclusive(const fs::path& p) { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
@@ -173,12 +178,13 @@ void KeepPermissions(Handle h, const fs::path& target) {
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) (void)::fchmod(h, st.st_mode & 07777);
 }
-void SyncFolder(const fs::path& folder) {
+bool SyncFolder(const fs::path& folder) {
   int d = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    (void)::fsync(d);
-    ::close(d);
-  }
+  if (d < 0) return false;
+  // A file system that cannot sync a folder at all (EINVAL) gives no promise to break.
+  const bool synced = ::fsync(d) == 0 || errno == EINVAL;
+  ::close(d);
+  return synced;
 }
 #endif
 
@@ -350,6 +356,14 @@ std::size_t RemoveStaleTemporaries(const fs::path& folder) {
     // ended is left from a crash.
     if (owner == self || !ProcessRunning(owner) || old) stale.push_back(it->path());
   }
+  // An item a journal names is part of work that was stopped: its recovery needs it.
+  if (!stale.empty()) {
+    const std::vector<fs::path> named = PathsNamedByJournals(folder);
+    std::erase_if(stale, [&](const fs::path& p) {
+      // Temporary names hold a process id and a random part: the name alone tells the item.
+      return std::any_of(named.begin(), named.end(), [&](const fs::path& n) { return n.filename() == p.filename(); });
+    });
+  }
   std::size_t removed = 0;
   for (const fs::path& p : stale) {
     std::error_code removeError;
@@ -381,14 +395,66 @@ void PendingReplace::Discard() {
 
 Status PendingReplace::Commit() {
   if (!pending()) return Status::Refused(Describe(target_, "there is no prepared file to put in its place"));
+  FileStep();
   if (Injected(AtomicWriteStage::Rename) || !RenameOver(name_.path(), target_)) {
     std::string why = std::strerror(errno);
     Discard();
     return Status::Io(Describe(target_, "could not replace the file (" + why + ")"));
   }
   name_.Release();
-  SyncFolder(target_.parent_path());
+  replaced_ = true;
+  if (Injected(AtomicWriteStage::SyncFolder) || !SyncFolder(target_.parent_path()))
+    return Status::Io(Describe(target_, "the file was replaced, but its folder could not be flushed to disk"));
   return Status::Ok();
+}
+
+bool FlushFolder(const fs::path& folder) { return SyncFolder(folder); }
+
+Status CreateFileWith(const fs::path& path, ByteSpan data) {
+  FileStep();
+  Handle h = OpenExclusive(path);
+  if (h < 0) return Status::Io(Describe(path, std::strerror(errno)));
+  bool written = WriteAll(h, data.data(), data.size()) && FlushHandle(h);
+  std::string why = written ? std::string() : std::string(std::strerror(errno));
+  if (!CloseChecked(h) && written) {
+    written = false;
+    why = std::strerror(errno);
+  }
+  if (!written) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return Status::Io(Describe(path, why));
+  }
+  return Status::Ok();
+}
+
+namespace {
+std::function<void(int)>& FileStepHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+std::atomic<int> gFileSteps{0};
+}  // namespace
+
+void SetFileStepHookForTesting(std::function<void(int)> hook) {
+  FileStepHook() = std::move(hook);
+  gFileSteps = 0;
+}
+
+void FileStep() {
+  static const long killAt = [] {
+    const char* text = std::getenv("VANDREL_KILL_AT");
+    return text ? std::strtol(text, nullptr, 10) : 0L;
+  }();
+  const int step = ++gFileSteps;
+  if (killAt > 0 && step == killAt) {
+#ifdef _WIN32
+    _exit(137);
+#else
+    ::_exit(137);
+#endif
+  }
+  if (FileStepHook()) FileStepHook()(step);
 }
 
 PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
@@ -408,6 +474,7 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
   }
   // Temporary files a crash left in this folder go before a new one is made.
   RemoveStaleTemporaries(target.parent_path());
+  FileStep();
 
   TemporaryName name(target);
   Handle h = -1;
@@ -439,6 +506,7 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
   if (Injected(AtomicWriteStage::HalfWritten)) return abandon("write refused (no space left on device)");
   if (!WriteAll(h, data.data() + half, data.size() - half)) return abandon(std::strerror(errno));
   if (Injected(AtomicWriteStage::Flush) || !FlushHandle(h)) return abandon("could not flush the file to disk");
+  FileStep();
   if (!CloseChecked(h)) {
     std::string why = std::strerror(errno);
     std::error_code ignored;

@@ -64,14 +64,19 @@ class PendingReplace {
   PendingReplace& operator=(const PendingReplace&) = delete;
   ~PendingReplace();
 
-  // Renames the temporary file over the target and syncs the folder. On failure the target is as
-  // it was and the temporary file is removed. Committing twice, or after Discard, is refused.
+  // Renames the temporary file over the target and syncs the folder. When the rename fails the
+  // target is as it was and the temporary file is removed; when only the sync of the folder fails,
+  // the file was replaced (replaced() says so) and the failure is still reported. Committing twice,
+  // or after Discard, is refused.
   Status Commit();
   // Removes the temporary file; the target is untouched.
   void Discard();
 
   // Whether a temporary file waits for Commit or Discard.
   bool pending() const { return !name_.path().empty(); }
+  // Whether Commit renamed the temporary file over the target (even when it then failed to sync
+  // the folder).
+  bool replaced() const { return replaced_; }
   // The file that is replaced: the final target when the given path was a symbolic link.
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporary() const { return name_.path(); }
@@ -80,6 +85,7 @@ class PendingReplace {
   friend struct PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data);
   std::filesystem::path target_;
   TemporaryName name_;
+  bool replaced_ = false;
 };
 
 struct PreparedReplace {
@@ -116,10 +122,24 @@ std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder);
 // programs call it once at start, before any thread is started.
 void PrepareProcessForFileWrites();
 
+// Flushes a folder's entries (a rename or removal in it) to disk; false when that fails.
+bool FlushFolder(const std::filesystem::path& folder);
+
+// Creates a new file (refused when the name is taken) holding `data`, flushed to disk. On failure
+// nothing is left behind.
+Status CreateFileWith(const std::filesystem::path& path, ByteSpan data);
+
+// Test hook for the kill harness: the steps that change files (the creation, flush and rename of a
+// replace, and each step of the durable operations built on it) are counted; when the environment
+// variable VANDREL_KILL_AT holds N, the process ends at once, as a kill would end it, at the Nth
+// counted step. A test may instead set a callback, called with the number of each step.
+void FileStep();
+void SetFileStepHookForTesting(std::function<void(int step)> hook);
+
 // Test hook: the stages of a replace at which a fault can be injected. The hook is called at each
-// stage (Create, HalfWritten and Flush while preparing, Rename while committing); returning true
+// stage (Create, HalfWritten and Flush while preparing, Rename and SyncFolder while committing); returning true
 // makes that step fail as a refused write would.
-enum class AtomicWriteStage { Create, HalfWritten, Flush, Rename };
+enum class AtomicWriteStage { Create, HalfWritten, Flush, Rename, SyncFolder };
 using AtomicWriteFaultHook = std::function<bool(AtomicWriteStage)>;
 void SetAtomicWriteFaultHookForTesting(AtomicWriteFaultHook hook);
 // A hook that fails the `n`th time (counting from 1) `stage` is reached, and nothing else: with

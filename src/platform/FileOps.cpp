@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "platform/Journal.h"
 #include "platform/Paths.h"
 
 #ifdef _WIN32
@@ -49,6 +50,8 @@ struct CopyCounter {
   std::size_t total = 0;
   void FileDone() {
     ++done;
+    // A link counted as one file may lead to a folder of many.
+    if (done > total) total = done;
     if (progress && *progress) (*progress)(done, total);
   }
 };
@@ -65,23 +68,54 @@ std::size_t CountFiles(const fs::path& folder) {
   return n;
 }
 
-Status CopyTree(const fs::path& from, const fs::path& to, CopyCounter* counter = nullptr) {
+// How a copy treats symbolic links inside the tree.
+enum class Links {
+  Keep,    // copied as links (the trash keeps what it is given)
+  Follow,  // replaced by what they lead to (a backup holds data, not links)
+};
+
+// The folders a copy is inside of, to refuse a link that leads back into one of them.
+using FolderChain = std::vector<fs::path>;
+
+Status CopyTree(const fs::path& from, const fs::path& to, CopyCounter* counter = nullptr, Links links = Links::Keep,
+                FolderChain* chain = nullptr) {
   std::error_code ec;
   auto status = fs::symlink_status(from, ec);
   if (ec) return Status::Io("Unable to read " + from.string() + ": " + Why(ec));
+  // The program's own journals belong to the place they lie in, never to a copy of it.
+  if (IsJournalName(from.filename().string())) return Status::Ok();
   if (fs::is_symlink(status)) {
-    fs::copy_symlink(from, to, ec);
-    if (ec) return Status::Io("Unable to copy " + from.string() + ": " + Why(ec));
-    if (counter) counter->FileDone();
-    return Status::Ok();
+    if (links == Links::Keep) {
+      fs::copy_symlink(from, to, ec);
+      if (ec) return Status::Io("Unable to copy " + from.string() + ": " + Why(ec));
+      if (counter) counter->FileDone();
+      return Status::Ok();
+    }
+    status = fs::status(from, ec);
+    if (ec || !fs::exists(status))
+      return Status::Refused("Unable to copy " + from.string() + ": it is a link to something that is not there");
+    if (!fs::is_directory(status) && !fs::is_regular_file(status))
+      return Status::Refused("Unable to copy " + from.string() + ": it is a link to something that is not a file");
   }
   if (fs::is_directory(status)) {
+    FolderChain own;
+    if (!chain) chain = &own;
+    const fs::path real = fs::weakly_canonical(from, ec);
+    // A folder that holds one the copy is already inside of (or is it) would be copied forever.
+    for (const fs::path& outer : *chain) {
+      auto [r, o] = std::mismatch(real.begin(), real.end(), outer.begin(), outer.end());
+      if (r == real.end())
+        return Status::Refused("Unable to copy " + from.string() + ": it leads back into a folder that holds it");
+    }
+    if (chain->size() > 64) return Status::Refused("Unable to copy " + from.string() + ": it is nested too deeply");
+    chain->push_back(real);
     fs::create_directory(to, ec);
     if (ec) return Status::Io("Unable to create " + to.string() + ": " + Why(ec));
     for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      Status s = CopyTree(it->path(), to / it->path().filename(), counter);
+      Status s = CopyTree(it->path(), to / it->path().filename(), counter, links, chain);
       if (!s) return s;
     }
+    chain->pop_back();
     return ec ? Status::Io("Unable to read " + from.string() + ": " + Why(ec)) : Status::Ok();
   }
   Status copied = CopyFile(from, to);
@@ -345,8 +379,11 @@ Status CopyFolderContents(const fs::path& from, const fs::path& to, const CopyPr
   if (Status s = EnsureFolder(to); !s) return s;
   CopyCounter counter{&progress, 0, progress ? CountFiles(from) : 0};
   if (progress) progress(0, counter.total);
+  std::error_code ec;
+  FolderChain chain{fs::weakly_canonical(from, ec)};
   for (const fs::path& p : items)
-    if (Status s = CopyTree(p, to / FreeNameIn(to, p.filename()), &counter); !s) return s;
+    if (Status s = CopyTree(p, to / FreeNameIn(to, p.filename()), &counter, Links::Follow, &chain); !s) return s;
+  (void)FlushFolder(to);
   return Status::Ok();
 }
 

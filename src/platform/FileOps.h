@@ -32,8 +32,11 @@ using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Folder copy: copies every file and folder inside `from` into `to`, creating `to` and any missing
 // parent. An item whose name is already taken in `to` is copied under a new name ("name (2).ext",
-// "name (3).ext", ...). Each file is written through the atomic replace. On failure the items
-// copied so far stay. A destination inside `from` is refused. `progress`, when given, is told the
+// "name (3).ext", ...). Each file is written through the atomic replace. A symbolic link inside
+// `from` is copied as what it leads to (a copy holds data, not links); one that leads nowhere, to
+// something that is not a file or folder, or back into a folder that holds it is refused. The
+// program's journals are not copied. On failure the items copied so far stay. A destination inside
+// `from` is refused. `progress`, when given, is told the
 // number of files first (done 0) and after each file.
 Status CopyFolderContents(const std::filesystem::path& from, const std::filesystem::path& to,
                           const CopyProgress& progress = {});

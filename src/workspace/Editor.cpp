@@ -45,7 +45,7 @@ void InsertInOrder(std::vector<Neighborhood>& list, Neighborhood neighborhood) {
 // A picture file decoded by its content, whatever its name says.
 std::optional<Bitmap> DecodePicture(ByteSpan data, std::string& why) {
   static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, &why);
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeWholeJpeg(data, &why);
   if (data.size() >= 4 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), data.begin()))
     return DecodePng(data, &why);
   if (IsBmp(data)) return DecodeBmp(data, &why);
@@ -81,6 +81,8 @@ OpenResult Editor::Open(GameEnvironment environment, MessageSink& messages) {
   workspace_.GameLanguage = static_cast<int>(environment_.GameLanguage);
   Notify({ChangeKind::Opened});
   if (environment_.NeighborhoodsFolder.empty()) return OpenResult::UserDataNotFound;
+  // A save, restore or move of backups that the program did not live to complete is settled first.
+  for (const std::string& text : RecoverInterruptedWork(environment_, settings_)) messages.Show(text);
   Catalogue catalogue = ScanCatalogue(environment_.NeighborhoodsFolder, environment_.GameLanguage, messages);
   if (catalogue.Unreadable) return OpenResult::Unreadable;
   workspace_.Neighborhoods = std::move(catalogue.Items);
@@ -120,6 +122,8 @@ std::optional<LoadRequest> Editor::PrepareLoad(std::string_view folderName) cons
 
 LoadedNeighborhood Editor::RunLoad(const LoadRequest& request, ImageLibrary& images, MessageSink& messages,
                                    LoadProgress progress) {
+  // A save of this neighborhood that the program did not live to complete is settled first.
+  if (!request.Record.PackagePath.empty()) RecoverInterruptedSave(request.Record.PackagePath.parent_path(), messages);
   return LoadNeighborhood(request, LoadOptions{images, messages, request.Sort, std::move(progress)});
 }
 

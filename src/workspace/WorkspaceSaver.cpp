@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "environment/Backups.h"
 #include "formats/PropertySet.h"
 #include "formats/Texts.h"
 #include "package/PackageImage.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
+#include "platform/Journal.h"
 #include "workspace/Cloning.h"
 #include "workspace/NeighborhoodLoader.h"
 
@@ -82,62 +84,6 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
   result.entrySize = flat.entrySize;
   return result;
 }
-
-// The files of one save, replaced together. Each file is committed (its temporary file renamed over
-// it) only after every temporary file is written; before a file is replaced a second name (a hard
-// link) keeps its old contents, so that if a later rename fails the files already replaced get their
-// old contents back, and the save leaves every file as it was.
-class ReplaceGroup {
- public:
-  ~ReplaceGroup() {
-    for (Kept& k : kept_) {
-      std::error_code ignored;
-      if (!k.name.path().empty()) fs::remove(k.name.path(), ignored);
-    }
-  }
-
-  // Commits every pending replace in order; on a failure undoes the ones committed before it and
-  // discards the rest. Returns the failure and the index it happened at.
-  std::pair<Status, std::size_t> CommitAll(std::vector<PendingReplace>& pending) {
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      KeepOld(pending[i].target());
-      if (Status s = pending[i].Commit(); !s.ok()) {
-        Undo();
-        for (std::size_t j = i + 1; j < pending.size(); ++j) pending[j].Discard();
-        return {s, i};
-      }
-    }
-    return {Status::Ok(), 0};
-  }
-
- private:
-  struct Kept {
-    fs::path target;
-    TemporaryName name;  // the old contents' second name; empty when none could be made
-  };
-
-  void KeepOld(const fs::path& target) {
-    Kept k{target, TemporaryName(target)};
-    std::error_code ec;
-    fs::create_hard_link(target, k.name.path(), ec);
-    // A file system without hard links cannot keep the old contents; the replace goes on without.
-    if (ec) k.name.Release();
-    kept_.push_back(std::move(k));
-  }
-
-  void Undo() {
-    // Every file but the last one tried was replaced: give each its old contents back.
-    for (std::size_t i = 0; i + 1 < kept_.size(); ++i) {
-      Kept& k = kept_[i];
-      if (k.name.path().empty()) continue;
-      std::error_code ec;
-      fs::rename(k.name.path(), k.target, ec);
-      if (!ec) k.name.Release();
-    }
-  }
-
-  std::vector<Kept> kept_;
-};
 
 std::string BodyNotClonedMessage(const Character& character, const Status& why) {
   return "The body of " + DisplayText(character.FirstName) + " " + DisplayText(character.LastName) +
@@ -320,6 +266,9 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   SaveOutcome outcome;
   MessageSink& messages = options.messages;
   if (job.Record.PackagePath.empty()) return outcome;
+  // A save stopped earlier is finished or undone before this one reads anything.
+  const fs::path neighborhoodFolder = job.Record.PackagePath.parent_path();
+  RecoverInterruptedSave(neighborhoodFolder, messages);
 
   // Every package to write, the neighborhood's first.
   struct Planned {
@@ -349,11 +298,13 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   // First every image is built in memory. A package that cannot be read or rebuilt stops the save
   // before anything is written.
   std::vector<Bytes> images;
+  std::vector<Fingerprint> oldPrints;
   Status failure;
   std::size_t failedAt = 0;
   for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
     auto file = ReadWholeFile(planned[i].path);
     RebuildResult rebuilt;
+    if (file) oldPrints.push_back(FingerprintOf(*file));
     if (!file) {
       rebuilt.status = Status::Io("the file cannot be read");
     } else if (planned[i].character) {
@@ -370,7 +321,8 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   }
 
   // Then every file is written beside its original, and only when all are written are the
-  // originals replaced.
+  // originals replaced, as one group that a journal carries through a kill.
+  bool allAsBefore = true;
   if (failure.ok()) {
     std::vector<PendingReplace> pending;
     for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
@@ -384,11 +336,14 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
       step();
     }
     if (failure.ok()) {
-      ReplaceGroup group;
-      auto [committed, at] = group.CommitAll(pending);
-      if (!committed.ok()) {
-        failure = committed;
-        failedAt = at;
+      std::vector<GroupFile> group;
+      for (std::size_t i = 0; i < pending.size(); ++i)
+        group.push_back({&pending[i], oldPrints[i], FingerprintOf(images[i])});
+      GroupCommit committed = CommitGroup(group, SaveJournalPath(neighborhoodFolder));
+      if (!committed.status.ok()) {
+        failure = committed.status;
+        failedAt = committed.failedAt;
+        allAsBefore = committed.allAsBefore;
       }
     }
     // A replace not committed is discarded with `pending`.
@@ -404,7 +359,12 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
     outcome.packages.push_back(std::move(result));
   }
   if (!failure.ok()) {
-    messages.Show(SaveFailedMessage(planned[failedAt].path, Describe(failure)));
+    if (allAsBefore)
+      messages.Show(SaveFailedMessage(planned[failedAt].path, Describe(failure)));
+    else
+      messages.Show("Unable to save " + planned[failedAt].path.string() + ": " + Describe(failure) +
+                    ". Some files were already replaced and could not be given their old contents back; that "
+                    "is done the next time " + neighborhoodFolder.filename().string() + " is opened or saved.");
     return outcome;
   }
 

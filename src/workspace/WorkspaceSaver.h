@@ -3,7 +3,9 @@
 //
 // Each package is read, flattened and rebuilt in memory, and the file is replaced once, by the
 // complete image. A save is all or nothing across its files: a package that cannot be read, rebuilt
-// or written stops the save before any file is replaced, so a neighborhood is never half-saved.
+// or written stops the save before any file is replaced, so a neighborhood is never half-saved;
+// the files are replaced as one group whose journal lets the next run finish or undo a save the
+// program did not live to complete.
 // The flags of what was not written stay set, so a later save writes it again.
 #pragma once
 

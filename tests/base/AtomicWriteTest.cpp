@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "platform/FileIo.h"
+#include "platform/Journal.h"
 
 namespace vandrel {
 namespace {
@@ -51,6 +52,23 @@ TEST_F(AtomicWrite, AFaultAtAnyStageLeavesTheOriginalIntact) {
     EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "years of play");
     EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
   }
+}
+
+// A folder that cannot be flushed after the rename: the file was replaced, and the failure is
+// reported as such, never as a file left as it was.
+TEST_F(AtomicWrite, AFailedFolderFlushAfterTheRenameIsReported) {
+  fs::path target = dir / "save.package";
+  test::WriteFileOrDie(target, AsBytes("years of play"));
+  SetAtomicWriteFaultHookForTesting([](AtomicWriteStage s) { return s == AtomicWriteStage::SyncFolder; });
+  PreparedReplace prepared = PrepareReplace(target, AsBytes("new"));
+  ASSERT_TRUE(prepared.status.ok());
+  Status status = prepared.replace.Commit();
+  EXPECT_FALSE(status.ok());
+  EXPECT_TRUE(prepared.replace.replaced());
+  EXPECT_NE(status.message().find("the file was replaced, but its folder could not be flushed"), std::string::npos)
+      << status.message();
+  EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "new");
+  EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 
 #ifndef _WIN32
@@ -272,6 +290,83 @@ TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 #endif
+
+// A group of two files stopped at each of its steps (the step throws, as far as the group is
+// concerned the program is gone) is settled by the recovery: both files old or both new, nothing
+// hidden left. A file another program changed meanwhile is left as it is and named.
+struct StopHere {};
+
+class ReplaceGroupTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetFileStepHookForTesting(nullptr); }
+  // Prepares both replaces and commits the group, stopped at `stopAt` (0: never). Returns whether
+  // it stopped.
+  bool CommitStoppedAt(int stopAt) {
+    test::WriteFileOrDie(a, AsBytes("old a"));
+    test::WriteFileOrDie(b, AsBytes("old b"));
+    PreparedReplace pa = PrepareReplace(a, AsBytes("new a, longer")), pb = PrepareReplace(b, AsBytes("new b, longer"));
+    EXPECT_TRUE(pa.status.ok() && pb.status.ok());
+    std::vector<GroupFile> files{{&pa.replace, FingerprintOf(AsBytes("old a")), FingerprintOf(AsBytes("new a, longer"))},
+                                 {&pb.replace, FingerprintOf(AsBytes("old b")), FingerprintOf(AsBytes("new b, longer"))}};
+    SetFileStepHookForTesting([stopAt](int step) {
+      if (step == stopAt) throw StopHere{};
+    });
+    try {
+      GroupCommit commit = CommitGroup(files, journal);
+      SetFileStepHookForTesting(nullptr);
+      EXPECT_TRUE(commit.status.ok()) << commit.status.message();
+      return false;
+    } catch (const StopHere&) {
+      SetFileStepHookForTesting(nullptr);
+      return true;
+    }
+  }
+  std::vector<std::string> Hidden() {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with(".")) found.push_back(e.path().filename().string());
+    return found;
+  }
+  test::TempDir dir;
+  fs::path a = dir / "a.package", b = dir / "b.package", journal = JournalPath(dir.path(), "save");
+};
+
+TEST_F(ReplaceGroupTest, AGroupStoppedAtAnyStepIsSettledWhole) {
+  int stops = 0;
+  for (int stopAt = 1; CommitStoppedAt(stopAt); ++stopAt, ++stops) {
+    SCOPED_TRACE(stopAt);
+    // As the next run does: the journal's group is settled, then what a stopped write left goes.
+    if (fs::exists(journal)) RecoverGroup(journal);
+    RemoveStaleTemporaries(dir.path());
+    const std::string na = ToString(test::ReadFileOrDie(a)), nb = ToString(test::ReadFileOrDie(b));
+    EXPECT_TRUE((na == "old a" && nb == "old b") || (na == "new a, longer" && nb == "new b, longer")) << na << " / " << nb;
+    EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
+  }
+  EXPECT_GE(stops, 8);
+  EXPECT_EQ(ToString(test::ReadFileOrDie(b)), "new b, longer");
+  EXPECT_TRUE(Hidden().empty());
+}
+
+TEST_F(ReplaceGroupTest, AFileChangedByAnotherProgramIsLeftAsItIsAndNamed) {
+  // Stopped after a was replaced: the journal, two kept copies and b's new image were made first.
+  int renameOfB = 0;
+  for (int stopAt = 1; CommitStoppedAt(stopAt); ++stopAt) {
+    if (ToString(test::ReadFileOrDie(a)) == "new a, longer" && ToString(test::ReadFileOrDie(b)) == "old b") {
+      renameOfB = stopAt;
+      break;
+    }
+    if (fs::exists(journal)) RecoverGroup(journal);
+  }
+  ASSERT_GT(renameOfB, 0);
+  test::WriteFileOrDie(b, AsBytes("written by the game"));
+  GroupRecovery recovery = RecoverGroup(journal);
+  EXPECT_EQ(recovery.Result, RecoveryResult::Unsettled);
+  EXPECT_EQ(ToString(test::ReadFileOrDie(a)), "old a");
+  EXPECT_EQ(ToString(test::ReadFileOrDie(b)), "written by the game");
+  ASSERT_EQ(recovery.Problems.size(), 1u);
+  EXPECT_NE(recovery.Problems[0].find(b.string()), std::string::npos) << recovery.Problems[0];
+  EXPECT_FALSE(fs::exists(journal));
+}
 
 }  // namespace
 }  // namespace vandrel

@@ -16,6 +16,7 @@
 #include "environment/Backups.h"
 #include "platform/FileIo.h"
 #include "platform/FileOps.h"
+#include "platform/Journal.h"
 #include "platform/Paths.h"
 
 namespace vandrel {
@@ -218,6 +219,105 @@ TEST_F(BackupsTest, RestoreOverAnExistingNeighborhoodAsksAndTrashesTheOldFiles) 
   EXPECT_EQ(std::distance(fs::directory_iterator(env.NeighborhoodsFolder), fs::directory_iterator()), 1);
 }
 
+// A backup holds data, not links: a package or a Characters folder that is a link is copied as what
+// it leads to; a link that leads nowhere, or back into the neighborhood, is refused with its reason.
+TEST_F(BackupsTest, ABackupHoldsWhatLinksLeadToAndRefusesLinksThatLeadNowhereOrBack) {
+  const auto contents = test::FolderContents(n001);
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::rename(n001 / "N001_Neighborhood.package", elsewhere / "N001_Neighborhood.package");
+  fs::create_symlink(elsewhere / "N001_Neighborhood.package", n001 / "N001_Neighborhood.package");
+  fs::rename(n001 / "Characters", elsewhere / "Characters");
+  fs::create_symlink(elsewhere / "Characters", n001 / "Characters");
+
+  BackupOutcome made = BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5));
+  ASSERT_TRUE(made.Succeeded) << ::testing::PrintToString(made.Messages);
+  EXPECT_EQ(test::FolderContents(made.Folder), contents);
+  EXPECT_FALSE(fs::is_symlink(made.Folder / "N001_Neighborhood.package"));
+  EXPECT_FALSE(fs::is_symlink(made.Folder / "Characters"));
+
+  const struct {
+    const char* link;
+    fs::path to;
+    const char* why;
+  } refused[] = {
+      {"gone.package", dir / "nowhere.package", "it is a link to something that is not there"},
+      {"loop", n001, "it leads back into a folder that holds it"},
+      {"up", env.NeighborhoodsFolder, "it leads back into a folder that holds it"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink(c.to, n001 / "Characters" / c.link);
+    messages.messages.clear();
+    BackupOutcome outcome = BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 6));
+    fs::remove(n001 / "Characters" / c.link);
+    EXPECT_FALSE(outcome.Succeeded);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_NE(messages.messages[0].find(c.why), std::string::npos) << messages.messages[0];
+    EXPECT_FALSE(fs::exists(outcome.Folder));
+  }
+  ASSERT_EQ(ListBackups(DefaultFolder()).size(), 1u);
+  EXPECT_EQ(ListBackups(DefaultFolder())[0].Backups.size(), 1u);
+}
+
+// A restore checks the copy it made against the backup, file by file, before anything is replaced.
+TEST_F(BackupsTest, ARestoreWhoseCopyDiffersFromTheBackupReplacesNothing) {
+  ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  const fs::path backupPackage = DefaultFolder() / "N001 01-02-2009 030405" / "N001_Neighborhood.package";
+  test::WriteFileOrDie(n001 / "Characters" / "Sim.package", AsBytes("edited after the backup"));
+  const auto edited = test::FolderContents(n001);
+  // Once the package is in the staging copy, the backup's own package gets other bytes (as a failing
+  // disk would give them): the copy no longer matches.
+  bool changed = false;
+  SetFileStepHookForTesting([&](int) {
+    if (changed) return;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(env.NeighborhoodsFolder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      if (it->path().filename().string().starts_with(".") &&
+          fs::exists(it->path() / "N001_Neighborhood.package")) {
+        Bytes other = test::ReadFileOrDie(backupPackage);
+        other.back() ^= 0xFF;
+        test::WriteFileOrDie(backupPackage, other);
+        changed = true;
+      }
+    }
+  });
+  prompts.Answer(true);
+  RestoreOutcome outcome = RestoreBackup(Context(), BackupNode{kBackupNodeLevel, "N001 01-02-2009 030405"}, catalogue, "");
+  SetFileStepHookForTesting(nullptr);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(outcome.Status, RestoreStatus::Failed);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_NE(messages.messages[0].find("differs from the backup's"), std::string::npos) << messages.messages[0];
+  EXPECT_EQ(test::FolderContents(n001), edited);
+  EXPECT_EQ(std::distance(fs::directory_iterator(env.NeighborhoodsFolder), fs::directory_iterator()), 1);
+}
+
+// A neighborhood folder whose name is not plain ASCII is backed up, listed under its own name and
+// restored into its own folder.
+TEST_F(BackupsTest, ANeighborhoodFolderWithANonAsciiNameRestores) {
+  const std::string name = "N\xC3\xB8\xC3\xA9" "1";  // four letters, six bytes
+  const fs::path folder = env.NeighborhoodsFolder / name;
+  fs::create_directories(folder);
+  fs::copy(n001 / "Characters", folder / "Characters", fs::copy_options::recursive);
+  fs::copy_file(n001 / "N001_Neighborhood.package", folder / (name + "_Neighborhood.package"));
+  Neighborhood record = open;
+  record.FolderName = name;
+  record.PackagePath = folder / (name + "_Neighborhood.package");
+  ASSERT_TRUE(BackupNeighborhood(Context(), record, At(2009, 1, 2, 3, 4, 5)).Succeeded);
+  ASSERT_EQ(ListBackups(DefaultFolder()).size(), 1u);
+  EXPECT_EQ(ListBackups(DefaultFolder())[0].Text, name + kBackupGroupSuffix);
+  const auto backedUp = test::FolderContents(folder);
+  test::WriteFileOrDie(folder / "Characters" / "Sim.package", AsBytes("edited"));
+  prompts.Answer(true);
+  RestoreOutcome outcome =
+      RestoreBackup(Context(), BackupNode{kBackupNodeLevel, name + " 01-02-2009 030405"}, catalogue, "");
+  EXPECT_EQ(outcome.Status, RestoreStatus::Restored) << ::testing::PrintToString(outcome.Messages);
+  EXPECT_EQ(outcome.Target, folder);
+  EXPECT_EQ(test::FolderContents(folder), backedUp);
+}
+
 TEST_F(BackupsTest, GroupNodesAreRefusedAndDeleteGoesToTheTrash) {
   ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 2, 3, 4, 5)).Succeeded);
   fs::path backup = DefaultFolder() / "N001 01-02-2009 030405";
@@ -417,9 +517,10 @@ TEST_F(BackupsTest, AFailedMoveLeavesTheOldBackupWholeAndNothingRestorableAtTheN
   // An older backup of the second's name already lies at the new place: it goes to the trash.
   test::WriteFileOrDie(to / "N001 01-01-2009 000002" / "N001_Neighborhood.package", AsBytes("older"));
 
-  // Every copy fails after the settings are written: both backups stay whole where they were.
+  // Every copy fails after the settings and the change's journal (written before and after the
+  // questions) are written: both backups stay whole where they were.
   prompts.Folder(to).Answer(true).Answer(true);
-  FailWritesAfter(1);
+  FailWritesAfter(3);
   LocationPlan plan = PlanLocationChange(Context());
   ASSERT_EQ(plan.Moves.size(), 2u);
   LocationChange change = RunLocationChange(plan);

@@ -94,6 +94,17 @@ TEST(Jpeg, TruncatedScanDataStillGivesAWholePicture) {
   EXPECT_LT(std::abs(int{picture->At(10, 2)[0]} - int{source.At(10, 2)[0]}), 8);
 }
 
+// A picture the player chooses is used only when it decodes whole: a cut one is named damaged.
+TEST(Jpeg, TheWholeOnlyDecoderRefusesTruncatedData) {
+  const Bytes jpeg = EncodeJpeg(Gradient(64, 48));
+  ASSERT_TRUE(DecodeWholeJpeg(jpeg));
+  Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * 2 / 3));
+  std::string error;
+  EXPECT_FALSE(DecodeWholeJpeg(cut, &error));
+  EXPECT_TRUE(error.starts_with("damaged JPEG image: ")) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
 TEST(Jpeg, PicturesLargerThanTheLimitAreRefused) {
   const Bytes jpeg = EncodeJpeg(Gradient(64, 48));
   std::string error;

@@ -324,6 +324,14 @@ TEST_F(EditorTest, ReplacingThePictureDecodesByContentAndFitsTheBox) {
   EXPECT_EQ(s.kind(), StatusKind::Damaged);
   EXPECT_NE(s.message().find("junk.bmp"), std::string::npos);
   EXPECT_EQ(ReadFileOrDie(picture), before);
+  // A JPEG cut short is named damaged, not used half grey.
+  const Bytes whole = EncodeJpeg(wide);
+  const fs::path cut = dir_.path() / "cut.jpg";
+  WriteFileOrDie(cut, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+  s = editor_->ReplaceNeighborhoodPicture(cut);
+  EXPECT_EQ(s.kind(), StatusKind::Damaged);
+  EXPECT_NE(s.message().find("damaged JPEG image"), std::string::npos) << s.message();
+  EXPECT_EQ(ReadFileOrDie(picture), before);
 }
 
 }  // namespace

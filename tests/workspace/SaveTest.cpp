@@ -9,6 +9,7 @@
 #include "formats/Texts.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
+#include "platform/Journal.h"
 #include "workspace/Editor.h"
 #include "workspace/WorkspaceSaver.h"
 
@@ -16,6 +17,14 @@ namespace vandrel::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Hidden items below `folder`: temporary files, kept copies, journals.
+std::vector<fs::path> HiddenItemsIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".")) found.push_back(entry.path());
+  return found;
+}
 
 class WorkspaceSaveTest : public ::testing::Test {
  protected:
@@ -348,13 +357,22 @@ TEST_F(WorkspaceSaveTest, CloneFromAnIncompleteSourceKeepsTheOwnBody) {
 TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
   struct Case {
     AtomicWriteStage stage;
-    int nth;  // 1: the neighborhood package, 2: Ann's package
+    int nth;   // which time the stage is reached
+    int file;  // the file the message names: 1 the neighborhood package, 2 Ann's package
   };
-  const Case cases[] = {{AtomicWriteStage::Create, 1},      {AtomicWriteStage::Create, 2},
-                        {AtomicWriteStage::HalfWritten, 2}, {AtomicWriteStage::Flush, 1},
-                        {AtomicWriteStage::Rename, 1},      {AtomicWriteStage::Rename, 2}};
+  // The save's journal is written (created, flushed, renamed) after both images are prepared and
+  // before the first package is renamed: the first rename is the journal's.
+  const Case cases[] = {{AtomicWriteStage::Create, 1, 1},      {AtomicWriteStage::Create, 2, 2},
+                        {AtomicWriteStage::HalfWritten, 2, 2}, {AtomicWriteStage::Flush, 1, 1},
+                        {AtomicWriteStage::Create, 3, 1},      {AtomicWriteStage::Rename, 1, 1},
+                        {AtomicWriteStage::Rename, 2, 1},      {AtomicWriteStage::Rename, 3, 2},
+                        {AtomicWriteStage::SyncFolder, 3, 2}};
+  // On a file system without hard links the old contents are kept as copies: the same holds.
+  for (bool hardLinks : {true, false})
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << ", file " << c.nth);
+    SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << ", nth " << c.nth
+                                    << (hardLinks ? "" : ", without hard links"));
+    SetHardLinksRefusedForTesting(!hardLinks);
     TempDir dir;
     NeighborhoodPlan plan = TypicalNeighborhood();
     plan.compressed = true;
@@ -380,8 +398,10 @@ TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
     EXPECT_EQ(ReadFileOrDie(annFile), annBefore);
     EXPECT_TRUE(StrayTemporaryFiles(dir.path()).empty());
     ASSERT_EQ(messages.messages.size(), 1u);
-    const fs::path failed = c.nth == 1 ? package : annFile;
+    const fs::path failed = c.file == 1 ? package : annFile;
     EXPECT_NE(messages.messages[0].find(failed.string()), std::string::npos) << messages.messages[0];
+    EXPECT_NE(messages.messages[0].find("The file was left as it was."), std::string::npos) << messages.messages[0];
+    EXPECT_TRUE(HiddenItemsIn(dir.path()).empty()) << "no kept copy or journal stays";
     ASSERT_EQ(outcome.packages.size(), 2u);
     EXPECT_FALSE(outcome.packages[0].status.ok());
     EXPECT_FALSE(outcome.packages[1].status.ok());
@@ -390,10 +410,12 @@ TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
     EXPECT_TRUE(ws.Current()->Modified);
     ASSERT_TRUE(SaveWorkspace(ws, {images, messages}).ok());
     EXPECT_FALSE(ws.HasUnsavedChanges());
+    SetHardLinksRefusedForTesting(false);
     Workspace reloaded;
     ASSERT_EQ(OpenAndLoad(reloaded, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
     EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
   }
+  SetHardLinksRefusedForTesting(false);
 }
 
 TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Discovery.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
   }
   ctx.args.assign(args.begin() + static_cast<long>(i) + 1, args.end());
   try {
+    RecoverStoppedWork(ctx);
     return Finish(it->second.run(ctx));
   } catch (const std::exception& e) {
     std::cerr << "vandrel-cli: " << e.what() << '\n';

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "environment/Backups.h"
+#include "environment/Settings.h"
+
 namespace vandrel::cli {
 
 DiscoveryOptions DiscoveryOptionsOf(const Context& ctx) {
@@ -11,6 +14,12 @@ DiscoveryOptions DiscoveryOptionsOf(const Context& ctx) {
   if (ctx.global.winePrefix) options.winePrefix = std::filesystem::path(*ctx.global.winePrefix);
   if (ctx.global.language) options.arguments = {"/l", std::to_string(*ctx.global.language)};
   return options;
+}
+
+void RecoverStoppedWork(Context& ctx) {
+  Settings settings = Settings::ForCurrentUser();
+  GameEnvironment env = DiscoverGame(settings, DiscoveryOptionsOf(ctx));
+  for (const std::string& message : RecoverInterruptedWork(env, settings)) ctx.messages.Show(message);
 }
 
 }  // namespace vandrel::cli

@@ -9,4 +9,8 @@ namespace vandrel::cli {
 
 DiscoveryOptions DiscoveryOptionsOf(const Context& ctx);
 
+// Settles the work a run that was killed left half-done (a save, a restore, a move of backups) and
+// tells what was finished or undone. Called once before every command.
+void RecoverStoppedWork(Context& ctx);
+
 }  // namespace vandrel::cli

@@ -1,0 +1,431 @@
+#include "platform/Journal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace vandrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kJournalPrefix = ".vandrel-";
+constexpr std::string_view kJournalSuffix = ".journal";
+constexpr std::string_view kJournalHeader = "vandrel-journal 1";
+constexpr std::string_view kJournalEnd = "end";
+// A journal names a few dozen items at most; anything far larger is not one of ours.
+constexpr std::uintmax_t kJournalSizeLimit = 4u << 20;
+
+// Fields are separated by tabs and records by line ends: those, the percent sign and the other
+// control bytes are written as %XX.
+std::string Encode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == '%' || c == 0x7F) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::string> Decode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+std::vector<std::string_view> Split(std::string_view line, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t at = line.find(separator, start);
+    parts.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
+std::string NumberText(std::uint64_t n) { return std::to_string(n); }
+std::optional<std::uint64_t> ParseNumber(const std::string& text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
+// A test can make the second name of a file fail, as on a file system without hard links.
+bool& HardLinksRefused() {
+  static bool refused = false;
+  return refused;
+}
+
+}  // namespace
+
+void SetHardLinksRefusedForTesting(bool refused) { HardLinksRefused() = refused; }
+
+fs::path JournalPath(const fs::path& folder, std::string_view kind) {
+  return folder / (std::string(kJournalPrefix) + std::string(kind) + std::string(kJournalSuffix));
+}
+
+bool IsJournalName(std::string_view name) {
+  return name.size() > kJournalPrefix.size() + kJournalSuffix.size() && name.starts_with(kJournalPrefix) &&
+         name.ends_with(kJournalSuffix);
+}
+
+std::vector<fs::path> FindJournals(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (IsJournalName(it->path().filename().string())) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string PathText(const fs::path& p) {
+  std::u8string text = p.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path PathFromText(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+Status WriteJournal(const fs::path& path, const Journal& journal) {
+  std::string text(kJournalHeader);
+  text += '\n';
+  text += Encode(journal.Kind);
+  text += '\n';
+  for (const auto& record : journal.Records) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      if (i > 0) text += '\t';
+      text += Encode(record[i]);
+    }
+    text += '\n';
+  }
+  text += kJournalEnd;
+  text += '\n';
+  return WriteFileAtomic(path, AsBytes(text));
+}
+
+Status RemoveJournal(const fs::path& path) {
+  FileStep();
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) return Status::Io("Unable to remove " + path.string() + ": " + ec.message());
+  if (!FlushFolder(path.parent_path()))
+    return Status::Io("Unable to flush " + path.parent_path().string() + " to disk after removing " +
+                      path.filename().string());
+  return Status::Ok();
+}
+
+std::optional<Journal> ReadJournal(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > kJournalSizeLimit) return std::nullopt;
+  auto data = ReadWholeFile(path);
+  if (!data) return std::nullopt;
+  std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  std::vector<std::string_view> lines = Split(text, '\n');
+  // The header, the kind, the records, "end", and the empty rest after the last line end.
+  if (lines.size() < 4 || lines[0] != kJournalHeader || lines.back() != "" || lines[lines.size() - 2] != kJournalEnd)
+    return std::nullopt;
+  Journal journal;
+  auto kind = Decode(lines[1]);
+  if (!kind) return std::nullopt;
+  journal.Kind = *kind;
+  for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
+    std::vector<std::string> record;
+    for (std::string_view field : Split(lines[i], '\t')) {
+      auto decoded = Decode(field);
+      if (!decoded) return std::nullopt;
+      record.push_back(std::move(*decoded));
+    }
+    journal.Records.push_back(std::move(record));
+  }
+  return journal;
+}
+
+std::vector<fs::path> PathsNamedByJournals(const fs::path& folder) {
+  std::vector<fs::path> named;
+  const fs::path here = folder.empty() ? fs::path(".") : folder;
+  for (const fs::path& place : {here, here.parent_path()}) {
+    if (place.empty()) continue;
+    for (const fs::path& journalPath : FindJournals(place)) {
+      auto journal = ReadJournal(journalPath);
+      if (!journal) continue;
+      for (const auto& record : journal->Records)
+        for (std::size_t i = 1; i < record.size(); ++i)
+          if (!record[i].empty()) named.push_back(PathFromText(record[i]));
+    }
+  }
+  return named;
+}
+
+Fingerprint FingerprintOf(ByteSpan data) {
+  // 64-bit FNV-1a: enough to tell whether a file holds the contents it should.
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : data) {
+    hash ^= b;
+    hash *= 0x100000001b3ull;
+  }
+  return {data.size(), hash};
+}
+
+std::optional<Fingerprint> FingerprintOfFile(const fs::path& path) {
+  auto data = ReadWholeFile(path);
+  if (!data) return std::nullopt;
+  return FingerprintOf(*data);
+}
+
+// ---- Durable replace of a group --------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kGroupKind = "replace";
+constexpr std::string_view kGroupFileRecord = "file";
+// Fields of a file record: "file", target, kept copy, new image, old size, old digest, new size,
+// new digest.
+constexpr std::size_t kGroupFileFields = 8;
+
+struct GroupEntry {
+  fs::path Target;
+  fs::path Kept;
+  fs::path New;
+  Fingerprint Old;
+  Fingerprint NewPrint;
+};
+
+std::vector<std::string> FileRecord(const GroupEntry& e) {
+  return {std::string(kGroupFileRecord), PathText(e.Target),       PathText(e.Kept),
+          PathText(e.New),               NumberText(e.Old.Size),   NumberText(e.Old.Digest),
+          NumberText(e.NewPrint.Size),   NumberText(e.NewPrint.Digest)};
+}
+
+std::optional<std::vector<GroupEntry>> GroupEntries(const Journal& journal) {
+  if (journal.Kind != kGroupKind) return std::nullopt;
+  std::vector<GroupEntry> entries;
+  for (const auto& r : journal.Records) {
+    if (r.size() != kGroupFileFields || r[0] != kGroupFileRecord) return std::nullopt;
+    auto os = ParseNumber(r[4]), od = ParseNumber(r[5]), ns = ParseNumber(r[6]), nd = ParseNumber(r[7]);
+    if (!os || !od || !ns || !nd || r[1].empty() || r[2].empty() || r[3].empty()) return std::nullopt;
+    entries.push_back({PathFromText(r[1]), PathFromText(r[2]), PathFromText(r[3]), {*os, *od}, {*ns, *nd}});
+  }
+  return entries;
+}
+
+// Keeps the old contents of `target` under `kept`: a second name, or where the file system has no
+// hard links, a flushed copy.
+Status KeepOldContents(const fs::path& target, const fs::path& kept) {
+  FileStep();
+  std::error_code ec;
+  if (!HardLinksRefused()) {
+    fs::create_hard_link(target, kept, ec);
+    if (!ec) return Status::Ok();
+  }
+  FileRead old = ReadFileBytes(target);
+  if (!old.status.ok()) return old.status;
+  return CreateFileWith(kept, old.data);
+}
+
+// Gives `target` the old contents kept under `kept` back, in one rename.
+bool PutBack(const fs::path& kept, const fs::path& target) {
+  FileStep();
+  std::error_code ec;
+  fs::rename(kept, target, ec);
+  return !ec;
+}
+
+void RemoveQuietly(const fs::path& p) {
+  FileStep();
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+}  // namespace
+
+GroupCommit CommitGroup(std::vector<GroupFile>& files, const fs::path& journalPath) {
+  GroupCommit result;
+  std::vector<GroupEntry> entries;
+  for (const GroupFile& f : files)
+    entries.push_back({f.Replace->target(), SetAsideName(f.Replace->target()), f.Replace->temporary(), f.Old, f.New});
+  auto discardAll = [&] {
+    for (GroupFile& f : files) f.Replace->Discard();
+  };
+
+  Journal journal{std::string(kGroupKind), {}};
+  for (const GroupEntry& e : entries) journal.Records.push_back(FileRecord(e));
+  if (Status s = WriteJournal(journalPath, journal); !s) {
+    discardAll();
+    result.status = s;
+    return result;
+  }
+  // The old contents of every file are kept before the first is replaced; a group whose files
+  // cannot all be given back their old contents is not started.
+  std::size_t keptCount = 0;
+  for (; keptCount < entries.size(); ++keptCount) {
+    Status kept = KeepOldContents(entries[keptCount].Target, entries[keptCount].Kept);
+    if (!kept) {
+      for (std::size_t j = 0; j < keptCount; ++j) RemoveQuietly(entries[j].Kept);
+      discardAll();
+      (void)RemoveJournal(journalPath);
+      result.status = Status::Io("Unable to keep the old contents of " + entries[keptCount].Target.string() +
+                                 " while it is replaced (" + kept.message() + "), so nothing was replaced");
+      result.failedAt = keptCount;
+      return result;
+    }
+  }
+  std::vector<fs::path> folders;
+  for (const GroupEntry& e : entries)
+    if (std::find(folders.begin(), folders.end(), e.Kept.parent_path()) == folders.end())
+      folders.push_back(e.Kept.parent_path());
+  for (const fs::path& folder : folders) {
+    if (!FlushFolder(folder)) {
+      for (const GroupEntry& e : entries) RemoveQuietly(e.Kept);
+      discardAll();
+      (void)RemoveJournal(journalPath);
+      result.status = Status::Io("Unable to flush " + folder.string() + " to disk, so nothing was replaced");
+      return result;
+    }
+  }
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Status committed = files[i].Replace->Commit();
+    if (committed.ok()) continue;
+    result.status = committed;
+    result.failedAt = i;
+    for (std::size_t j = i + 1; j < files.size(); ++j) files[j].Replace->Discard();
+    // Every file replaced so far (this one too when only its folder's flush failed) gets its old
+    // contents back.
+    const std::size_t replaced = files[i].Replace->replaced() ? i + 1 : i;
+    for (std::size_t j = 0; j < replaced; ++j)
+      if (!PutBack(entries[j].Kept, entries[j].Target)) result.allAsBefore = false;
+    if (!result.allAsBefore) return result;  // the journal stays: the next recovery finishes it
+    for (const fs::path& folder : folders) (void)FlushFolder(folder);
+    for (std::size_t j = replaced; j < entries.size(); ++j) RemoveQuietly(entries[j].Kept);
+    (void)RemoveJournal(journalPath);
+    return result;
+  }
+  for (const GroupEntry& e : entries) RemoveQuietly(e.Kept);
+  for (const fs::path& folder : folders) (void)FlushFolder(folder);
+  if (Status s = RemoveJournal(journalPath); !s) {
+    // Every file holds its new contents; a journal left behind only makes the next run tidy up.
+    (void)s;
+  }
+  return result;
+}
+
+GroupRecovery RecoverGroup(const fs::path& journalPath) {
+  GroupRecovery recovery;
+  auto journal = ReadJournal(journalPath);
+  auto entries = journal ? GroupEntries(*journal) : std::nullopt;
+  if (!entries) {
+    recovery.Result = RecoveryResult::Unsettled;
+    recovery.Problems.push_back(journalPath.string() + " cannot be read; nothing it names was changed");
+    return recovery;
+  }
+  for (const GroupEntry& e : *entries) recovery.Files.push_back(e.Target);
+
+  // What each file holds now.
+  struct State {
+    bool newWaiting = false;  // the new image is still beside the file, whole
+    bool isOld = false;
+    bool isNew = false;
+  };
+  std::vector<State> states;
+  bool forward = true;
+  for (const GroupEntry& e : *entries) {
+    State st;
+    auto target = FingerprintOfFile(e.Target);
+    st.isOld = target && *target == e.Old;
+    st.isNew = target && *target == e.NewPrint;
+    if (IsFile(e.New)) {
+      auto waiting = FingerprintOfFile(e.New);
+      st.newWaiting = waiting && *waiting == e.NewPrint;
+    }
+    // The file can be finished when it holds its new contents, or holds its old ones with the new
+    // image whole beside it.
+    if (!st.isNew && !(st.isOld && st.newWaiting)) forward = false;
+    states.push_back(st);
+  }
+
+  if (forward) {
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+      const GroupEntry& e = (*entries)[i];
+      if (states[i].isNew) continue;
+      FileStep();
+      std::error_code ec;
+      fs::rename(e.New, e.Target, ec);
+      if (ec) {
+        forward = false;  // undone below, with what was finished so far
+        break;
+      }
+      states[i].isNew = true;
+      states[i].isOld = false;
+      states[i].newWaiting = false;
+    }
+  }
+  if (forward) {
+    for (const GroupEntry& e : *entries) (void)FlushFolder(e.Target.parent_path());
+    for (const GroupEntry& e : *entries) RemoveQuietly(e.Kept);
+    recovery.Result = RecoveryResult::Finished;
+  } else {
+    recovery.Result = RecoveryResult::RolledBack;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+      const GroupEntry& e = (*entries)[i];
+      if (Exists(e.New)) RemoveQuietly(e.New);
+      if (states[i].isOld) {
+        if (Exists(e.Kept)) RemoveQuietly(e.Kept);
+        continue;
+      }
+      auto kept = Exists(e.Kept) ? FingerprintOfFile(e.Kept) : std::nullopt;
+      if (states[i].isNew && kept && *kept == e.Old && PutBack(e.Kept, e.Target)) continue;
+      recovery.Result = RecoveryResult::Unsettled;
+      std::string problem = e.Target.string() + (states[i].isNew ? " keeps the new contents"
+                                                                 : " was changed by another program since; it was "
+                                                                   "left as it is");
+      if (kept) problem += "; its old contents are in " + e.Kept.string();
+      recovery.Problems.push_back(problem);
+    }
+    for (const GroupEntry& e : *entries) (void)FlushFolder(e.Target.parent_path());
+  }
+  (void)RemoveJournal(journalPath);
+  return recovery;
+}
+
+}  // namespace vandrel
