@@ -51,6 +51,30 @@ TEST_F(WorkspaceCliTest, HouseholdAndNeighborhoodCommands) {
   EXPECT_NE(show.out.find("\"Description\":\"Windy\""), std::string::npos);
 }
 
+TEST_F(WorkspaceCliTest, DeleteRemovesTheCharacterAndShowNamesWhoIsLeft) {
+  CliResult before = Run({"show", "N001"});
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+  // Relationships and ties by name, with the ids after them.
+  EXPECT_NE(before.out.find("Ann Lee \u2192 Bob Stone: short 50, long 80"), std::string::npos) << before.out;
+  EXPECT_NE(before.out.find("Cid Marsh: First Parent Ann Lee"), std::string::npos) << before.out;
+
+  CliResult deleted = Run({"delete", "N001", "Bob Stone"});
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_NE(deleted.out.find("2 relationship record(s), 2 family tie(s), 1 household membership(s)"), std::string::npos)
+      << deleted.out;
+  EXPECT_NE(deleted.out.find("backed up N001 to "), std::string::npos) << deleted.out;
+  EXPECT_FALSE(fs::exists(package_.parent_path() / "Characters" / "N001_User00004.package"));
+  CliResult after = Run({"show", "N001"});
+  ASSERT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(after.out.find("Bob Stone"), std::string::npos) << after.out;
+  EXPECT_EQ(after.out.find("no character"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("Relationships (1)"), std::string::npos) << after.out;
+  // Gone is gone: a second delete finds nobody.
+  CliResult again = Run({"delete", "N001", "Bob Stone"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("no character 'Bob Stone'"), std::string::npos) << again.err;
+}
+
 // Refused requests: a clear message, exit status 1, and no file touched.
 TEST_F(WorkspaceCliTest, RefusedRequestsWriteNothing) {
   const struct {
