@@ -403,6 +403,7 @@ void MainWindowTest::deletingTheMiddleLastAndOnlyCharacter() {
   QCOMPARE(list->count(), 3);
   h.prompts.Answer(true);
   h.Click("btnDelSim");
+  QVERIFY(h.WaitIdle());
   QVERIFY(!fs::exists(characters / "N001_User00004.package"));
   QCOMPARE(Items(list), QStringList({"Ann Lee : N001_User00003", "Cid Marsh : N001_User00005"}));
   QCOMPARE(list->currentText(), QStringLiteral("Cid Marsh : N001_User00005"));
@@ -411,11 +412,13 @@ void MainWindowTest::deletingTheMiddleLastAndOnlyCharacter() {
 
   h.prompts.Answer(true);
   h.Click("btnDelSim");  // Cid, the last one
+  QVERIFY(h.WaitIdle());
   QCOMPARE(Items(list), QStringList({"Ann Lee : N001_User00003"}));
   QCOMPARE(list->currentIndex(), 0);
 
   h.prompts.Answer(true);
   h.Click("btnDelSim");  // the only one
+  QVERIFY(h.WaitIdle());
   QCOMPARE(list->count(), 0);
   QVERIFY(!h.Window().ShownPage());
   QVERIFY(h.Find<QLabel>("imgChar")->pixmap().isNull());

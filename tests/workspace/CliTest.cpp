@@ -75,6 +75,28 @@ TEST_F(WorkspaceCliTest, DeleteRemovesTheCharacterAndShowNamesWhoIsLeft) {
   EXPECT_NE(again.err.find("no character 'Bob Stone'"), std::string::npos) << again.err;
 }
 
+TEST_F(WorkspaceCliTest, CheckExitsOneWithFindingsAndWritesNothing) {
+  CliResult healthy = Run({"check", "N001"});
+  EXPECT_EQ(healthy.exitCode, 0) << healthy.out << healthy.err;
+  EXPECT_NE(healthy.out.find("N001: 3 character files"), std::string::npos) << healthy.out;
+  EXPECT_NE(healthy.out.find("No problems found."), std::string::npos) << healthy.out;
+
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.relationships.push_back({3, 9, 1, 1, 0, 0});
+  package_ = WriteNeighborhood(dir_.path() / "Neighborhoods", plan);
+  const Bytes before = ReadFileOrDie(package_);
+  CliResult text = Run({"check", "N001"});
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_NE(text.out.find("Ann Lee (N001_User00003.package) has a relationship record with 9, who does not exist."),
+            std::string::npos) << text.out;
+  CliResult json = Run({"check", "N001", "--json"});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_NE(json.out.find("\"Healthy\":false"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"Kind\":\"dangling-relationship\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"CharacterFiles\":3"), std::string::npos) << json.out;
+  EXPECT_EQ(ReadFileOrDie(package_), before);
+}
+
 // Refused requests: a clear message, exit status 1, and no file touched.
 TEST_F(WorkspaceCliTest, RefusedRequestsWriteNothing) {
   const struct {

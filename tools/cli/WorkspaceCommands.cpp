@@ -13,7 +13,9 @@
 #include "environment/Settings.h"
 #include "formats/Texts.h"
 #include "platform/ImageLibrary.h"
+#include "platform/FileIo.h"
 #include "workspace/Editor.h"
+#include "workspace/NeighborhoodCheck.h"
 
 namespace vandrel::cli {
 namespace {
@@ -506,6 +508,54 @@ int RunDelete(Context& ctx) {
   return kExitOk;
 }
 
+// ---- check -------------------------------------------------------------------------------
+
+constexpr const char* kCheckUsage =
+    "usage: vandrel-cli check NGBD [--json]\n"
+    "\n"
+    "Checks the neighborhood NGBD without writing anything: relationship records, family ties and\n"
+    "household members naming a character who does not exist, descriptions without a character file\n"
+    "and character files without a description, duplicate character ids, and records that cannot be\n"
+    "read whole; and counts the character files. Exit status 0 when nothing was found, 1 with\n"
+    "findings (or when the check could not run).\n";
+
+int RunCheck(Context& ctx) {
+  if (WantsHelp(ctx, kCheckUsage)) return kExitOk;
+  const bool json = TakeFlag(ctx.args, "--json");
+  if (ctx.args.size() != 1) return UsageError(ctx, "check needs one neighborhood", kCheckUsage);
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  const Workspace& ws = opened.ws();
+  auto package = ReadWholeFile(ws.OpenPackage);
+  if (!package) return Fail(ctx, "the neighborhood package " + ws.OpenPackage.string() + " cannot be read");
+  const CheckReport report = CheckNeighborhood(ws, *package);
+  if (json) {
+    JsonWriter out(ctx.out);
+    out.BeginObject();
+    out.Field("Neighborhood", ctx.args[0]);
+    out.Field("Healthy", report.Healthy());
+    out.Field("CharacterFiles", static_cast<unsigned long long>(report.CharacterFiles));
+    out.Key("Findings").BeginArray();
+    for (const Finding& f : report.Findings) {
+      out.BeginObject();
+      out.Field("Kind", FindingKindName(f.Kind));
+      out.Field("Text", f.Text);
+      if (f.Remedy.empty())
+        out.Key("Remedy").Null();
+      else
+        out.Field("Remedy", f.Remedy);
+      out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    out.Finish();
+  } else {
+    ctx.out << CheckReportText(report, ctx.args[0]);
+  }
+  return report.Healthy() ? kExitOk : kExitFailure;
+}
+
 const CommandRegistration kShow{{"show", "show a neighborhood: characters, households, relationships, ties, genes",
                                  kShowUsage, RunShow}};
 const CommandRegistration kSet{{"set", "change fields of a character and save", kSetUsage, RunSet}};
@@ -513,6 +563,8 @@ const CommandRegistration kHousehold{{"household", "change a household's cash, n
                                       kHouseholdUsage, RunHousehold}};
 const CommandRegistration kNeighborhood{{"neighborhood", "change a neighborhood's name or description and save",
                                          kNeighborhoodUsage, RunNeighborhood}};
+const CommandRegistration kCheck{{"check", "check a neighborhood for records that name nobody, read only",
+                                  kCheckUsage, RunCheck}};
 const CommandRegistration kDelete{{"delete", "delete a character with every record naming it, after a backup",
                                    kDeleteUsage, RunDelete}};
 
