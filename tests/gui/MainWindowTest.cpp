@@ -87,6 +87,7 @@ class MainWindowTest : public QObject {
   void backupDeleteAndRestoreFromTheTree();
   void restoringANeighborhoodThatSortsFirstKeepsTheOpenOne();
   void deletingTheMiddleLastAndOnlyCharacter();
+  void checkNeighborhoodReportsWithoutWriting();
   void unsavedChangesAreAskedAboutOnClose();
   void unsavedChangesAreAskedAboutOnNeighborhoodChange();
   void closingIsRefusedWhileALoadRuns();
@@ -426,6 +427,29 @@ void MainWindowTest::deletingTheMiddleLastAndOnlyCharacter() {
   // Page buttons do nothing without characters.
   h.Click("btnHouseHolds");
   QVERIFY(!h.Window().ShownPage());
+}
+
+void MainWindowTest::checkNeighborhoodReportsWithoutWriting() {
+  GuiHarness h;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.relationships.push_back({3, 9, 1, 1, 0, 0});
+  const fs::path package = h.Write(plan);
+  h.Start();
+  const Bytes before = ReadFileOrDie(package);
+  h.Click("btnNeighborhood");
+  auto* check = h.Find<QPushButton>("btnCheckNGBD");
+  QCOMPARE(check->accessibleName(), check->text());
+  h.messages.messages.clear();
+  h.Click("btnCheckNGBD");
+  QVERIFY(h.WaitIdle());
+  QCOMPARE(h.messages.messages.size(), std::size_t{1});
+  const std::string& report = h.messages.messages[0];
+  QVERIFY2(report.find("N001: 3 character files") != std::string::npos, report.c_str());
+  QVERIFY2(report.find("Ann Lee (N001_User00003.package) has a relationship record with 9") != std::string::npos,
+           report.c_str());
+  QVERIFY(report.find("1 problem(s) found.") != std::string::npos);
+  QVERIFY(ReadFileOrDie(package) == before);
+  QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());
 }
 
 void MainWindowTest::unsavedChangesAreAskedAboutOnClose() {
