@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "environment/Backups.h"
+#include "environment/RestorePoints.h"
 #include "formats/Bmp.h"
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
@@ -143,10 +144,49 @@ LoadOutcome Editor::OpenNeighborhood(std::string_view folderName, MessageSink& m
 // ---- Saving --------------------------------------------------------------------------------------
 
 SaveOutcome Editor::RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress) {
-  return vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
+  fs::path restorePoint;
+  if (job.RestorePoint) {
+    BackupOutcome made = RunBackup(*job.RestorePoint);
+    if (!made.Succeeded) {
+      std::string why;
+      for (const std::string& m : made.Messages) why += (why.empty() ? "" : " ") + m;
+      const std::string text = "The restore point of " + job.RestorePoint->FolderName +
+                               " could not be made, so nothing was saved. " + why +
+                               " (Restore points can be turned off with the setting RestorePoints=0.)";
+      messages.Show(text);
+      SaveOutcome refused;
+      refused.packages.push_back({job.Record.PackagePath, Status::Io(text)});
+      return refused;
+    }
+    restorePoint = made.Folder;
+    if (Status pruned = PruneRestorePoints(made.Folder.parent_path(), job.RestorePoint->FolderName,
+                                           job.RestorePointsKept);
+        !pruned.ok())
+      messages.Show("An old restore point could not be removed: " + pruned.message());
+  }
+  SaveOutcome outcome = vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
+  outcome.RestorePoint = restorePoint;
+  return outcome;
+}
+
+SaveJob Editor::PrepareSave() const {
+  SaveJob job = vandrel::PrepareSave(workspace_);
+  const Neighborhood* open = workspace_.Current();
+  if (!open || !RestorePointsEnabled(settings_)) return job;
+  if (std::find(restorePointsMade_.begin(), restorePointsMade_.end(), open->PackagePath) != restorePointsMade_.end())
+    return job;
+  BackupPlan plan = PlanRestorePoint(settings_, environment_.ProgramDocumentsFolder, open->FolderName,
+                                     open->PackagePath.parent_path(), LocalTimeNow());
+  // Without a documents folder or a backup location there is nowhere to keep one.
+  if (!plan.Destination.is_absolute()) return job;
+  job.RestorePoint = std::move(plan);
+  job.RestorePointsKept = RestorePointsKept(settings_);
+  return job;
 }
 
 void Editor::ApplySave(const SaveOutcome& outcome) {
+  if (!outcome.RestorePoint.empty())
+    if (const Neighborhood* open = workspace_.Current()) restorePointsMade_.push_back(open->PackagePath);
   if (!outcome.ok()) return;
   vandrel::ApplySave(workspace_, outcome);
   Notify({ChangeKind::Saved});

@@ -130,7 +130,9 @@ class Editor {
   // ---- Saving ----
 
   bool HasUnsavedChanges() const { return workspace_.HasUnsavedChanges(); }
-  SaveJob PrepareSave() const { return vandrel::PrepareSave(workspace_); }
+  // The first save of each neighborhood in a run makes a restore point first (unless the setting
+  // turns them off); a restore point that cannot be made stops the save before anything is written.
+  SaveJob PrepareSave() const;
   static SaveOutcome RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress = {});
   // Takes a completed save over (clears what was written); after a failed one nothing changes and
   // every edit stays unsaved. Listeners hear Saved when something was written.
@@ -269,6 +271,7 @@ class Editor {
   std::map<int, ChangeListener> listeners_;
   int nextListener_ = 1;
   bool genesScanned_ = false;
+  std::vector<std::filesystem::path> restorePointsMade_;  // neighborhood packages given one this run
 };
 
 // The text shown when the program cannot go on with the catalogue (empty for Ready).

@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/MessageSink.h"
 #include "base/Status.h"
+#include "environment/Backups.h"
 #include "platform/ImageLibrary.h"
 #include "workspace/Workspace.h"
 
@@ -48,6 +50,9 @@ struct SaveJob {
   NeighborhoodData Data;      // the records, with their Modified flags
   int GameLanguage = 1;
   std::vector<RemovedCharacter> Removed;
+  // A restore point to make before anything is written (the first save of a run); see Editor.
+  std::optional<BackupPlan> RestorePoint;
+  int RestorePointsKept = 0;
 };
 SaveJob PrepareSave(const Workspace& workspace);
 
@@ -63,6 +68,8 @@ struct SaveOutcome {
   // The characters as written (their lot job values after the career rule, their picture after a
   // dropped thumbnail), for ApplySave.
   std::vector<Character> savedCharacters;
+  // The restore point made before the save; empty when none was asked for.
+  std::filesystem::path RestorePoint;
   bool ok() const;
 };
 

@@ -10,6 +10,7 @@
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
 #include "formats/Texts.h"
+#include "environment/RestorePoints.h"
 #include "workspace/Editor.h"
 
 namespace vandrel::test {
@@ -368,6 +369,38 @@ TEST_F(DeleteTest, ARecordThatCannotBeTakenOutRefusesAndChangesNothing) {
   fs::remove(CharacterFile(kCid));
   EXPECT_EQ(editor_->DeleteCharacter(kCid, messages_).status.kind(), StatusKind::NotFound);
   EXPECT_NE(editor_->FindCharacter(kCid), nullptr);
+}
+
+TEST_F(DeleteTest, TheFirstSaveOfARunMakesARestorePointOfTheNeighborhoodAsItWas) {
+  OpenForDelete(TypicalNeighborhood());
+  const Bytes before = ReadFileOrDie(package_);
+  ASSERT_TRUE(editor_->SetField(kAnn, "SkillBody", 500).ok());
+  SaveOutcome first = editor_->Save(messages_);
+  ASSERT_TRUE(first.ok());
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(first.RestorePoint, Backups()[0]);
+  EXPECT_TRUE(IsRestorePoint(first.RestorePoint.filename().string())) << first.RestorePoint;
+  EXPECT_EQ(ReadFileOrDie(first.RestorePoint / package_.filename()), before);
+  // Later saves of the run make none.
+  ASSERT_TRUE(editor_->SetField(kAnn, "SkillBody", 600).ok());
+  ASSERT_TRUE(editor_->Save(messages_).ok());
+  EXPECT_EQ(Backups().size(), 1u);
+
+  // Turned off by the setting: a new run makes none.
+  fs::remove_all(first.RestorePoint);
+  ASSERT_TRUE(editor_->Config().WriteInteger(kSettingRestorePoints, 0).ok());
+  Settings settings = editor_->Config();
+  editor_ = std::make_unique<Editor>(settings, images_);
+  GameEnvironment env;
+  env.ProgramDocumentsFolder = documents_.path();
+  env.NeighborhoodsFolder = dir_.path();
+  ASSERT_EQ(editor_->Open(env, messages_), OpenResult::Ready);
+  ASSERT_EQ(editor_->OpenNeighborhood("N001", messages_).result, LoadResult::Loaded);
+  ASSERT_TRUE(editor_->SetField(kAnn, "SkillBody", 700).ok());
+  SaveOutcome off = editor_->Save(messages_);
+  ASSERT_TRUE(off.ok());
+  EXPECT_TRUE(off.RestorePoint.empty());
+  EXPECT_TRUE(Backups().empty());
 }
 
 TEST_F(DeleteTest, ATrashThatRefusesGivesTheNeighborhoodPackageItsOldContentsBack) {
