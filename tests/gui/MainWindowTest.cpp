@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "GuiHarness.h"
+#include "environment/RestorePoints.h"
 #include "environment/Backups.h"
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/HouseholdsPage.h"
@@ -306,6 +307,8 @@ void MainWindowTest::sortCyclesThroughThreeOrdersKeepingTheCharacter() {
 void MainWindowTest::backupDeleteAndRestoreFromTheTree() {
   GuiHarness h;
   const fs::path package = h.Write(TypicalNeighborhood());
+  // Only the player's own backups here: the save below would otherwise make a restore point.
+  QVERIFY(h.Config().WriteInteger(kSettingRestorePoints, 0).ok());
   h.Start();
   QVERIFY(HasMessage(h.messages, "A Backup Copy of Pleasant Hills was not found."));
   auto* page = static_cast<gui::NeighborhoodPage*>(h.Window().PageOf("btnNeighborhood"));
