@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "environment/Backups.h"
+#include "environment/RestorePoints.h"
 #include "formats/Bmp.h"
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
@@ -147,10 +148,49 @@ LoadOutcome Editor::OpenNeighborhood(std::string_view folderName, MessageSink& m
 // ---- Saving --------------------------------------------------------------------------------------
 
 SaveOutcome Editor::RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress) {
-  return vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
+  fs::path restorePoint;
+  if (job.RestorePoint) {
+    BackupOutcome made = RunBackup(*job.RestorePoint);
+    if (!made.Succeeded) {
+      std::string why;
+      for (const std::string& m : made.Messages) why += (why.empty() ? "" : " ") + m;
+      const std::string text = "The restore point of " + job.RestorePoint->FolderName +
+                               " could not be made, so nothing was saved. " + why +
+                               " (Restore points can be turned off with the setting RestorePoints=0.)";
+      messages.Show(text);
+      SaveOutcome refused;
+      refused.packages.push_back({job.Record.PackagePath, Status::Io(text)});
+      return refused;
+    }
+    restorePoint = made.Folder;
+    if (Status pruned = PruneRestorePoints(made.Folder.parent_path(), job.RestorePoint->FolderName,
+                                           job.RestorePointsKept);
+        !pruned.ok())
+      messages.Show("An old restore point could not be removed: " + pruned.message());
+  }
+  SaveOutcome outcome = vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
+  outcome.RestorePoint = restorePoint;
+  return outcome;
+}
+
+SaveJob Editor::PrepareSave() const {
+  SaveJob job = vandrel::PrepareSave(workspace_);
+  const Neighborhood* open = workspace_.Current();
+  if (!open || !RestorePointsEnabled(settings_)) return job;
+  if (std::find(restorePointsMade_.begin(), restorePointsMade_.end(), open->PackagePath) != restorePointsMade_.end())
+    return job;
+  BackupPlan plan = PlanRestorePoint(settings_, environment_.ProgramDocumentsFolder, open->FolderName,
+                                     open->PackagePath.parent_path(), LocalTimeNow());
+  // Without a documents folder or a backup location there is nowhere to keep one.
+  if (!plan.Destination.is_absolute()) return job;
+  job.RestorePoint = std::move(plan);
+  job.RestorePointsKept = RestorePointsKept(settings_);
+  return job;
 }
 
 void Editor::ApplySave(const SaveOutcome& outcome) {
+  if (!outcome.RestorePoint.empty())
+    if (const Neighborhood* open = workspace_.Current()) restorePointsMade_.push_back(open->PackagePath);
   if (!outcome.ok()) return;
   vandrel::ApplySave(workspace_, outcome);
   Notify({ChangeKind::Saved});
@@ -391,19 +431,186 @@ Status Editor::SetCloneSource(const CharacterKey& key, const fs::path& source) {
   return Status::Ok();
 }
 
-Status Editor::DeleteCharacter(const CharacterKey& key) {
-  Character* c = nullptr;
-  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
-  const fs::path file = workspace_.CharactersFolder / c->FileName;
+namespace {
+
+std::string NameOf(const Character& c) {
+  std::string name = DisplayText(c.FirstName);
+  const std::string last = DisplayText(c.LastName);
+  if (!last.empty()) name += (name.empty() ? "" : " ") + last;
+  return name.empty() ? c.FileName : name;
+}
+
+bool NamesCharacter(std::uint16_t id, const Character& c) {
+  return c.DescriptionFound && IdMatchesInstance(id, c.InstanceId);
+}
+
+// Takes the character and every record naming it out of `data`; fills the counts of `plan`.
+void RemoveCharacterRecords(NeighborhoodData& data, const Character& c, DeletePlan& plan) {
+  plan.Description = c.DescriptionFound;
+  plan.Relationships = static_cast<std::size_t>(std::erase_if(data.Relations, [&](const Relationship& r) {
+    return NamesCharacter(r.OwnerId, c) || NamesCharacter(r.TargetId, c);
+  }));
+  if (data.TiesState == FamilyTiesState::Loaded) {
+    plan.FamilyTies = static_cast<std::size_t>(std::erase_if(data.FamilyTies, [&](const FamilyTie& t) {
+      return NamesCharacter(t.OwnerId, c) || NamesCharacter(t.OtherId, c);
+    }));
+    if (plan.FamilyTies > 0) data.TiesModified = true;
+  }
+  if (c.DescriptionFound)
+    std::erase_if(data.Dna, [&](const DNA& d) { return d.InstanceId == c.InstanceId; });
+  for (Household& h : data.Households) {
+    if (std::erase(h.Members, c.CharacterId) == 0) continue;
+    h.Modified = true;
+    plan.Households.push_back(HouseholdListText(h));
+  }
+  const std::string file = c.FileName;
+  std::erase_if(data.Characters, [&](const Character& x) { return x.FileName == file; });
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string DeleteQuestion(const DeletePlan& plan) {
+  std::vector<std::string> parts;
+  if (plan.Description) parts.push_back("the character's description and genes");
+  parts.push_back(Counted(plan.Relationships, "relationship record", "relationship records") +
+                  " (in both directions)");
+  parts.push_back(Counted(plan.FamilyTies, "family tie", "family ties") + " (its own and those naming it)");
+  if (plan.Households.empty()) {
+    parts.push_back("no household membership");
+  } else {
+    std::string h = "its membership of ";
+    for (std::size_t i = 0; i < plan.Households.size(); ++i) h += (i ? ", " : "") + plan.Households[i];
+    parts.push_back(h);
+  }
+  std::string list;
+  for (const std::string& p : parts) list += std::string(kCrLf) + "  - " + p;
+  return "You are about to delete " + plan.Name + "." + kCrLf + kCrLf +
+         "The neighborhood package loses with it:" + list + kCrLf + kCrLf +
+         "A backup of the neighborhood is made first, then everything is saved at once (with any other unsaved "
+         "change) and the character's file goes to the trash." + kCrLf + "Are you sure you want to do this?";
+}
+
+DeletePlan Editor::PlanDelete(const CharacterKey& key) const {
+  DeletePlan plan;
+  plan.Key = key;
+  const Character* c = FindCharacter(key);
+  if (!c) {
+    plan.Refusal = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+    return plan;
+  }
+  plan.Name = NameOf(*c);
+  plan.File = workspace_.CharactersFolder / c->FileName;
   std::error_code ec;
-  if (!fs::exists(file, ec)) return Status::NotFound("the file " + file.string() + " does not exist");
-  if (Status trashed = MoveToTrash(file); !trashed.ok())
-    return Status::Io(std::string(kDeleteFailedMessage) + kCrLf + trashed.message());
-  auto& list = workspace_.Characters;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const Character& x) { return x.FileName == key.FileName; }),
-             list.end());
-  Notify({ChangeKind::CharacterRemoved, key});
+  if (!fs::exists(plan.File, ec)) {
+    plan.Refusal = Status::NotFound("the file " + plan.File.string() + " does not exist");
+    return plan;
+  }
+  // Records are found by the character's ids: another character with the same ids would lose its
+  // records too.
+  for (const Character& other : workspace_.Characters) {
+    if (other.FileName == c->FileName) continue;
+    if (other.CharacterId == c->CharacterId ||
+        (c->DescriptionFound && other.DescriptionFound && other.InstanceId == c->InstanceId)) {
+      plan.Refusal = Status::Refused(plan.Name + " shares its character id with " + NameOf(other) + " (" +
+                                     other.FileName + "), so its records cannot be told apart; nothing was deleted");
+      return plan;
+    }
+  }
+  if (c->DescriptionFound && workspace_.TiesState == FamilyTiesState::Incomplete) {
+    plan.Refusal = Status::Refused("The family ties record cannot be read whole, so " + plan.Name +
+                                   " cannot be taken out of it; nothing was deleted");
+    return plan;
+  }
+  NeighborhoodData copy = static_cast<const NeighborhoodData&>(workspace_);
+  RemoveCharacterRecords(copy, *c, plan);
+  return plan;
+}
+
+DeleteJob Editor::PrepareDelete(const CharacterKey& key) const {
+  DeleteJob job;
+  job.Plan = PlanDelete(key);
+  if (!job.Plan.Refusal.ok() || !workspace_.Current()) {
+    if (job.Plan.Refusal.ok()) job.Plan.Refusal = Status::Refused("no neighborhood is open");
+    return job;
+  }
+  const Character& c = *FindCharacter(key);
+  job.Save = vandrel::PrepareSave(workspace_);
+  DeletePlan counted;
+  RemoveCharacterRecords(job.Save.Data, c, counted);
+  job.Save.Removed.push_back({c.CharacterId, c.InstanceId, c.DescriptionFound, job.Plan.Name, job.Plan.File});
+  FixedPrompts noQuestions(false);
+  CollectingMessageSink unused;
+  Settings settings = settings_;
+  const BackupContext ctx{environment_, settings, unused, noQuestions};
+  job.Backup = PlanBackup(ctx, *workspace_.Current(), LocalTimeNow());
+  return job;
+}
+
+DeleteOutcome Editor::RunDelete(DeleteJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress) {
+  DeleteOutcome outcome;
+  if (!job.Plan.Refusal.ok()) {
+    outcome.status = job.Plan.Refusal;
+    return outcome;
+  }
+  // The records are tried first, so that a delete that would be refused makes no backup.
+  {
+    auto file = ReadWholeFile(job.Save.Record.PackagePath);
+    if (!file) {
+      outcome.status = Status::Io("the neighborhood package " + job.Save.Record.PackagePath.string() +
+                                  " cannot be read; nothing was deleted");
+      return outcome;
+    }
+    SaveJob trial = job.Save;
+    RebuildResult rebuilt = RebuildNeighborhoodPackage(trial, *file, messages);
+    if (!rebuilt.status.ok()) {
+      outcome.status = rebuilt.status;
+      return outcome;
+    }
+  }
+  // Without a documents folder or a backup location there is nowhere to keep the backup.
+  if (!job.Backup.Destination.is_absolute()) {
+    outcome.status = Status::Refused("No backup folder is known, so nothing was deleted.");
+    return outcome;
+  }
+  BackupOutcome backup = RunBackup(job.Backup);
+  if (!backup.Succeeded) {
+    std::string why;
+    for (const std::string& m : backup.Messages) why += (why.empty() ? "" : " ") + m;
+    outcome.status = Status::Io("The backup could not be made, so nothing was deleted. " + why);
+    return outcome;
+  }
+  outcome.Backup = backup.Folder;
+  outcome.Save = vandrel::RunSave(job.Save, {images, messages, std::move(progress)});
+  if (!outcome.Save.ok()) {
+    // The save has shown why; the files were left as they were.
+    outcome.status = Status::Io("Nothing was deleted: the neighborhood was left as it was.");
+  }
+  return outcome;
+}
+
+Status Editor::ApplyDelete(const DeleteJob& job, const DeleteOutcome& outcome) {
+  if (!outcome.ok()) return outcome.status;
+  const Character* c = FindCharacter(job.Plan.Key);
+  if (c) {
+    DeletePlan ignored;
+    const Character removed = *c;
+    RemoveCharacterRecords(workspace_, removed, ignored);
+  }
+  vandrel::ApplySave(workspace_, outcome.Save);
+  Notify({ChangeKind::CharacterRemoved, job.Plan.Key});
+  Notify({ChangeKind::Saved});
   return Status::Ok();
+}
+
+DeleteOutcome Editor::DeleteCharacter(const CharacterKey& key, MessageSink& messages) {
+  DeleteJob job = PrepareDelete(key);
+  DeleteOutcome outcome = RunDelete(job, images_, messages);
+  (void)ApplyDelete(job, outcome);
+  return outcome;
 }
 
 Status Editor::MoveIn(const CharacterKey& key, std::uint32_t household) {

@@ -26,6 +26,7 @@
 
 #include "base/MessageSink.h"
 #include "base/Status.h"
+#include "environment/Backups.h"
 #include "environment/Catalogue.h"
 #include "environment/GameInstall.h"
 #include "environment/Settings.h"
@@ -54,6 +55,33 @@ enum class RelationValue { ShortTerm, LongTerm };
 // The neighborhood picture's size box.
 inline constexpr int kNeighborhoodPictureWidth = 400;
 inline constexpr int kNeighborhoodPictureHeight = 300;
+
+// What deleting one character takes out of the neighborhood.
+struct DeletePlan {
+  Status Refusal;                       // ok: the delete can go ahead
+  CharacterKey Key;
+  std::string Name;                     // "First Last"
+  std::filesystem::path File;           // the character's package
+  bool Description = false;             // its description (and gene set) are in the neighborhood package
+  std::size_t Relationships = 0;        // records in either direction
+  std::size_t FamilyTies = 0;           // its own ties and those naming it
+  std::vector<std::string> Households;  // the households it is a member of
+};
+// The question asked before a delete: what goes, that a backup is made first.
+std::string DeleteQuestion(const DeletePlan& plan);
+
+struct DeleteJob {
+  DeletePlan Plan;
+  BackupPlan Backup;
+  SaveJob Save;  // the neighborhood without the character, its removal recorded in Save.Removed
+};
+
+struct DeleteOutcome {
+  Status status;                 // ok: the character is gone
+  std::filesystem::path Backup;  // the backup made first (empty when none was made)
+  SaveOutcome Save;
+  bool ok() const { return status.ok(); }
+};
 
 class Editor {
  public:
@@ -102,7 +130,9 @@ class Editor {
   // ---- Saving ----
 
   bool HasUnsavedChanges() const { return workspace_.HasUnsavedChanges(); }
-  SaveJob PrepareSave() const { return vandrel::PrepareSave(workspace_); }
+  // The first save of each neighborhood in a run makes a restore point first (unless the setting
+  // turns them off); a restore point that cannot be made stops the save before anything is written.
+  SaveJob PrepareSave() const;
   static SaveOutcome RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress = {});
   // Takes a completed save over (clears what was written); after a failed one nothing changes and
   // every edit stays unsaved. Listeners hear Saved when something was written.
@@ -152,10 +182,22 @@ class Editor {
   // takes a pending clone back.
   Status SetCloneSource(const CharacterKey& key, const std::filesystem::path& source);
 
-  // Moves the character's package to the trash and removes it from the open neighborhood. The
-  // neighborhood package keeps its description, relationships and membership. NotFound (and
-  // nothing done) when the file does not exist; the failure message is "Delete Operation Failed.".
-  Status DeleteCharacter(const CharacterKey& key);
+  // Deleting a character takes it out of the neighborhood whole, in one save: its description and
+  // gene set, every relationship record in either direction, its family ties and the ties naming
+  // it, and its household membership leave the neighborhood package; then its package goes to the
+  // trash. A backup of the neighborhood folder is made first. Any other unsaved edit is saved with
+  // it. Refused, and nothing changed, when a record that could name the character cannot be read
+  // whole, when another character shares its id, or when the backup cannot be made.
+  //
+  // PlanDelete says what would go (for the question); PrepareDelete copies what the work needs
+  // (this thread); RunDelete makes the backup and the save (any thread); ApplyDelete takes the
+  // result over (this thread; listeners hear CharacterRemoved). DeleteCharacter does all three.
+  DeletePlan PlanDelete(const CharacterKey& key) const;
+  DeleteJob PrepareDelete(const CharacterKey& key) const;
+  static DeleteOutcome RunDelete(DeleteJob& job, ImageLibrary& images, MessageSink& messages,
+                                 SaveProgress progress = {});
+  Status ApplyDelete(const DeleteJob& job, const DeleteOutcome& outcome);
+  DeleteOutcome DeleteCharacter(const CharacterKey& key, MessageSink& messages);
   // Moves the character into a household: its id leaves every household that holds it and is
   // appended to this one; every household touched is marked. Its FamilyNumber does not change.
   Status MoveIn(const CharacterKey& key, std::uint32_t household);
@@ -229,6 +271,7 @@ class Editor {
   std::map<int, ChangeListener> listeners_;
   int nextListener_ = 1;
   bool genesScanned_ = false;
+  std::vector<std::filesystem::path> restorePointsMade_;  // neighborhood packages given one this run
 };
 
 // The text shown when the program cannot go on with the catalogue (empty for Ready).

@@ -8,7 +8,9 @@
 #include "formats/Texts.h"
 #include "package/PackageImage.h"
 #include "package/PackageWriter.h"
+#include "environment/Backups.h"
 #include "platform/FileIo.h"
+#include "platform/FileOps.h"
 #include "platform/Journal.h"
 #include "workspace/Cloning.h"
 #include "workspace/NeighborhoodLoader.h"
@@ -90,6 +92,18 @@ std::string BodyNotClonedMessage(const Character& character, const Status& why) 
          " was not replaced: " + why.message() + "\r\nThe character keeps its own body.";
 }
 
+// The removed character that an id of a relationship or family tie names; nullptr when none.
+const RemovedCharacter* RemovedNamedBy(const std::vector<RemovedCharacter>& removed, std::uint16_t id) {
+  for (const RemovedCharacter& r : removed)
+    if (r.DescriptionFound && IdMatchesInstance(id, r.InstanceId)) return &r;
+  return nullptr;
+}
+
+Status CannotRemove(const RemovedCharacter& who, const std::string& record) {
+  return Status::Refused(record + " cannot be read whole, so " + who.Name +
+                         " cannot be taken out of it; nothing was deleted");
+}
+
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
 }  // namespace
@@ -144,8 +158,18 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       else
         out.Copy(stored);
     } else if (type == kCharacterDescriptionType) {
+      const auto id = DescriptionCharacterId(stored);
+      // A removed character's description goes with it; one whose id cannot be read while its
+      // instance is the removed character's may be it, and is never guessed at.
+      bool drop = false;
+      for (const RemovedCharacter& r : job.Removed) {
+        if (id && *id == r.CharacterId) drop = true;
+        if (!id && r.DescriptionFound && entry.InstanceId == r.InstanceId)
+          return {CannotRemove(r, "The description record " + TypeText(entry.InstanceId)), {}};
+      }
+      if (drop) continue;
       out.Copy(stored);
-      if (auto id = DescriptionCharacterId(stored)) {
+      if (id) {
         for (Character& character : data.Characters) {
           // A character whose description was never found keeps its initial block; writing it would
           // overwrite a description with zeros.
@@ -155,6 +179,15 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
         }
       }
     } else if (type == kRelationshipType) {
+      const RemovedCharacter* named = RemovedNamedBy(job.Removed, RelationOwnerOf(entry.InstanceId));
+      if (!named) named = RemovedNamedBy(job.Removed, RelationTargetOf(entry.InstanceId));
+      if (named) {
+        // Every record naming a removed character goes, in both directions; a record too short to
+        // hold its fields would otherwise be carried as stored.
+        if (stored.size() < kRelationshipFieldsEnd)
+          return {CannotRemove(*named, "The relationship record " + TypeText(entry.InstanceId)), {}};
+        continue;
+      }
       auto found = firstRelation.find(entry.InstanceId);
       const Relationship* relation = found != firstRelation.end() ? &data.Relations[found->second] : nullptr;
       if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) continue;
@@ -163,6 +196,23 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
         return h.InstanceId == entry.InstanceId && h.Modified;
       });
       const bool rebuild = household != data.Households.end();
+      if (type == kHouseholdType && !job.Removed.empty()) {
+        // A household record that cannot be read may list a removed character; one that can and
+        // still lists it (it was not marked) is rebuilt without it.
+        HouseholdRecord record;
+        if (!ReadHousehold(stored, record))
+          return {CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId)), {}};
+        if (!rebuild) {
+          const auto before = record.Members.size();
+          for (const RemovedCharacter& r : job.Removed) std::erase(record.Members, r.CharacterId);
+          if (record.Members.size() != before) {
+            if (!WriteHousehold(stored, record, out.out()))
+              return {CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId)), {}};
+            out.Keep(entry, offset);
+            continue;
+          }
+        }
+      }
       if (!rebuild) {
         out.Copy(stored);
       } else if (type == kHouseholdType) {
@@ -173,6 +223,11 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
         out.Copy(stored);
       }
     } else if (type == kGenePropertySetType) {
+      // A removed character's gene set goes too: a later character given its instance would take it.
+      if (std::any_of(job.Removed.begin(), job.Removed.end(), [&](const RemovedCharacter& r) {
+            return r.DescriptionFound && r.InstanceId == entry.InstanceId;
+          }))
+        continue;
       auto character = std::find_if(data.Characters.begin(), data.Characters.end(), [&](const Character& c) {
         return c.InstanceId == entry.InstanceId && c.Modified;
       });
@@ -185,10 +240,14 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
         out.Copy(stored);
     } else if (type == kFamilyTiesType) {
       // A record that could not be read whole is kept as stored, so that no tie is lost.
-      if (data.TiesState == FamilyTiesState::Incomplete)
+      if (data.TiesState == FamilyTiesState::Incomplete) {
+        for (const RemovedCharacter& r : job.Removed)
+          if (r.DescriptionFound) return {CannotRemove(r, "The family ties record"), {}};
         out.Copy(stored);
-      else
+      } else {
+        // The list no longer holds a removed character's ties; written from it, none is left.
         AppendFamilyTies(data.FamilyTies, out.out());
+      }
     } else {
       out.Copy(stored);
     }
@@ -266,6 +325,10 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   SaveOutcome outcome;
   MessageSink& messages = options.messages;
   if (job.Record.PackagePath.empty()) return outcome;
+  if (job.Removed.size() > 1) {
+    outcome.packages.push_back({job.Record.PackagePath, Status::Refused("a save removes one character at most")});
+    return outcome;
+  }
   // A save stopped earlier is finished or undone before this one reads anything.
   const fs::path neighborhoodFolder = job.Record.PackagePath.parent_path();
   RecoverInterruptedSave(neighborhoodFolder, messages);
@@ -335,6 +398,19 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
       }
       step();
     }
+#ifndef _WIN32
+    // A deleted character's package must be able to go to the trash once the neighborhood package no
+    // longer names it: a trash that cannot be made refuses the delete before any file changes.
+    if (failure.ok() && !job.Removed.empty()) {
+      std::error_code ec;
+      fs::create_directories(HomeTrashFolder() / "files", ec);
+      if (!ec) fs::create_directories(HomeTrashFolder() / "info", ec);
+      if (ec) {
+        failure = Status::Io(std::string(kDeleteFailedMessage) + " The trash cannot be used: " + ec.message());
+        failedAt = 0;
+      }
+    }
+#endif
     if (failure.ok()) {
       std::vector<GroupFile> group;
       for (std::size_t i = 0; i < pending.size(); ++i)
@@ -347,6 +423,15 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
       }
     }
     // A replace not committed is discarded with `pending`.
+  }
+  // A deleted character's package goes to the trash only once the neighborhood package no longer
+  // names it. Should the trash still refuse, the save stands (the files are whole and name nobody
+  // who is missing) and the package stays where it was, which the neighborhood check reports.
+  if (failure.ok() && !job.Removed.empty()) {
+    if (Status trashed = MoveToTrash(job.Removed.front().File); !trashed.ok())
+      messages.Show(std::string(kDeleteFailedMessage) + " " + job.Removed.front().File.string() +
+                    " could not be moved to the trash (" + Describe(trashed) +
+                    "); the neighborhood no longer names it, and the file is still in its folder.");
   }
 
   for (std::size_t i = 0; i < planned.size(); ++i) {

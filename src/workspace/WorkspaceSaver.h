@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/MessageSink.h"
 #include "base/Status.h"
+#include "environment/Backups.h"
 #include "platform/ImageLibrary.h"
 #include "workspace/Workspace.h"
 
@@ -34,10 +36,25 @@ struct SaveOptions {
 
 // What a save writes from: a copy of the open neighborhood taken on the window's thread, so the save
 // itself can run on another while the window goes on painting.
+// A character that leaves the neighborhood with a save (a delete). Its records are already out of the
+// job's lists; the rebuild also drops its description and gene set, drops every relationship record
+// that names it, and refuses when a record that could name it cannot be read whole.
+struct RemovedCharacter {
+  Id4 CharacterId{};
+  std::uint32_t InstanceId = 0;
+  bool DescriptionFound = false;  // without a description no instance number is known for it
+  std::string Name;               // "First Last", for the messages
+  std::filesystem::path File;     // its package, sent to the trash once every file is replaced
+};
+
 struct SaveJob {
   Neighborhood Record;  // the open neighborhood's record (PackagePath, Name, Description)
   NeighborhoodData Data;      // the records, with their Modified flags
   int GameLanguage = 1;
+  std::vector<RemovedCharacter> Removed;
+  // A restore point to make before anything is written (the first save of a run); see Editor.
+  std::optional<BackupPlan> RestorePoint;
+  int RestorePointsKept = 0;
 };
 SaveJob PrepareSave(const Workspace& workspace);
 
@@ -53,6 +70,8 @@ struct SaveOutcome {
   // The characters as written (their lot job values after the career rule, their picture after a
   // dropped thumbnail), for ApplySave.
   std::vector<Character> savedCharacters;
+  // The restore point made before the save; empty when none was asked for.
+  std::filesystem::path RestorePoint;
   bool ok() const;
 };
 

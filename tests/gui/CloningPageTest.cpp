@@ -207,7 +207,9 @@ void CloningPageTest::directCloneOfTheBody() {
           items[2].startsWith(QStringLiteral("Wren ")));
   QCOMPARE(sources->view()->sizeHintForRow(0), gui::kCloneSourceRowHeight);
   QCOMPARE(sources->accessibleName(), QStringLiteral("Select Neighborhood Clone:"));
-  QCOMPARE(h.Find<QLabel>("imgCloneNew")->toolTip(), QStringLiteral("Gideon Ferrow"));
+  // No source is chosen until the player chooses one.
+  QCOMPARE(sources->currentIndex(), -1);
+  QVERIFY(h.Find<QLabel>("imgCloneNew")->toolTip().isEmpty());
   QCOMPARE(h.Find<QLabel>("imgCloneOld")->toolTip(), QStringLiteral("Fenwick Tallow"));
   ChooseWithKeys(sources, 1);
   QCOMPARE(h.Find<QLabel>("imgCloneNew")->toolTip(), QStringLiteral("Orla Tallow"));

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "GuiHarness.h"
+#include "environment/RestorePoints.h"
 #include "environment/Backups.h"
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/HouseholdsPage.h"
@@ -87,6 +88,7 @@ class MainWindowTest : public QObject {
   void backupDeleteAndRestoreFromTheTree();
   void restoringANeighborhoodThatSortsFirstKeepsTheOpenOne();
   void deletingTheMiddleLastAndOnlyCharacter();
+  void checkNeighborhoodReportsWithoutWriting();
   void unsavedChangesAreAskedAboutOnClose();
   void unsavedChangesAreAskedAboutOnNeighborhoodChange();
   void closingIsRefusedWhileALoadRuns();
@@ -305,6 +307,8 @@ void MainWindowTest::sortCyclesThroughThreeOrdersKeepingTheCharacter() {
 void MainWindowTest::backupDeleteAndRestoreFromTheTree() {
   GuiHarness h;
   const fs::path package = h.Write(TypicalNeighborhood());
+  // Only the player's own backups here: the save below would otherwise make a restore point.
+  QVERIFY(h.Config().WriteInteger(kSettingRestorePoints, 0).ok());
   h.Start();
   QVERIFY(HasMessage(h.messages, "A Backup Copy of Pleasant Hills was not found."));
   auto* page = static_cast<gui::NeighborhoodPage*>(h.Window().PageOf("btnNeighborhood"));
@@ -403,6 +407,7 @@ void MainWindowTest::deletingTheMiddleLastAndOnlyCharacter() {
   QCOMPARE(list->count(), 3);
   h.prompts.Answer(true);
   h.Click("btnDelSim");
+  QVERIFY(h.WaitIdle());
   QVERIFY(!fs::exists(characters / "N001_User00004.package"));
   QCOMPARE(Items(list), QStringList({"Ann Lee : N001_User00003", "Cid Marsh : N001_User00005"}));
   QCOMPARE(list->currentText(), QStringLiteral("Cid Marsh : N001_User00005"));
@@ -411,11 +416,13 @@ void MainWindowTest::deletingTheMiddleLastAndOnlyCharacter() {
 
   h.prompts.Answer(true);
   h.Click("btnDelSim");  // Cid, the last one
+  QVERIFY(h.WaitIdle());
   QCOMPARE(Items(list), QStringList({"Ann Lee : N001_User00003"}));
   QCOMPARE(list->currentIndex(), 0);
 
   h.prompts.Answer(true);
   h.Click("btnDelSim");  // the only one
+  QVERIFY(h.WaitIdle());
   QCOMPARE(list->count(), 0);
   QVERIFY(!h.Window().ShownPage());
   QVERIFY(h.Find<QLabel>("imgChar")->pixmap().isNull());
@@ -423,6 +430,29 @@ void MainWindowTest::deletingTheMiddleLastAndOnlyCharacter() {
   // Page buttons do nothing without characters.
   h.Click("btnHouseHolds");
   QVERIFY(!h.Window().ShownPage());
+}
+
+void MainWindowTest::checkNeighborhoodReportsWithoutWriting() {
+  GuiHarness h;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.relationships.push_back({3, 9, 1, 1, 0, 0});
+  const fs::path package = h.Write(plan);
+  h.Start();
+  const Bytes before = ReadFileOrDie(package);
+  h.Click("btnNeighborhood");
+  auto* check = h.Find<QPushButton>("btnCheckNGBD");
+  QCOMPARE(check->accessibleName(), check->text());
+  h.messages.messages.clear();
+  h.Click("btnCheckNGBD");
+  QVERIFY(h.WaitIdle());
+  QCOMPARE(h.messages.messages.size(), std::size_t{1});
+  const std::string& report = h.messages.messages[0];
+  QVERIFY2(report.find("N001: 3 character files") != std::string::npos, report.c_str());
+  QVERIFY2(report.find("Ann Lee (N001_User00003.package) has a relationship record with 9") != std::string::npos,
+           report.c_str());
+  QVERIFY(report.find("1 problem(s) found.") != std::string::npos);
+  QVERIFY(ReadFileOrDie(package) == before);
+  QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());
 }
 
 void MainWindowTest::unsavedChangesAreAskedAboutOnClose() {

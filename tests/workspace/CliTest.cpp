@@ -51,6 +51,52 @@ TEST_F(WorkspaceCliTest, HouseholdAndNeighborhoodCommands) {
   EXPECT_NE(show.out.find("\"Description\":\"Windy\""), std::string::npos);
 }
 
+TEST_F(WorkspaceCliTest, DeleteRemovesTheCharacterAndShowNamesWhoIsLeft) {
+  CliResult before = Run({"show", "N001"});
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+  // Relationships and ties by name, with the ids after them.
+  EXPECT_NE(before.out.find("Ann Lee \u2192 Bob Stone: short 50, long 80"), std::string::npos) << before.out;
+  EXPECT_NE(before.out.find("Cid Marsh: First Parent Ann Lee"), std::string::npos) << before.out;
+
+  CliResult deleted = Run({"delete", "N001", "Bob Stone"});
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_NE(deleted.out.find("2 relationship record(s), 2 family tie(s), 1 household membership(s)"), std::string::npos)
+      << deleted.out;
+  EXPECT_NE(deleted.out.find("backed up N001 to "), std::string::npos) << deleted.out;
+  EXPECT_FALSE(fs::exists(package_.parent_path() / "Characters" / "N001_User00004.package"));
+  CliResult after = Run({"show", "N001"});
+  ASSERT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(after.out.find("Bob Stone"), std::string::npos) << after.out;
+  EXPECT_EQ(after.out.find("no character"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("Relationships (1)"), std::string::npos) << after.out;
+  // Gone is gone: a second delete finds nobody.
+  CliResult again = Run({"delete", "N001", "Bob Stone"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("no character 'Bob Stone'"), std::string::npos) << again.err;
+}
+
+TEST_F(WorkspaceCliTest, CheckExitsOneWithFindingsAndWritesNothing) {
+  CliResult healthy = Run({"check", "N001"});
+  EXPECT_EQ(healthy.exitCode, 0) << healthy.out << healthy.err;
+  EXPECT_NE(healthy.out.find("N001: 3 character files"), std::string::npos) << healthy.out;
+  EXPECT_NE(healthy.out.find("No problems found."), std::string::npos) << healthy.out;
+
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.relationships.push_back({3, 9, 1, 1, 0, 0});
+  package_ = WriteNeighborhood(dir_.path() / "Neighborhoods", plan);
+  const Bytes before = ReadFileOrDie(package_);
+  CliResult text = Run({"check", "N001"});
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_NE(text.out.find("Ann Lee (N001_User00003.package) has a relationship record with 9, who does not exist."),
+            std::string::npos) << text.out;
+  CliResult json = Run({"check", "N001", "--json"});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_NE(json.out.find("\"Healthy\":false"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"Kind\":\"dangling-relationship\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"CharacterFiles\":3"), std::string::npos) << json.out;
+  EXPECT_EQ(ReadFileOrDie(package_), before);
+}
+
 // Refused requests: a clear message, exit status 1, and no file touched.
 TEST_F(WorkspaceCliTest, RefusedRequestsWriteNothing) {
   const struct {

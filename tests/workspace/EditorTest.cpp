@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
@@ -8,6 +10,7 @@
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
 #include "formats/Texts.h"
+#include "environment/RestorePoints.h"
 #include "workspace/Editor.h"
 
 namespace vandrel::test {
@@ -223,24 +226,200 @@ TEST_F(EditorTest, RelationshipEditsReachEveryRecordOfThePair) {
   EXPECT_EQ(pairs, 2);
 }
 
-TEST_F(EditorTest, DeleteMovesThePackageToTheTrashAndKeepsTheOthers) {
-  Open(TypicalNeighborhood());
-  const Bytes neighborhoodBefore = ReadFileOrDie(package_);
-  ASSERT_TRUE(editor_->DeleteCharacter(kBob).ok());
+// The references a neighborhood package holds to one character, counted from its bytes on disk.
+struct References {
+  int descriptions = 0;    // description records with the character's id
+  int relationships = 0;   // relationship records naming it as owner or target
+  int ties = 0;            // family ties owned by it or naming it
+  int memberships = 0;     // household records listing its id
+  int geneSets = 0;        // gene sets at its instance
+  bool operator==(const References&) const = default;
+};
+
+References ReferencesOn(const Bytes& package, const Id4& id, std::uint16_t instance) {
+  References refs;
+  for (const IndexEntry& e : IndexOf(package)) {
+    const ByteSpan stored(package.data() + e.Offset, e.Size);
+    if (e.TypeId == kCharacterDescriptionType && DescriptionCharacterId(stored) == id) ++refs.descriptions;
+    if (e.TypeId == kRelationshipType &&
+        (RelationOwnerOf(e.InstanceId) == instance || RelationTargetOf(e.InstanceId) == instance))
+      ++refs.relationships;
+    if (e.TypeId == kGenePropertySetType && e.InstanceId == instance) ++refs.geneSets;
+    if (e.TypeId == kFamilyTiesType)
+      for (const FamilyTie& t : ReadFamilyTies(stored).ties) refs.ties += t.OwnerId == instance || t.OtherId == instance;
+    HouseholdRecord h;
+    if (e.TypeId == kHouseholdType && ReadHousehold(stored, h))
+      refs.memberships += static_cast<int>(std::count(h.Members.begin(), h.Members.end(), id));
+  }
+  return refs;
+}
+
+class DeleteTest : public EditorTest {
+ protected:
+  void OpenForDelete(const NeighborhoodPlan& plan) {
+    GameEnvironment env;
+    env.ProgramDocumentsFolder = documents_.path();
+    Open(plan, env);
+  }
+  fs::path Trashed(const CharacterKey& key) const {
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / key.FileName;
+  }
+  std::vector<fs::path> Backups() const {
+    std::vector<fs::path> found;
+    const fs::path folder = documents_.path() / "Orrindale" / "NGBDs";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) found.push_back(e.path());
+    return found;
+  }
+  TempDir documents_;
+};
+
+TEST_F(DeleteTest, DeleteTakesEveryReferenceOutInOneSaveAfterABackup) {
+  OpenForDelete(TypicalNeighborhood());
+  const Bytes before = ReadFileOrDie(package_);
+  const Bytes bobFile = ReadFileOrDie(CharacterFile(kBob));
+  struct Row {
+    const char* who;
+    Id4 id;
+    std::uint16_t instance;
+    References before, after;
+  };
+  // Bob is deleted; Ann keeps what does not name Bob, Cid keeps everything.
+  const Row table[] = {
+      {"Bob", {0x55, 0x66, 0x77, 0x88}, 4, {1, 2, 2, 1, 1}, {0, 0, 0, 0, 0}},
+      {"Ann", {0x11, 0x22, 0x33, 0x44}, 3, {1, 3, 4, 1, 1}, {1, 1, 2, 1, 1}},
+      {"Cid", {0x99, 0xAA, 0xBB, 0xCC}, 0x8005, {1, 1, 2, 0, 0}, {1, 1, 2, 0, 0}},
+  };
+  for (const Row& r : table) EXPECT_EQ(ReferencesOn(before, r.id, r.instance), r.before) << r.who;
+
+  const DeletePlan plan = editor_->PlanDelete(kBob);
+  ASSERT_TRUE(plan.Refusal.ok()) << plan.Refusal.message();
+  EXPECT_EQ(plan.Relationships, 2u);
+  EXPECT_EQ(plan.FamilyTies, 2u);
+  EXPECT_EQ(plan.Households, std::vector<std::string>{"Lee Family"});
+  const std::string question = DeleteQuestion(plan);
+  for (const char* part : {"Bob Stone", "2 relationship records", "2 family ties", "Lee Family", "backup"})
+    EXPECT_NE(question.find(part), std::string::npos) << part;
+
+  const DeleteOutcome outcome = editor_->DeleteCharacter(kBob, messages_);
+  ASSERT_TRUE(outcome.ok()) << outcome.status.message();
+  const Bytes after = ReadFileOrDie(package_);
+  for (const Row& r : table) EXPECT_EQ(ReferencesOn(after, r.id, r.instance), r.after) << r.who;
+  // What does not name Bob is written back byte for byte.
+  for (std::uint32_t instance : {3u, 0x8005u})
+    EXPECT_EQ(StoredResource(after, kCharacterDescriptionType, instance),
+              StoredResource(before, kCharacterDescriptionType, instance));
+  EXPECT_EQ(StoredResource(after, kRelationshipType, 0x00038005u), StoredResource(before, kRelationshipType, 0x00038005u));
+  EXPECT_EQ(StoredResource(after, kGenePropertySetType, 3), StoredResource(before, kGenePropertySetType, 3));
+
+  // The package went to the trash, the backup holds the neighborhood as it was.
   EXPECT_FALSE(fs::exists(CharacterFile(kBob)));
-  EXPECT_EQ(editor_->FindCharacter(kBob), nullptr);
+  EXPECT_EQ(ReadFileOrDie(Trashed(kBob)), bobFile);
+  fs::remove(Trashed(kBob));
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(outcome.Backup, Backups()[0]);
+  EXPECT_EQ(ReadFileOrDie(outcome.Backup / package_.filename()), before);
+  EXPECT_TRUE(fs::exists(outcome.Backup / "Characters" / kBob.FileName));
+
+  // The open neighborhood is what a fresh load of the files shows, and nothing is left unsaved.
   EXPECT_EQ(editor_->CharacterKeys(), (std::vector<CharacterKey>{kAnn, kCid}));
-  ASSERT_FALSE(changes_.empty());
-  EXPECT_EQ(changes_.back().Kind, ChangeKind::CharacterRemoved);
-  // It went to the trash, from which the player can take it back.
-  const fs::path trashed = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / kBob.FileName;
-  EXPECT_TRUE(fs::exists(trashed));
-  fs::remove(trashed);
-  EXPECT_EQ(ReadFileOrDie(package_), neighborhoodBefore);  // its description, ties and membership stay
+  EXPECT_FALSE(editor_->HasUnsavedChanges());
+  ASSERT_GE(changes_.size(), 1u);
+  EXPECT_TRUE(std::any_of(changes_.begin(), changes_.end(),
+                          [](const Change& c) { return c.Kind == ChangeKind::CharacterRemoved && c.Character == kBob; }));
+  Workspace reloaded;
+  ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
+  EXPECT_EQ(reloaded.Relations.size(), editor_->Model().Relations.size());
+  EXPECT_EQ(reloaded.FamilyTies, editor_->Model().FamilyTies);
+  EXPECT_EQ(reloaded.HouseholdWithInstance(1)->Members, (std::vector<Id4>{{0x11, 0x22, 0x33, 0x44}}));
+}
+
+TEST_F(DeleteTest, ARecordThatCannotBeTakenOutRefusesAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(NeighborhoodPlan&)> plan;
+    std::function<void(Workspace&)> model;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a relationship record too short to read", [](NeighborhoodPlan& p) { p.relationships.push_back({5, 4, 0, 0, 0, 0, 12}); },
+       nullptr, "relationship record 00050004 cannot be read whole"},
+      {"a family ties record not read whole", nullptr, [](Workspace& w) { w.TiesState = FamilyTiesState::Incomplete; },
+       "family ties record cannot be read whole"},
+      {"another character with the same id", [](NeighborhoodPlan& p) { p.characters[2].id = p.characters[1].id; },
+       nullptr, "shares its character id with"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NeighborhoodPlan plan = TypicalNeighborhood();
+    if (c.plan) c.plan(plan);
+    OpenForDelete(plan);
+    if (c.model) c.model(editor_->MutableModelForTesting());
+    const Bytes before = ReadFileOrDie(package_);
+    const DeleteOutcome outcome = editor_->DeleteCharacter(kBob, messages_);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.status.message().find(c.reason), std::string::npos) << outcome.status.message();
+    EXPECT_EQ(ReadFileOrDie(package_), before);
+    EXPECT_TRUE(fs::exists(CharacterFile(kBob)));
+    EXPECT_NE(editor_->FindCharacter(kBob), nullptr);
+    EXPECT_TRUE(Backups().empty());  // a refused delete makes no backup
+  }
   // A character whose file is already gone: nothing is done.
+  OpenForDelete(TypicalNeighborhood());
   fs::remove(CharacterFile(kCid));
-  EXPECT_EQ(editor_->DeleteCharacter(kCid).kind(), StatusKind::NotFound);
+  EXPECT_EQ(editor_->DeleteCharacter(kCid, messages_).status.kind(), StatusKind::NotFound);
   EXPECT_NE(editor_->FindCharacter(kCid), nullptr);
+}
+
+TEST_F(DeleteTest, TheFirstSaveOfARunMakesARestorePointOfTheNeighborhoodAsItWas) {
+  OpenForDelete(TypicalNeighborhood());
+  const Bytes before = ReadFileOrDie(package_);
+  ASSERT_TRUE(editor_->SetField(kAnn, "SkillBody", 500).ok());
+  SaveOutcome first = editor_->Save(messages_);
+  ASSERT_TRUE(first.ok());
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(first.RestorePoint, Backups()[0]);
+  EXPECT_TRUE(IsRestorePoint(first.RestorePoint.filename().string())) << first.RestorePoint;
+  EXPECT_EQ(ReadFileOrDie(first.RestorePoint / package_.filename()), before);
+  // Later saves of the run make none.
+  ASSERT_TRUE(editor_->SetField(kAnn, "SkillBody", 600).ok());
+  ASSERT_TRUE(editor_->Save(messages_).ok());
+  EXPECT_EQ(Backups().size(), 1u);
+
+  // Turned off by the setting: a new run makes none.
+  fs::remove_all(first.RestorePoint);
+  ASSERT_TRUE(editor_->Config().WriteInteger(kSettingRestorePoints, 0).ok());
+  Settings settings = editor_->Config();
+  editor_ = std::make_unique<Editor>(settings, images_);
+  GameEnvironment env;
+  env.ProgramDocumentsFolder = documents_.path();
+  env.NeighborhoodsFolder = dir_.path();
+  ASSERT_EQ(editor_->Open(env, messages_), OpenResult::Ready);
+  ASSERT_EQ(editor_->OpenNeighborhood("N001", messages_).result, LoadResult::Loaded);
+  ASSERT_TRUE(editor_->SetField(kAnn, "SkillBody", 700).ok());
+  SaveOutcome off = editor_->Save(messages_);
+  ASSERT_TRUE(off.ok());
+  EXPECT_TRUE(off.RestorePoint.empty());
+  EXPECT_TRUE(Backups().empty());
+}
+
+TEST_F(DeleteTest, ATrashThatRefusesGivesTheNeighborhoodPackageItsOldContentsBack) {
+  OpenForDelete(TypicalNeighborhood());
+  const Bytes before = ReadFileOrDie(package_);
+  // The trash cannot be made: its place is taken by a file.
+  TempDir data;
+  WriteFileOrDie(data.path() / "Trash", Bytes{1});
+  const std::string oldData = std::getenv("XDG_DATA_HOME");
+  ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  const DeleteOutcome outcome = editor_->DeleteCharacter(kBob, messages_);
+  ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(ReadFileOrDie(package_), before);
+  EXPECT_TRUE(fs::exists(CharacterFile(kBob)));
+  EXPECT_NE(editor_->FindCharacter(kBob), nullptr);
+  std::string shown;
+  for (const std::string& m : messages_.messages) shown += m + "\n";
+  EXPECT_NE(shown.find("Delete Operation Failed."), std::string::npos) << shown;
 }
 
 TEST_F(EditorTest, MoveInMovesTheIdAndMarksBothHouseholds) {

@@ -13,7 +13,9 @@
 #include "environment/Settings.h"
 #include "formats/Texts.h"
 #include "platform/ImageLibrary.h"
+#include "platform/FileIo.h"
 #include "workspace/Editor.h"
+#include "workspace/NeighborhoodCheck.h"
 
 namespace vandrel::cli {
 namespace {
@@ -75,6 +77,13 @@ int SaveAndReport(Context& ctx, OpenedWorkspace& opened) {
 }
 
 std::string FullName(const Character& c) { return DisplayText(c.FirstName) + " " + DisplayText(c.LastName); }
+
+// The character a relationship or family tie id names, by name; the id and "no character" when none.
+std::string NameOfId(const Workspace& ws, std::uint16_t id) {
+  if (const Character* c = ws.CharacterWithInstance(id); c && c->DescriptionFound) return FullName(*c);
+  return "[" + std::to_string(id) + ": no character]";
+}
+
 
 const Character* FindCharacter(Context& ctx, const Workspace& ws, const std::string& name, int& exitCode) {
   std::vector<const Character*> matches;
@@ -207,6 +216,8 @@ void ShowJson(Context& ctx, const Workspace& ws) {
     json.BeginObject();
     json.Field("OwnerId", static_cast<unsigned>(r.OwnerId));
     json.Field("TargetId", static_cast<unsigned>(r.TargetId));
+    json.Field("Owner", NameOfId(ws, r.OwnerId));
+    json.Field("Target", NameOfId(ws, r.TargetId));
     json.Field("ShortTerm", static_cast<long long>(r.ShortTerm));
     json.Field("LongTerm", static_cast<long long>(r.LongTerm));
     json.Field("RelBitOne", static_cast<unsigned>(r.RelBitOne));
@@ -225,6 +236,8 @@ void ShowJson(Context& ctx, const Workspace& ws) {
     json.Field("TieKind", static_cast<unsigned long long>(t.TieKind));
     json.Field("Kind", TieKindName(t.TieKind));
     json.Field("OtherId", static_cast<unsigned>(t.OtherId));
+    json.Field("Owner", NameOfId(ws, t.OwnerId));
+    json.Field("Other", NameOfId(ws, t.OtherId));
     json.EndObject();
   }
   json.EndArray();
@@ -291,16 +304,17 @@ void ShowText(Context& ctx, const Workspace& ws) {
   }
   os << '\n' << "Relationships (" << ws.Relations.size() << "):\n";
   for (const Relationship& r : ws.Relations) {
-    os << "  " << r.OwnerId << " -> " << r.TargetId << "  short " << r.ShortTerm << "  long " << r.LongTerm;
+    os << "  " << NameOfId(ws, r.OwnerId) << " \u2192 " << NameOfId(ws, r.TargetId) << ": short " << r.ShortTerm
+       << ", long " << r.LongTerm;
     for (const RelationFlagInfo& info : kRelationFlags)
-      if (HasFlag(r, info.flag)) os << "  " << info.caption;
-    os << '\n';
+      if (HasFlag(r, info.flag)) os << ", " << info.caption;
+    os << "  (" << r.OwnerId << " \u2192 " << r.TargetId << ")\n";
   }
   os << '\n' << "Family ties (" << ws.FamilyTies.size() << "):\n";
   for (const FamilyTie& t : ws.FamilyTies) {
     const char* kind = TieKindName(t.TieKind);
-    os << "  " << t.OwnerId << ": " << (*kind ? kind : ("kind " + std::to_string(t.TieKind)).c_str()) << " "
-       << t.OtherId << '\n';
+    os << "  " << NameOfId(ws, t.OwnerId) << ": " << (*kind ? kind : ("kind " + std::to_string(t.TieKind)).c_str())
+       << " " << NameOfId(ws, t.OtherId) << "  (" << t.OwnerId << ": " << t.OtherId << ")\n";
   }
   os << '\n' << "Gene sets (" << ws.Dna.size() << "):\n";
   for (const DNA& d : ws.Dna) {
@@ -458,6 +472,90 @@ int RunNeighborhood(Context& ctx) {
   return SaveAndReport(ctx, opened);
 }
 
+// ---- delete ------------------------------------------------------------------------------
+
+constexpr const char* kDeleteUsage =
+    "usage: vandrel-cli delete NGBD CHARACTER\n"
+    "\n"
+    "Deletes one character of the neighborhood NGBD whole: its description and genes, every\n"
+    "relationship record in both directions, its family ties and the ties naming it, and its\n"
+    "household membership leave the neighborhood package in one save, and its package goes to the\n"
+    "trash. A backup of the neighborhood folder is made first. CHARACTER is the package file name\n"
+    "(with or without .package) or \"First Last\". Nothing changes when any record that could name\n"
+    "the character cannot be read whole; the reason is printed.\n";
+
+int RunDelete(Context& ctx) {
+  if (WantsHelp(ctx, kDeleteUsage)) return kExitOk;
+  if (ctx.args.size() != 2) return UsageError(ctx, "delete needs a neighborhood and a character", kDeleteUsage);
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  const Character* character = FindCharacter(ctx, opened.ws(), ctx.args[1], code);
+  if (!character) return code;
+  Editor& editor = *opened.editor;
+  const CharacterKey key = Editor::KeyOf(*character);
+  const DeletePlan plan = editor.PlanDelete(key);
+  if (!plan.Refusal.ok()) return Fail(ctx, plan.Refusal.message());
+  const DeleteOutcome outcome = editor.DeleteCharacter(key, ctx.messages);
+  if (!outcome.ok()) return Fail(ctx, outcome.status.message());
+  ctx.out << "backed up " << ctx.args[0] << " to " << outcome.Backup.string() << '\n';
+  ctx.out << "deleted " << plan.Name << " (" << key.FileName << "): "
+          << (plan.Description ? "its description and genes, " : "") << plan.Relationships
+          << " relationship record(s), " << plan.FamilyTies << " family tie(s), "
+          << plan.Households.size() << " household membership(s)\n";
+  for (const PackageSave& p : outcome.Save.packages) ctx.out << "wrote " << p.path.string() << '\n';
+  ctx.out << "moved " << plan.File.string() << " to the trash\n";
+  return kExitOk;
+}
+
+// ---- check -------------------------------------------------------------------------------
+
+constexpr const char* kCheckUsage =
+    "usage: vandrel-cli check NGBD [--json]\n"
+    "\n"
+    "Checks the neighborhood NGBD without writing anything: relationship records, family ties and\n"
+    "household members naming a character who does not exist, descriptions without a character file\n"
+    "and character files without a description, duplicate character ids, and records that cannot be\n"
+    "read whole; and counts the character files. Exit status 0 when nothing was found, 1 with\n"
+    "findings (or when the check could not run).\n";
+
+int RunCheck(Context& ctx) {
+  if (WantsHelp(ctx, kCheckUsage)) return kExitOk;
+  const bool json = TakeFlag(ctx.args, "--json");
+  if (ctx.args.size() != 1) return UsageError(ctx, "check needs one neighborhood", kCheckUsage);
+  OpenedWorkspace opened;
+  int code = kExitFailure;
+  if (!OpenNeighborhood(ctx, ctx.args[0], opened, code)) return code;
+  const Workspace& ws = opened.ws();
+  auto package = ReadWholeFile(ws.OpenPackage);
+  if (!package) return Fail(ctx, "the neighborhood package " + ws.OpenPackage.string() + " cannot be read");
+  const CheckReport report = CheckNeighborhood(ws, *package);
+  if (json) {
+    JsonWriter out(ctx.out);
+    out.BeginObject();
+    out.Field("Neighborhood", ctx.args[0]);
+    out.Field("Healthy", report.Healthy());
+    out.Field("CharacterFiles", static_cast<unsigned long long>(report.CharacterFiles));
+    out.Key("Findings").BeginArray();
+    for (const Finding& f : report.Findings) {
+      out.BeginObject();
+      out.Field("Kind", FindingKindName(f.Kind));
+      out.Field("Text", f.Text);
+      if (f.Remedy.empty())
+        out.Key("Remedy").Null();
+      else
+        out.Field("Remedy", f.Remedy);
+      out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    out.Finish();
+  } else {
+    ctx.out << CheckReportText(report, ctx.args[0]);
+  }
+  return report.Healthy() ? kExitOk : kExitFailure;
+}
+
 const CommandRegistration kShow{{"show", "show a neighborhood: characters, households, relationships, ties, genes",
                                  kShowUsage, RunShow}};
 const CommandRegistration kSet{{"set", "change fields of a character and save", kSetUsage, RunSet}};
@@ -465,6 +563,10 @@ const CommandRegistration kHousehold{{"household", "change a household's cash, n
                                       kHouseholdUsage, RunHousehold}};
 const CommandRegistration kNeighborhood{{"neighborhood", "change a neighborhood's name or description and save",
                                          kNeighborhoodUsage, RunNeighborhood}};
+const CommandRegistration kCheck{{"check", "check a neighborhood for records that name nobody, read only",
+                                  kCheckUsage, RunCheck}};
+const CommandRegistration kDelete{{"delete", "delete a character with every record naming it, after a backup",
+                                   kDeleteUsage, RunDelete}};
 
 }  // namespace
 }  // namespace vandrel::cli

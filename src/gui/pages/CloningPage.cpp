@@ -111,8 +111,8 @@ void CloningPage::Refresh() {
                    [](const CloneSourceItem& a, const CloneSourceItem& b) { return ItemTextLess(a.Text, b.Text); });
   ui->cbCloningSelect->clear();
   for (const CloneSourceItem& s : sources) ui->cbCloningSelect->addItem(ToQString(s.Text), ToQString(s.Key.FileName));
-  int selected = chosen.empty() ? -1 : ui->cbCloningSelect->findData(ToQString(chosen.FileName));
-  if (selected < 0 && ui->cbCloningSelect->count() > 0) selected = 0;
+  // No source is chosen until the player chooses one: a body or genes are never offered by default.
+  const int selected = chosen.empty() ? -1 : ui->cbCloningSelect->findData(ToQString(chosen.FileName));
   ui->cbCloningSelect->setCurrentIndex(selected);
   ShowSourcePicture();
 }
@@ -185,6 +185,19 @@ void CloningPage::btnCloneGetClick() {
   if (Filling()) return;
   const CharacterKey source = ChosenSource();
   if (source.empty()) return;
+  // A body or genes of another species or life stage can leave the character broken in the game.
+  const CloneGroups groups = CheckedGroups();
+  const Character* from = editor().FindCharacter(source);
+  const Character* onto = CurrentCharacter();
+  if (from && onto && (groups.Body || groups.Genes) &&
+      (from->Species != onto->Species || from->LifeStage != onto->LifeStage)) {
+    const std::string question = FullName(*from) + " is of another " +
+                                 (from->Species != onto->Species ? "species" : "life stage") + " than " +
+                                 FullName(*onto) + ". Taking " + (groups.Body ? "the body" : "the genes") +
+                                 " from it can leave " + FullName(*onto) +
+                                 " broken in the game.\r\nAre you sure you want to do this?";
+    if (!prompts().AskYesNo(question)) return;
+  }
   Finish(DirectClone(editor(), CurrentKey(), source, CheckedGroups(), messages()));
 }
 

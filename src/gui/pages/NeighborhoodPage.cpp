@@ -1,5 +1,8 @@
 #include "gui/pages/NeighborhoodPage.h"
 
+#include "platform/FileIo.h"
+#include "workspace/NeighborhoodCheck.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +15,8 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
+#include "platform/FileIo.h"
+#include "workspace/NeighborhoodCheck.h"
 #include "ui_NeighborhoodPage.h"
 
 namespace vandrel::gui {
@@ -65,6 +70,7 @@ NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
   connect(path, &QAction::triggered, this, &NeighborhoodPage::mNGBDShowPathClick);
   connect(ui->btnBackup, &QPushButton::clicked, this, &NeighborhoodPage::btnBackupClick);
   connect(ui->btnArchiveLoc, &QPushButton::clicked, this, &NeighborhoodPage::btnArchiveLocClick);
+  connect(ui->btnCheckNGBD, &QPushButton::clicked, this, &NeighborhoodPage::btnCheckNGBDClick);
   ui->tvNGBD->installEventFilter(this);
 }
 
@@ -249,6 +255,21 @@ void NeighborhoodPage::btnBackupClick() {
     FillGuard guard(*this);
     RebuildTree();
   });
+}
+
+void NeighborhoodPage::btnCheckNGBDClick() {
+  const Neighborhood* open = editor().Current();
+  if (!open || Filling()) return;
+  auto data = std::make_shared<const NeighborhoodData>(static_cast<const NeighborhoodData&>(editor().Model()));
+  auto text = std::make_shared<std::string>();
+  const std::string folder = open->FolderName;
+  frame().RunLongWork(
+      [data, text, folder](MessageSink&, Prompts&) {
+        auto package = ReadWholeFile(data->OpenPackage);
+        *text = package ? CheckReportText(CheckNeighborhood(*data, *package), folder)
+                        : "The neighborhood package " + data->OpenPackage.string() + " cannot be read.";
+      },
+      [this, text] { messages().Show(*text); });
 }
 
 void NeighborhoodPage::mNGBDRestoreClick() {

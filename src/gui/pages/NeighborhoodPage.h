@@ -44,6 +44,8 @@ class NeighborhoodPage : public Page {
   void mnuTVExpandClick();
   void btnBackupClick();
   void btnArchiveLocClick();
+  // Checks the open neighborhood off the window's thread and shows the report; writes nothing.
+  void btnCheckNGBDClick();
   void mNGBDRestoreClick();
   void mNGBDDeleteClick();
   void mNGBDShowPathClick();

@@ -34,8 +34,6 @@ constexpr const char* kAdvancedWarning =
     "Using the Advanced settings available in this program can have adverse and unusual effects when using the "
     "game.\r\nPlease check the User Guide for details on using each of these settings and the known effects they may "
     "have during game play.";
-constexpr const char* kDeleteCharacterQuestion =
-    "You are about to delete the selected Character. Are you sure you want to do this?";
 
 // Every picture the window takes from the library, by its light name.
 const std::vector<std::string>& WindowPictureNames() {
@@ -418,29 +416,46 @@ void TfrmMain::btnSortUsersClick() {
 }
 
 void TfrmMain::btnDelSimClick() {
+  if (busy_) return;
   const Character* c = editor_.FindCharacter(currentKey_);
   if (!c) return;
   std::error_code ec;
   if (!std::filesystem::exists(editor_.Model().CharactersFolder / c->FileName, ec)) return;
-  if (!prompts_.AskYesNo(kDeleteCharacterQuestion)) return;
+  const DeletePlan plan = editor_.PlanDelete(currentKey_);
+  if (!plan.Refusal.ok()) {
+    messages_.Show(plan.Refusal.message());
+    return;
+  }
+  if (!prompts_.AskYesNo(DeleteQuestion(plan))) return;
   const CharacterKey deleted = currentKey_;
   const std::vector<CharacterKey> before = editor_.CharacterKeys();
   const auto at = static_cast<std::size_t>(std::find(before.begin(), before.end(), deleted) - before.begin());
-  if (Status s = editor_.DeleteCharacter(deleted); !s.ok()) {
-    messages_.Show(s.message());
-    return;
-  }
-  const std::vector<CharacterKey> keys = editor_.CharacterKeys();
-  if (keys.empty()) {
-    currentKey_ = {};
-    RebuildCharacterList();
-    ShowPanel(QString());
-    ui->imgChar->clear();
-    return;
-  }
-  currentKey_ = keys[std::min(at, keys.size() - 1)];
-  RebuildCharacterList();
-  cbUserNameChange(ui->cbUserName->currentIndex());
+  auto job = std::make_shared<DeleteJob>(editor_.PrepareDelete(deleted));
+  auto library = WorkerPictures();
+  auto outcome = std::make_shared<DeleteOutcome>();
+  SaveProgress progress = ProgressReporter();
+  RunLongWork(
+      [job, library, outcome, progress](MessageSink& messages, Prompts&) {
+        *outcome = Editor::RunDelete(*job, *library, messages, progress);
+      },
+      [this, job, outcome, at] {
+        if (Status s = editor_.ApplyDelete(*job, *outcome); !s.ok()) {
+          messages_.Show(s.message());
+          return;
+        }
+        UpdateSaveButton();
+        const std::vector<CharacterKey> keys = editor_.CharacterKeys();
+        if (keys.empty()) {
+          currentKey_ = {};
+          RebuildCharacterList();
+          ShowPanel(QString());
+          ui->imgChar->clear();
+          return;
+        }
+        currentKey_ = keys[std::min(at, keys.size() - 1)];
+        RebuildCharacterList();
+        cbUserNameChange(ui->cbUserName->currentIndex());
+      });
 }
 
 // ---- Lists -------------------------------------------------------------------------------------
