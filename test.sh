@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Installs the Debian packages it needs when they are missing.
+# Builds everything and runs every test: the suites here, short fuzzing runs when clang is present,
+# and the Windows tests under Wine when the cross compiler and Wine are present. Installs the Debian
+# packages it needs when they are missing. Its last line is the tally,
+#   tests: N passed, N failed[, N skipped]
+# and it exits non-zero when any test failed.
 source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
 vandrel_build
 cd "$VANDREL_ROOT/build"
-echo "== Running the tests"
-ctest --output-on-failure -j "$(nproc)" | tee ctest.log
-summary="$(grep -E '^[0-9]+% tests passed' ctest.log | tail -n 1)"
+passed=0 failed=0 skipped=0
 
-# Short bounded fuzzing runs of every fuzz target, when clang and its fuzzer runtime are here.
-if command -v clang++ >/dev/null 2>&1 && [ "${VANDREL_SKIP_FUZZ:-0}" != 1 ]; then
+echo "== Running the tests"
+ctest_status=0
+ctest --output-on-failure -j "$(nproc)" 2>&1 | tee ctest.log || ctest_status=$?
+# One line per test: "Passed", or "***Failed", "***Skipped", "***Not Run (Disabled)", ...
+read -r p f s <<<"$(awk '
+  /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ {
+    if ($0 ~ /\*\*\*Skipped|\*\*\*Not Run \(Disabled\)/) s++
+    else if ($0 ~ /\*\*\*/) f++
+    else if ($0 ~ / Passed /) p++
+  }
+  END { printf "%d %d %d\n", p, f, s }' ctest.log)"
+passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+# ctest itself failing without a failed test (no tests found, a broken test list) is a failure too.
+if [ "$ctest_status" -ne 0 ] && [ "$f" -eq 0 ] && ! grep -qE '^[0-9]+% tests passed, 0 tests failed' ctest.log; then
+  failed=$((failed + 1))
+fi
+
+# Short bounded fuzzing runs of every fuzz target, when clang and its fuzzer runtime are here. Each
+# target that runs counts as one test.
+if [ "${VANDREL_SKIP_FUZZ:-0}" = 1 ]; then
+  echo "== Fuzzing skipped: VANDREL_SKIP_FUZZ=1"
+elif ! command -v clang++ >/dev/null 2>&1; then
+  echo "== Fuzzing skipped: clang++ is not installed (the fuzz targets need clang's libFuzzer)"
+else
   fuzzdir="$VANDREL_ROOT/build-fuzz"
-  echo "== Building the fuzz targets (clang, sanitizers)"
-  if CXX=clang++ cmake -S "$VANDREL_ROOT" -B "$fuzzdir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-     cmake --build "$fuzzdir" -j "$(nproc)" >/dev/null; then
+  echo "== Building the fuzz targets (clang, sanitizers) in $fuzzdir"
+  if CXX=clang++ cmake -S "$VANDREL_ROOT" -B "$fuzzdir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       >"$fuzzdir.configure.log" 2>&1 &&
+     cmake --build "$fuzzdir" -j "$(nproc)" >"$fuzzdir/build.log" 2>&1; then
     for target in "$fuzzdir"/fuzz/fuzz_*; do
       [ -x "$target" ] || continue
       name="$(basename "$target")"
@@ -21,20 +46,40 @@ if command -v clang++ >/dev/null 2>&1 && [ "${VANDREL_SKIP_FUZZ:-0}" != 1 ]; the
       work="$(mktemp -d)"
       [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
       echo "fuzzing $name for 10 s"
-      "$target" -max_total_time=10 -max_len=65536 -print_final_stats=1 "$work" 2>"$work.log" ||
-        { tail -n 40 "$work.log"; echo "fuzz target $name found a fault"; exit 1; }
-      grep -E '^stat::number_of_executed_units' "$work.log" || true
+      if "$target" -max_total_time=10 -max_len=65536 -print_final_stats=1 "$work" 2>"$work.log"; then
+        grep -E '^stat::number_of_executed_units' "$work.log" || true
+        passed=$((passed + 1))
+      else
+        tail -n 40 "$work.log"
+        echo "fuzz target $name found a fault"
+        failed=$((failed + 1))
+      fi
       rm -rf "$work" "$work.log"
     done
   else
-    echo "fuzz targets not built (clang fuzzer runtime missing?); skipping fuzzing"
+    log="$fuzzdir.configure.log"
+    [ -f "$fuzzdir/build.log" ] && log="$fuzzdir/build.log"
+    echo "== Fuzzing skipped: the fuzz targets did not build with clang (is its fuzzer runtime installed?);"
+    echo "   the last lines of $log:"
+    tail -n 15 "$log" | sed 's/^/   /'
   fi
 fi
 
-# The Windows backends, cross-built and run under Wine (skips, saying so, without the tools).
-"$VANDREL_ROOT/scripts/windows-tests.sh"
+# The Windows backends, cross-built and run under Wine (skips, saying so, without the tools). Its
+# last line is its own tally.
+"$VANDREL_ROOT/scripts/windows-tests.sh" 2>&1 | tee windows-tests.log || true
+if read -r p f s < <(sed -nE 's/^windows tests: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' \
+                       windows-tests.log | tail -n 1) && [ -n "${s:-}" ]; then
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+else
+  echo "== The Windows tests gave no tally; counted as one failed"
+  failed=$((failed + 1))
+fi
 
-# The tests' tally, last, so it closes the output.
-total="$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')"
-failed="$(echo "$summary" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')"
-echo "tests: $((total - failed)) passed, $failed failed"
+# The tally, last, so it closes the output.
+if [ "$skipped" -gt 0 ]; then
+  echo "tests: $passed passed, $failed failed, $skipped skipped"
+else
+  echo "tests: $passed passed, $failed failed"
+fi
+[ "$failed" -eq 0 ]

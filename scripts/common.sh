@@ -2,34 +2,55 @@
 set -euo pipefail
 
 VANDREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-VANDREL_PACKAGES=(cmake g++ make pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-liberation2 fonts-dejavu-core)
+# What building and testing need. desktop-file-utils and appstream hold the validators the package
+# tests run over the desktop entry and the AppStream metainfo; ccache makes rebuilds quick.
+VANDREL_PACKAGES=(cmake g++ make pkg-config ccache libjpeg62-turbo-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
+  libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-liberation2 fonts-dejavu-core
+  desktop-file-utils appstream)
 # The Windows cross build and the Wine that runs its tests (scripts/windows-tests.sh).
 VANDREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
 
+# Installs the packages of "$@" that are missing. apt's own output goes to build/install.log; the
+# terminal gets one line per stage, and the log's last lines when the install fails.
 vandrel_install_packages() {
   local missing=()
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-  fi
+  [ ${#missing[@]} -gt 0 ] || return 0
+  local log="$VANDREL_ROOT/build/install.log"
+  mkdir -p "$VANDREL_ROOT/build"
+  echo "== Installing: ${missing[*]} (apt's output goes to $log)"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  {
+    echo "== $(date -u '+%Y-%m-%d %H:%M:%S') installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q &&
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  } >>"$log" 2>&1 </dev/null || {
+    echo "== The install failed; the last lines of $log:"
+    tail -n 30 "$log"
+    return 1
+  }
+  echo "== Installed"
 }
 
+# Configures build/ and builds the targets named in "$@", or everything when none is named.
 vandrel_build() {
   local dir="$VANDREL_ROOT/build"
   local launcher=()
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
   # A compiler cache, when this machine has one, makes rebuilds after small changes quick.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   echo "== Configuring the build in $dir"
   cmake -S "$VANDREL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-  echo "== Building (this takes a few minutes the first time)"
-  if ! cmake --build "$dir" -j "$(nproc)" 2>&1 | tee "$dir/build.log" | vandrel_progress; then
+  if [ $# -eq 0 ]; then
+    echo "== Building everything (this takes a few minutes the first time)"
+  else
+    echo "== Building $* (this takes a few minutes the first time)"
+  fi
+  if ! cmake --build "$dir" -j "$(nproc)" "${targets[@]}" 2>&1 | tee "$dir/build.log" | vandrel_progress; then
     echo "== The build failed; its last lines (all of it is in $dir/build.log):"
     tail -n 80 "$dir/build.log"
     return 1

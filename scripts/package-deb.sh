@@ -7,6 +7,9 @@
 #   scripts/package-deb.sh [BUILD_DIR [OUT_DIR]]     (defaults: build/ and the current folder)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/common.sh"
+# dpkg-shlibdeps.
+vandrel_install_packages dpkg-dev
 build="$(realpath -m "${1:-$root/build}")"
 out="$(realpath -m "${2:-$PWD}")"
 

@@ -13,6 +13,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "$(id -u)" -eq 0 ] || { echo "test-deb: needs root (debootstrap and chroot)" >&2; exit 1; }
+source "$root/scripts/common.sh"
+vandrel_install_packages debootstrap
 command -v debootstrap >/dev/null || { echo "test-deb: debootstrap is not installed" >&2; exit 1; }
 start=$SECONDS
 

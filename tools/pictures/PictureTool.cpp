@@ -1,8 +1,9 @@
 // vandrel-picture-tool: the build's helper for the picture library.
 //
-//   render IN.svg OUT.png WIDTH HEIGHT
-//       Rasterises one picture. The drawing must be made for exactly WIDTH x HEIGHT (its width and
-//       height attributes say so) and must not contain text elements, so the result never depends on
+//   render IN.svg OUT.png WIDTH HEIGHT [SCALE]
+//       Rasterises one picture, at SCALE (1 to 4, default 1) times its size: at 2 for high-density
+//       displays. The drawing must be made for exactly WIDTH x HEIGHT (its width and height
+//       attributes say so) and must not contain text elements, so the result never depends on
 //       the fonts of the machine that builds it. A picture without any transparent pixel is written
 //       as an opaque PNG.
 //   lettering FONT.ttf PIXELS X Y TEXT
@@ -54,10 +55,12 @@ bool HasTransparency(const QImage& image) {
 }
 
 int Render(const QStringList& args) {
-  if (args.size() != 4) return Fail("usage: render IN.svg OUT.png WIDTH HEIGHT");
+  if (args.size() != 4 && args.size() != 5) return Fail("usage: render IN.svg OUT.png WIDTH HEIGHT [SCALE]");
   const auto width = ParsePositive(args[2]);
   const auto height = ParsePositive(args[3]);
   if (!width || !height) return Fail("width and height must be whole numbers from 1 to 4096");
+  const auto scale = args.size() == 5 ? ParsePositive(args[4]) : std::optional<int>(1);
+  if (!scale || *scale > 4) return Fail("the scale must be a whole number from 1 to 4");
 
   QFile file(args[0]);
   if (!file.open(QIODevice::ReadOnly)) return Fail(args[0] + ": " + file.errorString());
@@ -78,13 +81,13 @@ int Render(const QStringList& args) {
                     .arg(*height));
   }
 
-  QImage image(*width, *height, QImage::Format_ARGB32);
+  QImage image(*width * *scale, *height * *scale, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(0, 0, *width, *height));
+    renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
   }
   if (!HasTransparency(image)) image = image.convertToFormat(QImage::Format_RGB888);
   if (!image.save(args[1], "PNG")) return Fail(args[1] + ": cannot be written");

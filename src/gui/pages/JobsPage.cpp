@@ -220,8 +220,12 @@ void JobsPage::EditorChanged(const Change& change) {
 
 void JobsPage::SchemeChanged() {
   QPixmap check = frame().SchemePicture(kCheckPicture);
-  if (!check.isNull() && (check.width() > kDayMarkSize || check.height() > kDayMarkSize))
-    check = check.scaled(kDayMarkSize, kDayMarkSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QSizeF shown = check.deviceIndependentSize();
+  if (!check.isNull() && (shown.width() > kDayMarkSize || shown.height() > kDayMarkSize)) {
+    const qreal ratio = check.devicePixelRatio();
+    check = check.scaled(QSize(kDayMarkSize, kDayMarkSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    check.setDevicePixelRatio(ratio);
+  }
   for (QLabel* mark : {ui->imgCkSun, ui->imgCkMon, ui->imgCkTue, ui->imgCkWed, ui->imgCkThu, ui->imgCkFri, ui->imgCkSat})
     mark->setPixmap(check);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QResource>
 
 #include "formats/Resample.h"
@@ -18,11 +19,22 @@ QString DefaultPictureLibraryPath() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Images.rcc"));
 }
 
-std::optional<std::map<std::string, QImage>> RccImageLibrary::Load(const std::vector<std::string>& names) {
+std::optional<std::map<std::string, QImage>> RccImageLibrary::Load(const std::vector<std::string>& names,
+                                                                    std::optional<qreal> pixelRatio) {
   if (!QFileInfo(file_).isFile() || !QResource::registerResource(file_, kLibraryRoot)) return std::nullopt;
+  const qreal ratio = pixelRatio ? *pixelRatio : (qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
   std::map<std::string, QImage> pictures;
   for (const std::string& name : names) {
-    QImage image(QStringLiteral(":%1/pictures/%2.png").arg(kLibraryRoot, QString::fromStdString(name)));
+    const QString path = QStringLiteral(":%1/pictures/%2").arg(kLibraryRoot, QString::fromStdString(name));
+    QImage image;
+    if (ratio > 1) {
+      image.load(path + QStringLiteral("@2x.png"));
+      if (!image.isNull()) image.setDevicePixelRatio(2);
+    }
+    if (image.isNull()) {
+      image.load(path + QStringLiteral(".png"));
+      if (!image.isNull()) image.setDevicePixelRatio(1);
+    }
     // Detach from the registered data before the library is released.
     pictures[name] = image.isNull() ? QImage() : image.copy();
   }
@@ -31,7 +43,8 @@ std::optional<std::map<std::string, QImage>> RccImageLibrary::Load(const std::ve
 }
 
 std::shared_ptr<const LibraryPicture> RccImageLibrary::Picture(std::string_view name) {
-  auto loaded = Load({std::string(name)});
+  // The core works in the pictures' own pixels.
+  auto loaded = Load({std::string(name)}, 1.0);
   if (!loaded) return nullptr;
   const QImage& image = loaded->begin()->second;
   if (image.isNull()) return nullptr;

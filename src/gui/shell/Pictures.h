@@ -1,5 +1,6 @@
 // The window's pictures: the picture library file (Images.rcc, a Qt binary resource file beside the
-// program with one PNG per name at ":/pictures/<Name>.png") and conversions between the core's
+// program with one PNG per name at ":/pictures/<Name>.png", and the same drawing at twice the pixels
+// at ":/pictures/<Name>@2x.png" for high-density displays) and conversions between the core's
 // bitmaps and Qt's images.
 #pragma once
 
@@ -30,8 +31,11 @@ class RccImageLibrary final : public ImageLibrary {
   const QString& File() const { return file_; }
 
   // The named pictures in one use of the library; nullopt when the library does not load. A name
-  // the library lacks gives a null image.
-  std::optional<std::map<std::string, QImage>> Load(const std::vector<std::string>& names);
+  // the library lacks gives a null image. At a pixel ratio above 1 (by default the application's,
+  // the highest of its screens) each picture is taken at twice the pixels where the library has
+  // that, with a device pixel ratio of 2, so it is shown at its usual size but sharp.
+  std::optional<std::map<std::string, QImage>> Load(const std::vector<std::string>& names,
+                                                     std::optional<qreal> pixelRatio = std::nullopt);
 
   // ImageLibrary: one picture, as 24-bit pixels; nullptr when the library or the name is missing.
   std::shared_ptr<const LibraryPicture> Picture(std::string_view name) override;

@@ -90,7 +90,7 @@ class PicturesTest : public QObject {
 
   void holdsExactlyTheNamedPictures() {
     QStringList expected;
-    for (const Expected& e : kPictures) expected << QString(e.name) + ".png";
+    for (const Expected& e : kPictures) expected << QString(e.name) + ".png" << QString(e.name) + "@2x.png";
     expected.sort();
     QStringList found = QDir(":/pictures").entryList(QDir::Files);
     found.sort();
@@ -100,7 +100,10 @@ class PicturesTest : public QObject {
   void pictureIsDrawnAtItsSize_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    for (const Expected& e : kPictures) QTest::newRow(e.name) << e.width << e.height;
+    for (const Expected& e : kPictures) {
+      QTest::newRow(e.name) << e.width << e.height;
+      QTest::newRow(qPrintable(QString(e.name) + "@2x")) << 2 * e.width << 2 * e.height;
+    }
   }
 
   void pictureIsDrawnAtItsSize() {
@@ -122,8 +125,10 @@ class PicturesTest : public QObject {
   void schemePictureSitsOnItsBackground_data() {
     QTest::addColumn<QRgb>("back");
     for (const Expected& e : kPictures) {
-      if (e.place == Place::OnWhite) QTest::newRow(e.name) << qRgb(255, 255, 255);
-      if (e.place == Place::OnBlack) QTest::newRow(e.name) << qRgb(0, 0, 0);
+      for (const QString name : {QString(e.name), QString(e.name) + "@2x"}) {
+        if (e.place == Place::OnWhite) QTest::newRow(qPrintable(name)) << qRgb(255, 255, 255);
+        if (e.place == Place::OnBlack) QTest::newRow(qPrintable(name)) << qRgb(0, 0, 0);
+      }
     }
   }
 
@@ -141,6 +146,32 @@ class PicturesTest : public QObject {
       QCOMPARE(image.pixel(0, i), back);
       QCOMPARE(image.pixel(w - 1, i), back);
     }
+  }
+
+  // The high-density picture is the same drawing: brought down to the usual size it matches the
+  // usual picture, pixel for pixel within antialiasing's blur.
+  void doublePictureIsTheSameDrawing_data() {
+    QTest::addColumn<QString>("name");
+    for (const Expected& e : kPictures) QTest::newRow(e.name) << QString(e.name);
+  }
+
+  void doublePictureIsTheSameDrawing() {
+    QFETCH(QString, name);
+    const QImage single = Load(name);
+    const QImage twice = Load(name + "@2x");
+    QVERIFY(!single.isNull() && !twice.isNull());
+    QCOMPARE(twice.size(), single.size() * 2);
+    const QImage down = twice.scaled(single.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    long long difference = 0;
+    for (int y = 0; y < single.height(); ++y) {
+      for (int x = 0; x < single.width(); ++x) {
+        const QRgb a = Over(single.pixel(x, y), qRgb(128, 128, 128));
+        const QRgb b = Over(down.pixel(x, y), qRgb(128, 128, 128));
+        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      }
+    }
+    const double mean = static_cast<double>(difference) / (3.0 * single.width() * single.height());
+    QVERIFY2(mean < 12, qPrintable(QString("the pictures differ by %1 per channel on average").arg(mean)));
   }
 
   void lightAndDarkVariantsDiffer_data() {
