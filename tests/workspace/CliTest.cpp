@@ -89,6 +89,10 @@ TEST_F(WorkspaceCliTest, CheckExitsOneWithFindingsAndWritesNothing) {
   EXPECT_EQ(text.exitCode, 1);
   EXPECT_NE(text.out.find("Ann Lee (N001_User00003.package) has a relationship record with 9, who does not exist."),
             std::string::npos) << text.out;
+  // show names who it can and keeps the id of nobody as an id.
+  CliResult shown = Run({"show", "N001"});
+  EXPECT_NE(shown.out.find("Ann Lee \u2192 [9: no character]: short 1, long 1  (3 \u2192 9)"), std::string::npos)
+      << shown.out;
   CliResult json = Run({"check", "N001", "--json"});
   EXPECT_EQ(json.exitCode, 1);
   EXPECT_NE(json.out.find("\"Healthy\":false"), std::string::npos) << json.out;
