@@ -6,7 +6,10 @@
 # and it exits non-zero when any test failed.
 source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
-vandrel_build
+if ! vandrel_build; then
+  echo "tests: 0 passed, 1 failed"
+  exit 1
+fi
 cd "$VANDREL_ROOT/build"
 passed=0 failed=0 skipped=0
 
