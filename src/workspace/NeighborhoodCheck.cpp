@@ -165,7 +165,9 @@ class Checker {
   }
 
   void CheckDescriptionIds() {
-    for (const auto& [id, instances] : descriptions_) {
+    for (const auto& entry : descriptions_) {
+      const auto& id = entry.first;
+      const auto& instances = entry.second;
       const bool hasFile = std::any_of(data_.Characters.begin(), data_.Characters.end(),
                                        [&](const Character& c) { return c.CharacterId == id; });
       if (!hasFile)
