@@ -62,23 +62,31 @@ std::string UnreadableNeighborhoodMessage(std::string_view folderName, std::stri
   return std::string(folderName) + ": the neighborhood package cannot be read: " + std::string(why);
 }
 
+namespace {
+// The version information and the text set are small; one stored in more bytes than this is not
+// read (the neighborhood is listed without what it would have given).
+constexpr std::size_t kListedRecordLimit = std::size_t{16} << 20;
+}  // namespace
+
 NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::string_view folderName,
                                   std::uint32_t gameLanguage, MessageSink& messages, Neighborhood& out,
                                   std::string* why) {
   fs::path package = ResolveCaseInsensitive(NeighborhoodPackagePath(neighborhoodsFolder, folderName));
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(package, ec))) return NeighborhoodRead::NoPackage;
-  // A package that is there but cannot be read costs this neighborhood only, and says why.
-  FileRead file = ReadFileBytes(package);
-  if (file.status.kind() == StatusKind::NotFound) return NeighborhoodRead::NoPackage;  // a link to nothing
-  if (!file.status.ok()) {
-    if (why) *why = "the neighborhood package cannot be read: " + file.why;
-    messages.Show(UnreadableNeighborhoodMessage(folderName, file.why));
+  // A package that is there but cannot be read costs this neighborhood only, and says why. Only its
+  // header, its index and the two small records listed here are read: the size of the file costs
+  // nothing.
+  PackageReader file = PackageReader::Open(package);
+  if (file.status().kind() == StatusKind::NotFound) return NeighborhoodRead::NoPackage;  // a link to nothing
+  if (!file.status().ok()) {
+    if (why) *why = "the neighborhood package cannot be read: " + file.why();
+    messages.Show(UnreadableNeighborhoodMessage(folderName, file.why()));
     return NeighborhoodRead::Unreadable;
   }
 
   // An index that is unusable, or that runs past the end of the file, costs this neighborhood only.
-  PackageIndex index = ReadPackageIndex(file.data);
+  const PackageIndex& index = file.index();
   if (!index.usable()) {
     if (why) {
       *why = "the neighborhood package cannot be read: " +
@@ -101,7 +109,7 @@ NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::stri
     const std::uint32_t type = entry.TypeId;
     if (type != kVersionInfoType && type != kTextSetType) continue;
     resource.clear();
-    if (ExtractResource(file.data, entry, resource, messages) != ExtractResult::Ok) continue;
+    if (file.Extract(entry, resource, messages, kListedRecordLimit) != ExtractResult::Ok) continue;
     if (type == kVersionInfoType) {
       record.VersionText = VersionText(ReadVersionValues(resource)).substr(0, kVersionTextLimit);
     } else {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/ResourceTypes.h"
+#include "package/Qfs.h"
 
 namespace vandrel {
 
@@ -108,6 +109,20 @@ std::optional<CloneGenes> ReadGeneSection(ByteSpan data) {
   return genes;
 }
 
+// The most bytes a known section may hold.
+std::size_t SectionLimit(std::uint32_t number) {
+  if (FindCloneSectionLayout(number)) return kLargestNumericSection;
+  if (number == kCloneGenes) return kLargestGeneSection;
+  return kLargestTextSection;
+}
+
+// How many bytes a resource gives when read: its stated size when it is stored compressed, else its
+// stored size.
+std::uint64_t UnpackedSize(ByteSpan file, const IndexEntry& e) {
+  if (!IsCompressed(file, e)) return e.Size;
+  return LoadBE24(file.data() + e.Offset + kQfsSizeOffset);
+}
+
 bool IsKnownSection(std::uint32_t number) {
   return FindCloneSectionLayout(number) || number == kCloneFirstName || number == kCloneLastName ||
          number == kCloneBiography || number == kCloneGenes;
@@ -186,12 +201,17 @@ std::string CloneFile::MissingBodyTypes() const {
 
 CloneReadResult ReadCloneFile(ByteSpan file) {
   CloneReadResult result;
-  std::vector<IndexEntry> entries;
-  Status indexError;
-  const std::int32_t entrySize = ReadIndex(file, entries, &indexError);
-  if (!indexError.ok()) return {indexError, {}};
+  if (file.size() > kLargestCloneFile)
+    return {Status::Damaged("the file is " + std::to_string(file.size()) + " bytes long, larger than any clone file"),
+            {}};
+  const PackageIndex index = ReadPackageIndex(file);
+  if (!index.error.ok()) return {index.error, {}};
+  // An index naming one block many times, or resources outside the file, is never read on: every
+  // name of a block would be decoded (and, as a body, copied) again.
+  if (!index.problems.empty()) return {Status::Damaged("its index is damaged: " + index.problems.front()), {}};
+  const std::vector<IndexEntry>& entries = index.entries;
   if (entries.empty()) return {Status::Damaged("the file has no readable index"), {}};
-  result.file.EntrySize = entrySize;
+  result.file.EntrySize = index.entrySize;
 
   NullMessageSink quiet;
   bool bodySeen[kBodyResourceTypes.size()] = {};
@@ -199,6 +219,14 @@ CloneReadResult ReadCloneFile(ByteSpan file) {
     const bool isSection = e.TypeId == kCloneSectionType && IsKnownSection(e.GroupId);
     const bool isBody = IsBodyResourceType(e.TypeId);
     if (!isSection && !isBody) continue;
+    if (isSection) {
+      const std::size_t largest = SectionLimit(e.GroupId);
+      const std::uint64_t size = UnpackedSize(file, e);
+      if (size > largest)
+        return {Status::Damaged("section " + TypeText(e.GroupId) + " is " + std::to_string(size) +
+                                " bytes long, more than such a section holds (" + std::to_string(largest) + ")"),
+                {}};
+    }
     Bytes data;
     if (ExtractResource(file, e, data, quiet) != ExtractResult::Ok)
       return {Status::Damaged("the resource " + TypeText(e.TypeId) + " " + TypeText(e.GroupId) + " cannot be read"),
@@ -232,6 +260,21 @@ CloneReadResult ReadCloneFile(ByteSpan file) {
   for (std::size_t i = 0; i < kBodyResourceTypes.size(); ++i)
     if (bodySeen[i]) result.file.BodyTypes.push_back(kBodyResourceTypes[i]);
   return result;
+}
+
+std::optional<std::string> ColorTextFault(const CloneGenes& genes) {
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"skin", &genes.SkinColor}, {"eye", &genes.EyeColor}};
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const auto& [name, text] : texts) {
+    for (std::size_t i = 0; i < text->size(); ++i) {
+      const auto b = static_cast<unsigned char>((*text)[i]);
+      if (b >= 0x20 && b != 0x7F) continue;
+      return std::string("the ") + name + " colour text holds the control byte 0x" + kHex[b >> 4] + kHex[b & 15] +
+             " at position " + std::to_string(i + 1);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vandrel

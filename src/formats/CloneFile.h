@@ -54,6 +54,14 @@ inline constexpr std::size_t kCloneHeaderFormat = 60;
 inline constexpr std::size_t kCloneTextOverhead = 3;  // the language byte and the two closing zeros
 inline constexpr std::size_t kCloneGeneTextCount = 19;
 
+// Bounds on what a clone file may hold, checked before anything is read or made room for: a clone
+// file is a few sections and one character's body, a numeric section a few dozen bytes, a text
+// section one name or biography, the gene section 19 texts of at most 65,535 bytes each.
+inline constexpr std::uint64_t kLargestCloneFile = std::uint64_t{64} << 20;
+inline constexpr std::size_t kLargestNumericSection = 4096;
+inline constexpr std::size_t kLargestTextSection = kCloneTextOverhead + 0xFFFF;
+inline constexpr std::size_t kLargestGeneSection = kCloneGeneTextCount * (2 + 0xFFFF);
+
 // A numeric section: its description fields in stored order.
 struct CloneSectionLayout {
   std::uint32_t Section;
@@ -102,13 +110,21 @@ struct CloneFile {
   std::string MissingBodyTypes() const;
 };
 
-// Reads and checks a whole clone file: its index, every section (a numeric section at least as long
-// as its layout, a text section at least 3 bytes, a gene section of 19 whole texts) and every body
-// resource. Damaged, with nothing returned, when any of it does not read.
+// Reads and checks a whole clone file: its index (sound: no resource outside the file, none sharing
+// bytes with another), every section (a numeric section at least as long as its layout, a text
+// section at least 3 bytes, a gene section of 19 whole texts, none larger than its bound above) and
+// every body resource. Damaged, with nothing returned, when any of it does not read.
 struct CloneReadResult {
   Status status;
   CloneFile file;
 };
 CloneReadResult ReadCloneFile(ByteSpan file);
+
+// The first of the colour texts an import takes (skin, then eye; the hair text is read past) that
+// holds a control character (a byte below 32, NUL included, or 127), described for a message ("the
+// skin colour text holds the control byte 0x00 at position 3"); nullopt when both are clean. A
+// colour text is written into the character's property set as it stands, so none with such bytes
+// is taken.
+std::optional<std::string> ColorTextFault(const CloneGenes& genes);
 
 }  // namespace vandrel

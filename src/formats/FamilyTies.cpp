@@ -38,10 +38,17 @@ FamilyTiesReadResult ReadFamilyTies(ByteSpan record) {
     }
   }
   result.complete = reader.ok();
+  if (result.complete) result.end = reader.position();
   return result;
 }
 
-void AppendFamilyTies(const FamilyTieList& ties, Bytes& out) {
+ByteSpan FamilyTiesTail(ByteSpan record) {
+  const FamilyTiesReadResult read = ReadFamilyTies(record);
+  if (!read.complete) return {};
+  return record.subspan(read.end);
+}
+
+void AppendFamilyTies(const FamilyTieList& ties, Bytes& out, ByteSpan tail) {
   // Owners in the order each first occurs, each with its ties in list order.
   std::unordered_map<std::uint16_t, std::size_t> groupOf;
   std::vector<std::vector<const FamilyTie*>> groups;
@@ -62,11 +69,12 @@ void AppendFamilyTies(const FamilyTieList& ties, Bytes& out) {
       AppendLE16(out, tie->OtherId);
     }
   }
+  AppendBytes(out, tail);
 }
 
-Bytes WriteFamilyTies(const FamilyTieList& ties) {
+Bytes WriteFamilyTies(const FamilyTieList& ties, ByteSpan tail) {
   Bytes out;
-  AppendFamilyTies(ties, out);
+  AppendFamilyTies(ties, out, tail);
   return out;
 }
 

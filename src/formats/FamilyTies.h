@@ -5,6 +5,7 @@
 //   record:  u32 not read (written as 1) | u32 block count | blocks
 //   block:   u16 owner id | u32 not read (written as 1) | u32 tie count | ties
 //   tie:     u32 kind | u16 other id
+// Bytes after the last block are not read; a rewrite keeps them after its blocks.
 // Ids are the characters' description instance numbers as unsigned 16-bit values (see
 // IdMatchesInstance in Relationship.h). Kinds other than the five named ones are carried through.
 #pragma once
@@ -46,15 +47,20 @@ struct FamilyTiesReadResult {
   // False when a count ran past the end of the bytes: reading stopped there and `ties` holds
   // every whole tie read before that point.
   bool complete = true;
+  // Where the last block ends (meaningful when complete): the bytes from here on are the tail.
+  std::size_t end = 0;
 };
 
 // Reads a record. Never reads outside `record`.
 FamilyTiesReadResult ReadFamilyTies(ByteSpan record);
+// The bytes after the last block of a record that reads whole; empty for one that does not.
+ByteSpan FamilyTiesTail(ByteSpan record);
 
 // Appends a new record built from `ties`: owners grouped in the order each first occurs, each
 // with its ties in list order; 1 in both unread fields. An empty list gives the eight bytes
-// 1, 0. The caller records out.size() before as the entry's offset and the growth as its size.
-void AppendFamilyTies(const FamilyTieList& ties, Bytes& out);
-Bytes WriteFamilyTies(const FamilyTieList& ties);
+// 1, 0; then `tail` unchanged. The caller records out.size() before as the entry's offset and the
+// growth as its size.
+void AppendFamilyTies(const FamilyTieList& ties, Bytes& out, ByteSpan tail = {});
+Bytes WriteFamilyTies(const FamilyTieList& ties, ByteSpan tail = {});
 
 }  // namespace vandrel

@@ -21,7 +21,8 @@ void AppendEntry(Bytes& out, int language, std::string_view value) {
   AppendU8(out, 0);
 }
 
-Bytes WriteNameAndDescription(std::string_view name, std::string_view description, int gameLanguage) {
+Bytes WriteNameAndDescription(std::string_view name, std::string_view description, int gameLanguage,
+                              ByteSpan tail) {
   Bytes out;
   const bool english = gameLanguage == kUsEnglish;
   AppendHeader(out, english ? 2 : 4);
@@ -31,6 +32,7 @@ Bytes WriteNameAndDescription(std::string_view name, std::string_view descriptio
   }
   AppendEntry(out, gameLanguage, name);
   AppendEntry(out, gameLanguage, description);
+  AppendBytes(out, tail);
   return out;
 }
 
@@ -51,9 +53,9 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 constexpr std::uint32_t kFirstSurrogate = 0xD800;
 constexpr std::uint32_t kLastSurrogate = 0xDFFF;
 
-}  // namespace
-
-std::optional<std::vector<TextEntry>> ReadTextEntries(ByteSpan resource) {
+// Reads the entries; `end` receives the position after the last one (0 without the marker).
+std::optional<std::vector<TextEntry>> ReadEntries(ByteSpan resource, std::size_t& end) {
+  end = 0;
   std::vector<TextEntry> entries;
   ByteReader reader(resource);
   reader.Seek(kMarkerPosition);
@@ -69,7 +71,21 @@ std::optional<std::vector<TextEntry>> ReadTextEntries(ByteSpan resource) {
     if (!reader) return std::nullopt;
     entries.push_back(std::move(entry));
   }
+  end = reader.position();
   return entries;
+}
+
+}  // namespace
+
+std::optional<std::vector<TextEntry>> ReadTextEntries(ByteSpan resource) {
+  std::size_t end = 0;
+  return ReadEntries(resource, end);
+}
+
+ByteSpan TextTail(ByteSpan resource) {
+  std::size_t end = 0;
+  if (!ReadEntries(resource, end) || end == 0) return {};
+  return resource.subspan(end);
 }
 
 std::string TrimBlanks(std::string_view text) {
@@ -103,7 +119,7 @@ bool ReadTexts(ByteSpan resource, int gameLanguage, std::span<std::string* const
 }
 
 Bytes WriteCharacterTexts(std::string_view firstName, std::string_view description, std::string_view lastName,
-                          int gameLanguage) {
+                          int gameLanguage, ByteSpan tail) {
   Bytes out;
   AppendHeader(out, kCharacterTextEntries);
   for (int language = kUsEnglish; language <= kLastLanguage; ++language) {
@@ -112,15 +128,17 @@ Bytes WriteCharacterTexts(std::string_view firstName, std::string_view descripti
     AppendEntry(out, language, filled ? description : std::string_view{});
     AppendEntry(out, language, filled ? lastName : std::string_view{});
   }
+  AppendBytes(out, tail);
   return out;
 }
 
-Bytes WriteNeighborhoodTexts(std::string_view name, std::string_view description, int gameLanguage) {
-  return WriteNameAndDescription(name, description, gameLanguage);
+Bytes WriteNeighborhoodTexts(std::string_view name, std::string_view description, int gameLanguage,
+                             ByteSpan tail) {
+  return WriteNameAndDescription(name, description, gameLanguage, tail);
 }
 
-Bytes WriteHouseholdTexts(std::string_view name, std::string_view description, int gameLanguage) {
-  return WriteNameAndDescription(name, description, gameLanguage);
+Bytes WriteHouseholdTexts(std::string_view name, std::string_view description, int gameLanguage, ByteSpan tail) {
+  return WriteNameAndDescription(name, description, gameLanguage, tail);
 }
 
 std::string Utf8ToText(std::string_view bytes) {

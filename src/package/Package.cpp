@@ -1,7 +1,10 @@
 #include "package/Package.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "package/PackageImage.h"
@@ -40,6 +43,48 @@ std::string DescribeEntry(const IndexEntry& entry, std::size_t position) {
          TypeText(entry.GroupId) + ", instance " + TypeText(entry.InstanceId) + ")";
 }
 
+// Resources whose bytes are shared with another resource: one block named twice (or more) by the
+// index, or two ranges that overlap. Such an index is never written from: a flattened copy would
+// hold the block once for every time it is named.
+void SharedRanges(PackageIndex& index, std::uint64_t fileSize) {
+  struct Range {
+    std::uint64_t begin, end;
+    std::size_t position;
+  };
+  std::vector<Range> ranges;
+  ranges.reserve(index.entries.size());
+  for (std::size_t i = 0; i < index.entries.size(); ++i) {
+    const IndexEntry& e = index.entries[i];
+    const std::uint64_t end = std::uint64_t{e.Offset} + e.Size;
+    if (e.Size != 0 && end <= fileSize) ranges.push_back({e.Offset, end, i});
+  }
+  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.position < b.position;
+  });
+  std::size_t shared = 0;
+  const Range* reaching = nullptr;  // the range seen so far that reaches furthest
+  for (const Range& r : ranges) {
+    if (reaching && r.begin < reaching->end) {
+      if (++shared <= kNamedResourceProblems) {
+        const bool same = r.begin == reaching->begin && r.end == reaching->end;
+        const std::size_t first = std::min(r.position, reaching->position);
+        const std::size_t second = std::max(r.position, reaching->position);
+        index.problems.push_back(DescribeEntry(index.entries[second], second) +
+                                 (same ? " names the same bytes as " : " shares bytes with ") +
+                                 DescribeEntry(index.entries[first], first));
+      }
+    }
+    if (!reaching || r.end > reaching->end) reaching = &r;
+  }
+  if (shared > kNamedResourceProblems)
+    index.problems.push_back(std::to_string(shared - kNamedResourceProblems) +
+                             " more resources share bytes with another resource");
+}
+
+// Each byte of compressed data gives at most this many bytes of output (a 4-byte code copies up to
+// 1,028 bytes and takes 3 literals).
+constexpr std::uint64_t kLargestExpansion = 258;
+
 }  // namespace
 
 std::string TypeText(std::uint32_t value) {
@@ -76,7 +121,12 @@ bool PatchInt(Bytes& data, std::uint32_t value, std::size_t position, std::size_
   return readBack() == value;
 }
 
-PackageIndex ReadPackageIndex(ByteSpan file) {
+namespace {
+
+// Reads the index from the header's bytes (the file's first 96 bytes, or all of a shorter file),
+// the file's size and a way to fetch the index's own bytes: nothing else of the file is needed.
+PackageIndex ReadIndexParts(ByteSpan head, std::uint64_t fileSize,
+                            const std::function<std::optional<ByteSpan>(std::uint64_t, std::size_t)>& indexBytes) {
   PackageIndex index;
   auto fail = [&](std::string message) {
     index.entries.clear();
@@ -84,14 +134,14 @@ PackageIndex ReadPackageIndex(ByteSpan file) {
     return std::move(index);
   };
 
-  ByteReader header(file);
+  ByteReader header(head);
   header.Seek(kHeaderIndexCount);
   index.entryCount = header.U32();
   index.indexOffset = header.U32();
   index.indexSize = header.U32();
   if (!header) return fail("the file ends inside the package header");
-  if (file.size() < kPackageHeaderSize)
-    index.problems.push_back("the file is " + std::to_string(file.size()) + " bytes long, shorter than the " +
+  if (fileSize < kPackageHeaderSize)
+    index.problems.push_back("the file is " + std::to_string(fileSize) + " bytes long, shorter than the " +
                              std::to_string(kPackageHeaderSize) + "-byte package header");
 
   const std::uint32_t count = index.entryCount;
@@ -120,7 +170,7 @@ PackageIndex ReadPackageIndex(ByteSpan file) {
 
   const std::uint64_t indexEnd =
       std::uint64_t{index.indexOffset} + std::uint64_t{count} * static_cast<std::uint64_t>(entrySize);
-  if (indexEnd > file.size()) return fail("the index runs past the end of the file");
+  if (indexEnd > fileSize) return fail("the index runs past the end of the file");
   if (index.indexOffset < kPackageHeaderSize)
     index.problems.push_back("the index starts at offset " + std::to_string(index.indexOffset) + ", inside the " +
                              std::to_string(kPackageHeaderSize) + "-byte package header");
@@ -130,8 +180,10 @@ PackageIndex ReadPackageIndex(ByteSpan file) {
     if (++resourceProblems <= kNamedResourceProblems) index.problems.push_back(DescribeEntry(entry, position) + " " + what);
   };
   const std::uint32_t directoryRecord = entrySize == kIndexEntrySize24 ? kDirectoryRecordSize24 : kDirectoryRecordSize20;
-  ByteReader reader(file);
-  reader.Seek(index.indexOffset);
+  const std::optional<ByteSpan> stored =
+      indexBytes(index.indexOffset, static_cast<std::size_t>(indexEnd - index.indexOffset));
+  if (!stored) return fail("the index cannot be read");
+  ByteReader reader(*stored);
   index.entries.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     IndexEntry entry;
@@ -143,14 +195,14 @@ PackageIndex ReadPackageIndex(ByteSpan file) {
     entry.Size = reader.U32();
     const std::uint64_t end = std::uint64_t{entry.Offset} + entry.Size;
     // A 20-byte entry pointing at or past the end of the file is dropped; 24-byte entries are kept.
-    if (entrySize == kIndexEntrySize20 && entry.Offset >= file.size()) {
+    if (entrySize == kIndexEntrySize20 && entry.Offset >= fileSize) {
       resourceProblem(entry, i, "starts at offset " + std::to_string(entry.Offset) + ", past the end of the file (" +
-                                    std::to_string(file.size()) + " bytes), and was left out");
+                                    std::to_string(fileSize) + " bytes), and was left out");
       continue;
     }
-    if (end > file.size()) {
+    if (end > fileSize) {
       resourceProblem(entry, i, "ends at offset " + std::to_string(end) + ", past the end of the file (" +
-                                    std::to_string(file.size()) + " bytes)");
+                                    std::to_string(fileSize) + " bytes)");
     } else if (entry.Size != 0 && entry.Offset < kPackageHeaderSize) {
       resourceProblem(entry, i, "starts at offset " + std::to_string(entry.Offset) + ", inside the " +
                                     std::to_string(kPackageHeaderSize) + "-byte package header");
@@ -162,10 +214,91 @@ PackageIndex ReadPackageIndex(ByteSpan file) {
     index.entries.push_back(entry);
   }
   if (!reader) return fail("the index runs past the end of the file");
+  SharedRanges(index, fileSize);
   if (resourceProblems > kNamedResourceProblems)
     index.problems.push_back(std::to_string(resourceProblems - kNamedResourceProblems) +
                              " more resources lie outside the file or inside its header");
   return index;
+}
+
+}  // namespace
+
+PackageIndex ReadPackageIndex(ByteSpan file) {
+  return ReadIndexParts(file.first(std::min(file.size(), kPackageHeaderSize)), file.size(),
+                        [&](std::uint64_t offset, std::size_t size) -> std::optional<ByteSpan> {
+                          return file.subspan(static_cast<std::size_t>(offset), size);
+                        });
+}
+
+PackageReader PackageReader::Open(const std::filesystem::path& path) {
+  PackageReader p;
+  auto fail = [&](Status status, const std::string& why) {
+    p.why_ = why;
+    p.status_ = std::move(status);
+    p.in_.reset();
+    return std::move(p);
+  };
+  auto message = [&](const std::string& why) { return "Unable to read " + path.string() + ": " + why; };
+  std::error_code ec;
+  // Only regular files are read: a folder opens as a stream on some systems, a pipe may never end.
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return fail(Status::NotFound(message(ec.message())), ec.message());
+  if (ec) return fail(Status::Io(message(ec.message())), ec.message());
+  if (std::filesystem::is_directory(st)) return fail(Status::Refused(message("it is a folder")), "it is a folder");
+  if (!std::filesystem::is_regular_file(st))
+    return fail(Status::Refused(message("it is not a regular file")), "it is not a regular file");
+  errno = 0;
+  p.in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*p.in_) {
+    const std::string why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    return fail(Status::Io(message(why)), why);
+  }
+  p.in_->seekg(0, std::ios::end);
+  const std::streamoff size = p.in_->tellg();
+  if (size < 0) return fail(Status::Io(message("its size cannot be read")), "its size cannot be read");
+  p.size_ = static_cast<std::uint64_t>(size);
+
+  Bytes head(static_cast<std::size_t>(std::min<std::uint64_t>(p.size_, kPackageHeaderSize)));
+  p.in_->seekg(0);
+  if (!p.in_->read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+    return fail(Status::Io(message("the file ended early")), "the file ended early");
+  Bytes stored;
+  bool readFailed = false;
+  p.index_ = ReadIndexParts(head, p.size_, [&](std::uint64_t offset, std::size_t length) -> std::optional<ByteSpan> {
+    stored.resize(length);
+    p.in_->clear();
+    p.in_->seekg(static_cast<std::streamoff>(offset));
+    if (!p.in_->read(reinterpret_cast<char*>(stored.data()), static_cast<std::streamsize>(length))) {
+      readFailed = true;
+      return std::nullopt;
+    }
+    return ByteSpan(stored);
+  });
+  if (readFailed) return fail(Status::Io(message("the index cannot be read")), "the index cannot be read");
+  return p;
+}
+
+bool PackageReader::ReadStored(const IndexEntry& entry, Bytes& out, std::size_t limit) {
+  out.clear();
+  if (!in_) return false;
+  const std::uint64_t end = std::uint64_t{entry.Offset} + entry.Size;
+  if (end > size_ || entry.Size > limit) return false;
+  out.resize(entry.Size);
+  in_->clear();
+  in_->seekg(static_cast<std::streamoff>(entry.Offset));
+  if (!in_->read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+ExtractResult PackageReader::Extract(const IndexEntry& entry, Bytes& out, MessageSink& messages, std::size_t limit) {
+  Bytes stored;
+  if (!ReadStored(entry, stored, limit)) return ExtractResult::DataError;
+  IndexEntry alone = entry;
+  alone.Offset = 0;
+  return ExtractResource(stored, alone, out, messages);
 }
 
 bool PackageIndex::usable() const {
@@ -206,6 +339,9 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
     AppendBytes(out, *bytes);
     return ExtractResult::Ok;
   }
+  // A stated size the data could never decode to is refused before any room is made for it.
+  if (*stated > (std::uint64_t{bytes->size()} - kQfsHeaderSize) * kLargestExpansion + kQfsHeaderSize)
+    return ExtractResult::DataError;
   // The decoder may load (never use) bytes of the file past the resource.
   const std::size_t readablePast = file.size() - (std::size_t{entry.Offset} + entry.Size);
   switch (QfsDecode(bytes->subspan(kQfsHeaderSize), *stated, out, readablePast)) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,36 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
 // Whether the resource at `entry` is stored compressed (by the rule above); false for an entry
 // outside the file.
 bool IsCompressed(ByteSpan file, const IndexEntry& entry);
+
+// A package on disk read a piece at a time: opening reads its header and index only, and each
+// resource is read when it is asked for. What this costs follows from what is read, never from the
+// size of the file, so a huge (or sparse) package costs no more than its index to list or look into.
+class PackageReader {
+ public:
+  // Opens `path` and reads its header and index. When the file cannot be opened, status() says why
+  // (NotFound, Refused for a folder or anything but a regular file, Io) and why() gives the cause
+  // alone; a damaged index is not an open failure (index().error and index().problems say what).
+  static PackageReader Open(const std::filesystem::path& path);
+
+  const Status& status() const { return status_; }
+  const std::string& why() const { return why_; }
+  const PackageIndex& index() const { return index_; }
+  std::uint64_t size() const { return size_; }
+
+  // Replaces `out` with the stored bytes of `entry`. Fails when they reach past the end of the
+  // file, when there are more than `limit` of them, or when reading fails.
+  bool ReadStored(const IndexEntry& entry, Bytes& out, std::size_t limit);
+  // ExtractResource for one resource of this file, reading only its own bytes; a resource stored in
+  // more than `limit` bytes is a DataError without being read.
+  ExtractResult Extract(const IndexEntry& entry, Bytes& out, MessageSink& messages, std::size_t limit);
+
+ private:
+  std::unique_ptr<std::ifstream> in_;
+  Status status_;
+  std::string why_;
+  PackageIndex index_;
+  std::uint64_t size_ = 0;
+};
 
 // Writes a package image through PackageImage: the first 96 bytes of `sourceHeader` (zero-filled if
 // shorter), then `resources[i]` for each entry in order (offsets and sizes of `entries` are

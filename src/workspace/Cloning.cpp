@@ -171,6 +171,10 @@ std::int16_t GenderProperty(std::int16_t gender, std::int16_t current) {
   return current;
 }
 
+// The largest body source read: a character's package or a body-editor package is a few
+// megabytes at most.
+constexpr std::uintmax_t kLargestBodySource = std::uintmax_t{256} << 20;
+
 // Reads a body source whole; `missing` names the body types it lacks.
 struct BodyCheck {
   Status read;
@@ -179,6 +183,13 @@ struct BodyCheck {
 BodyCheck CheckBody(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return {Status::NotFound("the body source " + path.string() + " does not exist"), {}};
+  // A body source is one character's package or a clone file: one larger than a body source can be
+  // is refused before it is read.
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kLargestBodySource)
+    return {Status::Refused("the body source " + path.string() + " is " + std::to_string(size) +
+                            " bytes long, larger than any character's package"),
+            {}};
   const std::optional<Bytes> file = ReadWholeFile(path);
   if (!file) return {Status::Io("the body source " + path.string() + " cannot be read"), {}};
   NullMessageSink quiet;
@@ -333,6 +344,13 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
     return Status::Ok();
   }
 
+  // The size is checked before the file is read: nothing larger than a clone file can be is taken
+  // into memory.
+  std::error_code sizeError;
+  const std::uintmax_t size = fs::file_size(file, sizeError);
+  if (!sizeError && size > kLargestCloneFile)
+    return Status::Damaged("The clone file " + file.string() + " is damaged (it is " + std::to_string(size) +
+                           " bytes long, larger than any clone file); nothing was changed.");
   const std::optional<Bytes> bytes = ReadWholeFile(file);
   if (!bytes) return Status::Io("The clone file " + file.string() + " cannot be read; nothing was changed.");
   const CloneReadResult read = ReadCloneFile(*bytes);
@@ -392,6 +410,9 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
         break;
       case kCloneGenes:
         if (!groups.Genes || !section.Genes || !dna) break;
+        if (const auto fault = ColorTextFault(*section.Genes))
+          return Status::Damaged("The clone file " + file.string() + " cannot be used: " + *fault +
+                                 "; nothing was changed.");
         if (!dna->ReadWhole) {
           messages.Show("The genes were not imported: the gene set of " + target->FileName +
                         " could not be read whole.");

@@ -154,7 +154,7 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       // A text set is rebuilt from the neighborhood's texts only when it was read whole; one that
       // cannot be read is carried as stored rather than replaced by what could be made of it.
       if (TextsReadWhole(stored))
-        out.Append(WriteNeighborhoodTexts(neighborhood.Name, neighborhood.Description, language));
+        out.Append(WriteNeighborhoodTexts(neighborhood.Name, neighborhood.Description, language, TextTail(stored)));
       else
         out.Copy(stored);
     } else if (type == kCharacterDescriptionType) {
@@ -218,7 +218,7 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       } else if (type == kHouseholdType) {
         if (!WriteHousehold(stored, *household, out.out())) out.Copy(stored);
       } else if (household->NameFound && TextsReadWhole(stored)) {
-        out.Append(WriteHouseholdTexts(household->Name, household->Description, language));
+        out.Append(WriteHouseholdTexts(household->Name, household->Description, language, TextTail(stored)));
       } else {
         out.Copy(stored);
       }
@@ -245,8 +245,9 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
           if (r.DescriptionFound) return {CannotRemove(r, "The family ties record"), {}};
         out.Copy(stored);
       } else {
-        // The list no longer holds a removed character's ties; written from it, none is left.
-        AppendFamilyTies(data.FamilyTies, out.out());
+        // The list no longer holds a removed character's ties; written from it, none is left. Bytes
+        // after the stored blocks are not the program's and are kept.
+        AppendFamilyTies(data.FamilyTies, out.out(), FamilyTiesTail(stored));
       }
     } else {
       out.Copy(stored);
@@ -294,7 +295,7 @@ RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& chara
     const std::size_t offset = out.size();
     if (type == kTextSetType && TextsReadWhole(stored)) {
       out.Append(WriteCharacterTexts(character.FirstName, character.Description, character.LastName,
-                                     job.GameLanguage));
+                                     job.GameLanguage, TextTail(stored)));
     } else if (type == kCharacterPropertiesType) {
       out.Copy(stored);
       patchColors(offset, stored.size());

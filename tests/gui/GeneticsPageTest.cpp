@@ -41,6 +41,7 @@ class GeneticsPageTest : public QObject {
  private slots:
   void scanOfTheDemoDownloadsFillsEveryListOfItsKindOnce();
   void aScanThatFindsNothingIsNotRepeated();
+  void closingTheWindowDoesNotWaitForTheScan();
   void choosingAnEyeColourIsSavedAndKeepsWhatNoListShowed();
 };
 
@@ -55,13 +56,12 @@ void GeneticsPageTest::scanOfTheDemoDownloadsFillsEveryListOfItsKindOnce() {
   QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) { shown << qMakePair(value, bar->maximum()); });
 
   QTest::mouseClick(h.Window().PageButton("btnGenetics"), Qt::LeftButton);
-  // The scan runs on another thread: the window is busy and its panels are off until it ends.
+  // The scan runs on another thread and the window stays usable meanwhile.
   QVERIFY(Page(h)->Scanning());
-  QVERIFY(h.Window().Busy());
-  QVERIFY(!h.Find<QWidget>("pnlTop")->isEnabled());
-  QVERIFY(!h.Find<QComboBox>("cbEyeColor")->isEnabled());
-  QVERIFY(h.WaitIdle());
-  QVERIFY(!Page(h)->Scanning());
+  QVERIFY(!h.Window().Busy());
+  QVERIFY(h.Find<QWidget>("pnlTop")->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!Page(h)->Scanning(), 20000);
+  QVERIFY(h.WaitIdle());  // the bar's last move is a queued event
   QVERIFY(h.Find<QComboBox>("cbEyeColor")->isEnabled());
   // The bar ran over the seven packages and went back to 0 of 100.
   QVERIFY2(shown.contains(qMakePair(7, 7)), qPrintable(QString::number(shown.size())));
@@ -119,7 +119,7 @@ void GeneticsPageTest::aScanThatFindsNothingIsNotRepeated() {
   h.Write(TypicalNeighborhood());
   h.Start();
   h.Click("btnGenetics");
-  QVERIFY(h.Window().editor().GenesScanned());
+  QTRY_VERIFY_WITH_TIMEOUT(h.Window().editor().GenesScanned(), 20000);
   QCOMPARE(Items(h.Find<QComboBox>("cbHairColor")), kHairHead);
   // A gene that arrives later is not looked for again in this run.
   fs::create_directories(h.UserData() / "Downloads");
@@ -128,6 +128,17 @@ void GeneticsPageTest::aScanThatFindsNothingIsNotRepeated() {
   QTest::mouseClick(h.Window().PageButton("btnGenetics"), Qt::LeftButton);
   QVERIFY(!h.Window().Busy());
   QCOMPARE(Items(h.Find<QComboBox>("cbHairColor")), kHairHead);
+}
+
+void GeneticsPageTest::closingTheWindowDoesNotWaitForTheScan() {
+  GuiHarness h;
+  WriteDemoUserData(h);
+  h.Config().SetNgbd("N001").IgnoreError();
+  h.Start();
+  QTest::mouseClick(h.Window().PageButton("btnGenetics"), Qt::LeftButton);
+  QVERIFY(Page(h)->Scanning());
+  // The scan's result can only arrive through the event loop, so it is still running here.
+  QVERIFY(h.Window().close());
 }
 
 void GeneticsPageTest::choosingAnEyeColourIsSavedAndKeepsWhatNoListShowed() {
@@ -140,6 +151,7 @@ void GeneticsPageTest::choosingAnEyeColourIsSavedAndKeepsWhatNoListShowed() {
   const DnaGenes before = ReadDna(*StoredResource(ReadFileOrDie(hood), kGenePropertySetType, 3));
   h.Start();
   h.Click("btnGenetics");
+  QTRY_VERIFY_WITH_TIMEOUT(!Page(h)->Scanning(), 20000);
   QCOMPARE(h.Find<QComboBox>("cbUserName")->currentText(), QStringLiteral("Ann Lee : N001_User00003"));
   auto* eye = h.Find<QComboBox>("cbEyeColor");
   auto* dom = h.Find<QComboBox>("cbDomEyeColor");

@@ -19,6 +19,7 @@
 #include "GuiHarness.h"
 #include "environment/RestorePoints.h"
 #include "environment/Backups.h"
+#include "formats/Jpeg.h"
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/HouseholdsPage.h"
 #include "gui/pages/NeighborhoodPage.h"
@@ -95,6 +96,7 @@ class MainWindowTest : public QObject {
   void advancedWarnsTheFirstFiveTimes();
   void everyControlHasAnAccessibleName();
   void neighborhoodPictureIsReplacedAndNeverLeftOver();
+  void aChosenPictureIsDecodedOffTheWindowsThreadAndACutJpegIsRefused();
   void aNeighborhoodWithoutCharactersShowsNoPage();
   void householdsWithoutStringTableCannotBeRenamed();
   void restoringTheOpenNeighborhoodAsksAboutUnsavedChanges();
@@ -581,6 +583,40 @@ void MainWindowTest::neighborhoodPictureIsReplacedAndNeverLeftOver() {
   h.WaitIdle();
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N002"));
   QVERIFY(picture->pixmap().isNull());
+}
+
+void MainWindowTest::aChosenPictureIsDecodedOffTheWindowsThreadAndACutJpegIsRefused() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  h.Start();
+  h.messages.messages.clear();
+  Bitmap large(3000, 2000);
+  for (std::size_t i = 0; i < large.Pixels.size(); ++i) large.Pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  const Bytes bytes = EncodeJpeg(large);
+  const fs::path whole = h.Root() / "large.jpg";
+  WriteFileOrDie(whole, bytes);
+  const fs::path cut = h.Root() / "cut.jpg";
+  WriteFileOrDie(cut, ByteSpan(bytes).first(bytes.size() / 2));
+  auto* page = static_cast<gui::NeighborhoodPage*>(h.Window().PageOf("btnNeighborhood"));
+  const fs::path written = h.Neighborhoods() / "N001" / "N001_Neighborhood.png";
+
+  // The decode runs as the window's long work: the window's thread is free while it runs.
+  h.prompts.Folder(whole).Answer(true);
+  page->ReplaceImage1Click();
+  QVERIFY(h.Window().Busy());
+  QVERIFY(h.WaitIdle());
+  QCOMPARE(QImage(QString::fromStdString(written.string())).size(), QSize(400, 300));  // the box, as the core fits pictures
+  const Bytes before = ReadFileOrDie(written);
+
+  // A JPEG cut short is named damaged, and the picture stays as it was.
+  h.prompts.Folder(cut).Answer(true);
+  page->ReplaceImage1Click();
+  QVERIFY(h.WaitIdle());
+  QCOMPARE(h.messages.messages.size(), std::size_t{1});
+  QVERIFY2(h.messages.messages.back().find("damaged JPEG image") != std::string::npos,
+           h.messages.messages.back().c_str());
+  QCOMPARE(ReadFileOrDie(written), before);
+  QVERIFY(StrayTemporaryFiles(h.Neighborhoods()).empty());
 }
 
 void MainWindowTest::aNeighborhoodWithoutCharactersShowsNoPage() {

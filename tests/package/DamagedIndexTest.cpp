@@ -68,6 +68,14 @@ std::vector<Damage> Damages() {
        "the compression directory (resource 4", true},
       {"index starting inside the header", 20, [](Bytes& f) { StoreLE32(&f[kHeaderIndexOffset], 4); },
        "the index starts at offset 4", true},
+      {"one block named twice", 24,
+       [](Bytes& f) {
+         StoreLE32(&f[OffsetField(f, 2)], LoadLE32(&f[OffsetField(f, 0)]));
+         StoreLE32(&f[OffsetField(f, 2) + 4], LoadLE32(&f[OffsetField(f, 0) + 4]));
+       },
+       "resource 3 (type 8C870743, group 00000001, instance 00000003) names the same bytes as resource 1", true},
+      {"resources overlapping", 20, [](Bytes& f) { StoreLE32(&f[OffsetField(f, 2)], LoadLE32(&f[OffsetField(f, 1)]) + 1); },
+       "resource 3 (type 8C870743, group 00000001, instance 00000003) shares bytes with resource 2 (type 43545353", true},
   };
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
 #include "package/Package.h"
 #include "package/PackageWriter.h"
 #include "package/Qfs.h"
@@ -215,6 +219,61 @@ TEST(ExtractResource, ReportsMismatchesAndRefusesToReadOutside) {
     EXPECT_FALSE(IsCompressed(small, entry));
   }
   EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+TEST(ExtractResource, RefusesAStatedSizeItsDataCouldNeverGive) {
+  CollectingMessageSink messages;
+  // Six code bytes cannot give 16 MiB: refused before room is made for it.
+  const Bytes boast = {0, 0, 0, 0, 0x10, 0xFB, 0xFF, 0xFF, 0xFF, 0xE0, 'a', 'b', 'c', 'd', 0xFC};
+  Bytes out;
+  EXPECT_EQ(ExtractResource(boast, EntryAt(0, 15), out, messages), ExtractResult::DataError);
+  EXPECT_TRUE(out.empty());
+  EXPECT_LT(out.capacity(), std::size_t{1} << 20);
+  // Data as dense as the codes allow (each 4-byte code copying 1,028 bytes) still decodes.
+  Bytes dense = {0, 0, 0, 0, 0x10, 0xFB, 0x00, 0x40, 0x44, 0xE0, 'a', 'b', 'c', 'd'};
+  for (int i = 0; i < 16; ++i) AppendBytes(dense, Bytes{0xCC, 0x00, 0x00, 0xFF});
+  dense.push_back(0xFC);
+  EXPECT_EQ(ExtractResource(dense, EntryAt(0, static_cast<std::uint32_t>(dense.size())), out, messages),
+            ExtractResult::Ok);
+  EXPECT_EQ(out.size(), 4u + 16u * 1028u);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST(PackageReader, ReadsTheIndexAndOnlyTheResourcesAskedFor) {
+  Bytes original;
+  for (int i = 0; i < 300; ++i) AppendText(original, "neighbors ");
+  PackageWriter writer;
+  writer.Add(0x43545353, 1, 2, original, true).Add(0x8C870743, 1, 3, Bytes(40, 7));
+  const Bytes image = writer.Build();
+  const test::TempDir dir;
+  const auto path = dir / "file.package";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+  PackageReader file = PackageReader::Open(path);
+  ASSERT_TRUE(file.status().ok()) << file.status().message();
+  const PackageIndex fromMemory = ReadPackageIndex(image);
+  EXPECT_EQ(file.size(), image.size());
+  EXPECT_EQ(file.index().entrySize, fromMemory.entrySize);
+  EXPECT_EQ(file.index().problems, fromMemory.problems);
+  ASSERT_EQ(file.index().entries.size(), fromMemory.entries.size());
+  NullMessageSink quiet;
+  for (const IndexEntry& e : fromMemory.entries) {
+    Bytes fromFile, expected;
+    EXPECT_EQ(file.Extract(e, fromFile, quiet, 1 << 20), ExtractResource(image, e, expected, quiet));
+    EXPECT_EQ(fromFile, expected);
+    // A resource stored in more bytes than the caller allows is not read.
+    if (e.Size > 1) {
+      EXPECT_EQ(file.Extract(e, fromFile, quiet, e.Size - 1), ExtractResult::DataError);
+    }
+  }
+  std::filesystem::remove(path);
+
+  const PackageReader folder = PackageReader::Open(dir.path());
+  EXPECT_EQ(folder.status().kind(), StatusKind::Refused);
+  EXPECT_EQ(folder.why(), "it is a folder");
+  EXPECT_EQ(PackageReader::Open(path).status().kind(), StatusKind::NotFound);
 }
 
 // Writing --------------------------------------------------------------------------------------

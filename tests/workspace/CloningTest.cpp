@@ -195,6 +195,66 @@ TEST_F(CloningTest, DamagedOrBodilessFilesLeaveTheCharacterAsItWas) {
   EXPECT_TRUE(CheckBodySource(Package("Ann")));
 }
 
+TEST_F(CloningTest, HostileCloneFilesAreRefusedBeforeAnythingIsTaken) {
+  // A clone file of Ann's genes and a whole body, with the colour texts and first name given.
+  auto write = [&](const std::string& name, std::string skin, std::string hair, std::string eye,
+                   std::string first = "Ann") {
+    CloneFileContents contents;
+    contents.Description = f.Named("Ann");
+    contents.FirstName = std::move(first);
+    contents.Genes = CloneGenes{static_cast<const DnaGenes&>(*f.model().DnaOf(f.Named("Ann"))), std::move(skin),
+                                std::move(hair), std::move(eye)};
+    for (std::uint32_t type : kBodyResourceTypes) {
+      IndexEntry key;
+      key.TypeId = type;
+      key.InstanceId = 1;
+      contents.Body.push_back({key, Bytes(40, 1)});
+    }
+    const fs::path file = f.dir() / name;
+    WriteFileOrDie(file, WriteCloneFile(contents));
+    return file;
+  };
+  const std::string clean(36, 'c');
+  CloneGroups groups;
+  groups.Body = false;
+  groups.Character = true;
+
+  struct Case {
+    fs::path file;
+    const char* says;
+  };
+  const Case refused[] = {
+      {write("nul.clone", std::string("\0bc", 3) + clean, clean, clean),
+       "the skin colour text holds the control byte 0x00 at position 1"},
+      {write("escape.clone", clean, clean, clean + "\x1b[2J"), "the eye colour text holds the control byte 0x1B at position 37"},
+      {write("long.clone", clean, clean, clean, std::string(70000, 'a')), "more than such a section holds"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.file.filename().string());
+    const Status s = ImportClone(f.editor(), f.Key("Bob"), c.file, groups, messages);
+    EXPECT_EQ(s.kind(), StatusKind::Damaged);
+    EXPECT_NE(s.message().find(c.says), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("nothing was changed"), std::string::npos) << s.message();
+    EXPECT_FALSE(f.Named("Bob").Modified);
+    EXPECT_EQ(f.Named("Bob").FirstName, "Bob");
+  }
+
+  // A file larger than any clone file is refused by its size, unread.
+  const fs::path huge = f.dir() / "huge.clone";
+  WriteFileOrDie(huge, ReadFileOrDie(refused[0].file));
+  fs::resize_file(huge, kLargestCloneFile + 1);
+  const Status tooLarge = ImportClone(f.editor(), f.Key("Bob"), huge, groups, messages);
+  EXPECT_EQ(tooLarge.kind(), StatusKind::Damaged);
+  EXPECT_NE(tooLarge.message().find("larger than any clone file"), std::string::npos) << tooLarge.message();
+  EXPECT_FALSE(f.Named("Bob").Modified);
+
+  // The hair text is read past, not taken: a control byte there costs nothing.
+  ASSERT_TRUE(ImportClone(f.editor(), f.Key("Bob"), write("hair.clone", clean, "\x07" + clean, clean, "Bob"), groups,
+                          messages));
+  EXPECT_EQ(f.Named("Bob").PropSkinColor, clean);
+  EXPECT_EQ(f.Named("Bob").PropEyeColor, clean);
+}
+
 TEST_F(CloningTest, DirectCloneAndChainsOfPendingClones) {
   CloneGroups genes;  // Body and Genes
   const std::string annSkin = f.Named("Ann").PropSkinColor;

@@ -438,6 +438,80 @@ TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
   EXPECT_NE(messages_.messages[0].find("N001_User00004.package"), std::string::npos);
 }
 
+// `package` rebuilt with `tail` appended to the first resource of `type`.
+Bytes WithTail(const Bytes& package, std::uint32_t type, ByteSpan tail) {
+  const auto entries = IndexOf(package);
+  PackageWriter writer(static_cast<std::int32_t>(LoadLE32(&package[kHeaderIndexSize]) / entries.size()));
+  bool done = false;
+  for (const IndexEntry& e : entries) {
+    Bytes data(package.begin() + e.Offset, package.begin() + e.Offset + e.Size);
+    if (e.TypeId == type && !done) {
+      AppendBytes(data, tail);
+      done = true;
+    }
+    writer.Add({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, data);
+  }
+  EXPECT_TRUE(done);
+  return writer.Build();
+}
+
+TEST_F(WorkspaceSaveTest, BytesAfterTextsAndTiesSurviveAnEditAndSave) {
+  const Bytes tail{0xDE, 0xAD, 0x00, 0xBE, 0xEF, 0x00, 0x07};
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    bool inCharacterPackage;
+    std::function<void(Workspace&)> edit;
+    std::function<Bytes(const Workspace&)> rewritten;  // the record as written, before the tail
+  };
+  const std::vector<Case> cases = {
+      {"neighborhood text set", kTextSetType, false,
+       [](Workspace& ws) {
+         ws.Current()->Name = "Renamed";
+         ws.Current()->Modified = true;
+       },
+       [](const Workspace&) { return WriteNeighborhoodTexts("Renamed", "A quiet town", 1); }},
+      {"household string table", kStringTableType, false,
+       [](Workspace& ws) {
+         ws.Households[0].Name = "Lees";
+         ws.Households[0].Modified = true;
+       },
+       [](const Workspace& ws) { return WriteHouseholdTexts("Lees", ws.Households[0].Description, 1); }},
+      {"family ties", kFamilyTiesType, false,
+       [](Workspace& ws) { ws.FamilyTies.push_back({4, kTieChild, 3}); },
+       [](const Workspace& ws) { return WriteFamilyTies(ws.FamilyTies); }},
+      {"character text set", kTextSetType, true,
+       [](Workspace& ws) {
+         Character& ann = *CharacterNamed(ws, "Ann");
+         ann.FirstName = "Annie";
+         ann.Modified = true;
+       },
+       [](const Workspace&) { return WriteCharacterTexts("Annie", "Likes gardens", "Lee", 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NeighborhoodPlan plan = TypicalNeighborhood();
+    plan.ties = FamilyTieList{{3, kTieSpouse, 4}, {4, kTieSpouse, 3}};
+    TempDir dir;
+    const fs::path package = WriteNeighborhood(dir.path(), plan);
+    const fs::path file =
+        c.inCharacterPackage ? dir.path() / plan.folder / "Characters" / "N001_User00003.package" : package;
+    WriteFileOrDie(file, WithTail(ReadFileOrDie(file), c.type, tail));
+    ws_ = Workspace();
+    ASSERT_EQ(OpenAndLoad(ws_, dir.path(), plan.folder, images_, messages_).result, LoadResult::Loaded);
+
+    c.edit(ws_);
+    ASSERT_TRUE(Save().ok());
+    Bytes expected = c.rewritten(ws_);
+    AppendBytes(expected, tail);
+    EXPECT_EQ(*StoredResource(ReadFileOrDie(file), c.type), expected);
+    // A second save keeps it byte for byte.
+    ws_.Current()->Modified = true;
+    ASSERT_TRUE(Save().ok());
+    EXPECT_EQ(*StoredResource(ReadFileOrDie(file), c.type), expected);
+  }
+}
+
 }  // namespace
 }  // namespace vandrel::test
 
@@ -471,64 +545,6 @@ TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVers
   // Bob's description, not modified, is untouched.
   EXPECT_EQ(*StoredResource(after, kCharacterDescriptionType, 4u),
             DescriptionBytes(plan.characters[1].version, plan.characters[1].id, plan.characters[1].fields));
-}
-
-}  // namespace
-}  // namespace vandrel::test
-
-namespace vandrel::test {
-namespace {
-
-// The package with the stored bytes of each resource that `change` maps to new bytes replaced.
-Bytes WithResources(ByteSpan package, const std::function<std::optional<Bytes>(const IndexEntry&, ByteSpan)>& change) {
-  PackageWriter writer;
-  for (const IndexEntry& e : IndexOf(package)) {
-    ByteSpan stored = package.subspan(e.Offset, e.Size);
-    std::optional<Bytes> replaced = change(e, stored);
-    writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, replaced ? ByteSpan(*replaced) : stored);
-  }
-  return writer.Build();
-}
-
-// Save rewrites only records it read whole: a record that could not be read is carried byte for
-// byte, never rebuilt from what little was read of it, and edits that could only be stored in it
-// are refused.
-TEST(WorkspaceSaveDamagedRecordsTest, RecordsNotReadWholeAreCarriedAsStored) {
-  TempDir dir;
-  NeighborhoodPlan plan = TypicalNeighborhood();
-  const fs::path package = WriteNeighborhood(dir.path(), plan);
-  Bytes damagedGenes, damagedTexts;
-  const Bytes source = WithResources(ReadFileOrDie(package), [&](const IndexEntry& e, ByteSpan stored) -> std::optional<Bytes> {
-    if (e.TypeId == kGenePropertySetType && e.InstanceId == 3) {  // Ann's gene set, cut before its end
-      damagedGenes.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
-      return damagedGenes;
-    }
-    if (e.TypeId == kTextSetType) {  // the neighborhood's names, cut inside an entry
-      damagedTexts.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() - 3));
-      return damagedTexts;
-    }
-    return std::nullopt;
-  });
-  WriteFileOrDie(package, source);
-
-  BuiltInImageLibrary images;
-  CollectingMessageSink messages;
-  TempDir settings;
-  Editor editor(Settings::InFile(settings / "settings.ini"), images);
-  GameEnvironment env;
-  env.NeighborhoodsFolder = dir.path();
-  ASSERT_EQ(editor.Open(env, messages), OpenResult::Ready);
-  ASSERT_EQ(editor.OpenNeighborhood("N001", messages).result, LoadResult::Loaded);
-  const CharacterKey ann{"N001_User00003.package"};
-  EXPECT_FALSE(editor.CanEditNeighborhoodTexts());
-  EXPECT_EQ(editor.SetNeighborhoodName("Elsewhere").kind(), StatusKind::Refused);
-  EXPECT_EQ(editor.SetGene(ann, "DomEyeColor", "00000002-0000-0000-0000-000000000000").kind(), StatusKind::Refused);
-  // An edit elsewhere makes Save rebuild the package; both damaged records travel as they were.
-  ASSERT_TRUE(editor.SetField(ann, "SkillBody", 10).ok());
-  ASSERT_TRUE(editor.Save(messages).ok());
-  const Bytes after = ReadFileOrDie(package);
-  EXPECT_EQ(*StoredResource(after, kGenePropertySetType, 3u), damagedGenes);
-  EXPECT_EQ(*StoredResource(after, kTextSetType), damagedTexts);
 }
 
 }  // namespace

@@ -253,11 +253,50 @@ int RunExtract(Context& ctx, std::vector<std::string> args) {
   return kExitOk;
 }
 
+// A package opened for verify: its header and index only; each resource is read when it is checked,
+// so the file's size costs nothing.
+struct IndexOnly {
+  std::string path;
+  PackageReader file;
+  std::vector<IndexEntry> entries;
+  std::vector<std::string> problems;  // a data error first
+};
+
+std::optional<IndexOnly> OpenIndexOnly(Context& ctx, const std::string& path) {
+  IndexOnly p{path, PackageReader::Open(path), {}, {}};
+  if (!p.file.status().ok()) {
+    Fail(ctx, "cannot read " + path + ": " + p.file.why());
+    return std::nullopt;
+  }
+  Bytes signature;
+  if (p.file.size() < kPackageHeaderSize || !p.file.ReadStored(IndexEntry{0, 0, 0, 0, 0, 4}, signature, 4)) {
+    Fail(ctx, path + " is not a package (shorter than the 96-byte header)");
+    return std::nullopt;
+  }
+  if (std::memcmp(signature.data(), "DBPF", 4) != 0) {
+    Fail(ctx, path + " is not a package (no DBPF signature)");
+    return std::nullopt;
+  }
+  const PackageIndex& index = p.file.index();
+  if (!index.error.ok()) p.problems.push_back(index.error.message());
+  p.problems.insert(p.problems.end(), index.problems.begin(), index.problems.end());
+  p.entries = index.entries;
+  if (!(index.usable() || index.empty())) {
+    Fail(ctx, path + ": the index cannot be read: " + p.problems.front());
+    return std::nullopt;
+  }
+  return p;
+}
+
+// A compressed resource is never stored in more bytes than this (its data decodes to less than
+// 16 MiB, and the codes add about one byte in a hundred).
+constexpr std::size_t kLargestCompressedResource = 2 * kQfsMaxUncompressedSize;
+
 int RunVerify(Context& ctx, std::vector<std::string> args) {
   bool json = false;
   int exit = kExitOk;
   if (!TakeCommonArgs(ctx, args, 1, kVerifyUsage, json, exit)) return exit;
-  auto p = OpenPackage(ctx, args[0]);
+  auto p = OpenIndexOnly(ctx, args[0]);
   if (!p) return kExitFailure;
 
   struct Failure {
@@ -267,21 +306,43 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
   std::vector<Failure> failures;
   std::size_t compressed = 0;
   NullMessageSink quiet;  // each failure is named below instead
+  // A block the index names more than once is decoded once (the index problem names the repeats).
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<std::string>> checked;
   for (std::size_t i = 0; i < p->entries.size(); ++i) {
     const auto& e = p->entries[i];
-    if (IsCompressed(p->file, e)) ++compressed;
-    Bytes data;
-    switch (ExtractResource(p->file, e, data, quiet)) {
-      case ExtractResult::Ok:
-        break;
-      case ExtractResult::SizeMismatch:
-        failures.push_back({i, "does not decompress to its stated size (" + std::to_string(data.size()) + " of " +
-                                   std::to_string(StatedSize(*p, e)) + " bytes)"});
-        break;
-      case ExtractResult::DataError:
-        failures.push_back({i, "lies outside the file or is damaged"});
-        break;
+    Bytes head;
+    if (!p->file.ReadStored({0, 0, 0, 0, e.Offset, std::min<std::uint32_t>(e.Size, kQfsHeaderSize)}, head,
+                            kQfsHeaderSize) ||
+        std::uint64_t{e.Offset} + e.Size > p->file.size()) {
+      failures.push_back({i, "lies outside the file or is damaged"});
+      continue;
     }
+    const bool isCompressed = head.size() == kQfsHeaderSize && head[kQfsSignatureOffset] == kQfsSignature0 &&
+                              head[kQfsSignatureOffset + 1] == kQfsSignature1 &&
+                              LoadBE24(&head[kQfsSizeOffset]) != e.Size;
+    if (!isCompressed) continue;  // stored as it is: nothing to decode
+    ++compressed;
+    auto [done, fresh] = checked.try_emplace({e.Offset, e.Size});
+    if (fresh) {
+      const std::uint32_t stated = LoadBE24(&head[kQfsSizeOffset]);
+      Bytes data;
+      if (e.Size > kLargestCompressedResource) {
+        done->second = "is stored in " + std::to_string(e.Size) + " bytes, more than any compressed resource takes";
+      } else {
+        switch (p->file.Extract(e, data, quiet, kLargestCompressedResource)) {
+          case ExtractResult::Ok:
+            break;
+          case ExtractResult::SizeMismatch:
+            done->second = "does not decompress to its stated size (" + std::to_string(data.size()) + " of " +
+                           std::to_string(stated) + " bytes)";
+            break;
+          case ExtractResult::DataError:
+            done->second = "lies outside the file or is damaged";
+            break;
+        }
+      }
+    }
+    if (done->second) failures.push_back({i, *done->second});
   }
   const bool ok = failures.empty() && p->problems.empty();
   if (json) {

@@ -3,11 +3,15 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QLineEdit>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "environment/GeneScan.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
+#include "gui/shell/TfrmMain.h"
 #include "ui_GeneticsPage.h"
 #include "workspace/Editor.h"
 
@@ -24,6 +28,9 @@ void SetEntries(QComboBox* list, const std::vector<std::string>& entries) {
   list->clear();
   for (const std::string& e : entries) list->addItem(ToQString(e));
 }
+
+// Damaged packages are named in one message, the first few by name.
+constexpr std::size_t kNamedDamagedPackages = 10;
 
 QString ListTip(const GeneListView& view) {
   if (!view.Editable) return ToQString(view.Editable.Reason);
@@ -49,7 +56,9 @@ GeneticsPage::GeneticsPage(const PageContext& context, QWidget* parent)
   }
 }
 
-GeneticsPage::~GeneticsPage() = default;
+GeneticsPage::~GeneticsPage() {
+  if (cancelScan_) *cancelScan_ = true;
+}
 
 // ---- Showing -----------------------------------------------------------------------------------
 
@@ -81,18 +90,51 @@ void GeneticsPage::StartScan() {
   scanning_ = true;
   const std::filesystem::path userData = editor().Environment().UserDataFolder;
   auto result = std::make_shared<GeneScanResult>();
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  cancelScan_ = cancel;
   auto progress = frame().ProgressReporter();
-  frame().RunLongWork(
-      [userData, result, progress](MessageSink& messages, Prompts&) {
-        if (!userData.empty()) *result = ScanCustomGenes(userData, progress);
-        for (const std::string& m : result->Messages) messages.Show(m);
-      },
-      [this, result] {
-        scanning_ = false;
-        Report(editor().SetGeneMods(BuildGeneModList(result->Genes)));
-        // The lists take the custom genes' entries at once when the page is still shown.
-        if (!isHidden()) FillPage();
-      });
+  // Not the window's long work: that keeps the window from closing until it ends. The worker touches
+  // only the files, `result` and `cancel`, never the page.
+  auto* watcher = new QFutureWatcher<void>(this);
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, result, cancel, progress] {
+    watcher->deleteLater();
+    progress(0, 100);
+    if (!*cancel) TakeScan(result);
+  });
+  watcher->setFuture(QtConcurrent::run([userData, result, cancel, progress] {
+    if (userData.empty()) return;
+    const std::vector<std::filesystem::path> files = CollectGenePackages(userData);
+    if (!*cancel) progress(0, files.size());
+    for (std::size_t i = 0; i < files.size() && !*cancel; ++i) {
+      Status error;
+      if (auto gene = ReadGenePackage(files[i], error)) result->Genes.push_back(std::move(*gene));
+      if (!error.ok()) result->Messages.push_back(error.message());
+      ++result->FilesRead;
+      if (!*cancel) progress(i + 1, files.size());
+    }
+  }));
+}
+
+void GeneticsPage::TakeScan(std::shared_ptr<GeneScanResult> result) {
+  // A load or a save running now owns the workspace; the result waits for it to end.
+  if (auto* main = qobject_cast<TfrmMain*>(window()); main && main->Busy()) {
+    QTimer::singleShot(50, this, [this, result] { TakeScan(result); });
+    return;
+  }
+  scanning_ = false;
+  const std::vector<std::string>& damaged = result->Messages;
+  if (!damaged.empty()) {
+    std::string message;
+    for (std::size_t i = 0; i < damaged.size() && i < kNamedDamagedPackages; ++i)
+      message += (i == 0 ? "" : "\r\n\r\n") + damaged[i];
+    if (damaged.size() > kNamedDamagedPackages)
+      message += "\r\n\r\n" + std::to_string(damaged.size() - kNamedDamagedPackages) +
+                 " more damaged packages were ignored.";
+    messages().Show(message);
+  }
+  Report(editor().SetGeneMods(BuildGeneModList(result->Genes)));
+  // The lists take the custom genes' entries at once when the page is still shown.
+  if (!isHidden()) FillPage();
 }
 
 // ---- Editing -----------------------------------------------------------------------------------

@@ -5,12 +5,17 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "environment/Catalogue.h"
+#include "formats/Bmp.h"
+#include "formats/Jpeg.h"
+#include "formats/Png.h"
+#include "formats/Resample.h"
 #include "gui/shell/BackupActions.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
@@ -26,6 +31,50 @@ namespace {
 constexpr int kLevelRole = Qt::UserRole;
 
 int LevelOf(const QTreeWidgetItem* item) { return item ? item->data(0, kLevelRole).toInt() : -1; }
+
+// A chosen picture read, decoded whole and fitted into the neighborhood picture's box, written as a
+// small PNG of this program's own: the slow part of Replace Image, done off the window's thread.
+// The editor then takes the small file on the window's thread (an exact copy, as it already fits).
+struct PreparedPicture {
+  Status status;
+  std::shared_ptr<QTemporaryDir> folder;
+  std::filesystem::path file;
+};
+
+PreparedPicture PreparePicture(const std::filesystem::path& source) {
+  PreparedPicture prepared;
+  auto data = ReadWholeFile(source);
+  if (!data) {
+    prepared.status = Status::Io("Unable to read " + source.string());
+    return prepared;
+  }
+  std::string why;
+  std::optional<Bitmap> picture;
+  static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+  const ByteSpan bytes = *data;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    picture = DecodeWholeJpeg(bytes, &why);
+  else if (bytes.size() >= 4 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
+    picture = DecodePng(bytes, &why);
+  else if (IsBmp(bytes))
+    picture = DecodeBmp(bytes, &why);
+  else
+    why = "it is not a JPEG, PNG or BMP picture";
+  if (!picture || picture->empty()) {
+    prepared.status = Status::Damaged("The picture " + source.string() + " cannot be used: " +
+                                      (why.empty() ? "it is empty" : why));
+    return prepared;
+  }
+  prepared.folder = std::make_shared<QTemporaryDir>();
+  if (!prepared.folder->isValid()) {
+    prepared.status = Status::Io("Unable to prepare the picture " + source.string() + ": no temporary folder");
+    return prepared;
+  }
+  prepared.file = std::filesystem::path(prepared.folder->path().toStdString()) / "picture.png";
+  const Bitmap fitted = FitToBox(*picture, kNeighborhoodPictureWidth, kNeighborhoodPictureHeight);
+  prepared.status = WriteFileAtomic(prepared.file, EncodePng(fitted));
+  return prepared;
+}
 
 }  // namespace
 
@@ -199,8 +248,14 @@ void NeighborhoodPage::ReplaceImage1Click() {
   std::error_code ec;
   if (!chosen || !std::filesystem::exists(*chosen, ec)) return;
   if (!prompts().AskOkCancel(kReplacePictureQuestion)) return;
-  Report(editor().ReplaceNeighborhoodPicture(*chosen));
-  ShowPicture();
+  // Decoding a large picture takes a while: it is done off the window's thread, and the editor
+  // writes the fitted picture when it is ready.
+  auto prepared = std::make_shared<PreparedPicture>();
+  frame().RunLongWork([source = *chosen, prepared](MessageSink&, Prompts&) { *prepared = PreparePicture(source); },
+                      [this, prepared] {
+                        if (Report(prepared->status)) Report(editor().ReplaceNeighborhoodPicture(prepared->file));
+                        ShowPicture();
+                      });
 }
 
 // ---- The backup tree ---------------------------------------------------------------------------
