@@ -32,6 +32,8 @@ constexpr std::size_t kLongMinLength = 5, kLongMaxDistance = 131072;
 // 16-byte chunks (up to 32 bytes past a code's end), can run to the end of the output.
 constexpr std::size_t kWildSlack = 64;
 constexpr std::size_t kChunk = 16;
+// Input the fast path may load past the end of a code: a literal run is read two chunks at a time.
+constexpr std::size_t kFastInSlack = 2 * kChunk;
 
 enum class Step { Finished, OutputFull, DataError };
 
@@ -99,18 +101,22 @@ inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::memcpy(to, chunk, kChunk);
 }
 
+
 // A back-reference of `length` bytes from `distance` back, written in whole chunks: up to 15
 // bytes past the end may receive junk (later output overwrites it).
+//
+// Output just written is never read back through a wide load that spans it: such a load waits
+// for the earlier stores to reach the cache, which costs more than the copy. A distance of 16 or
+// more reads whole chunks (the first from before `op`), shorter periods are read byte by byte
+// and repeated from registers.
 inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = op - distance;
-  if (VANDREL_LIKELY(distance >= kChunk || length <= distance)) {
-    // Each chunk reads only bytes written before it. Two chunks are copied whatever the length.
+  if (VANDREL_LIKELY(distance >= kChunk)) {
     Copy16(op, from);
-    Copy16(op + kChunk, from + kChunk);
-    if (VANDREL_UNLIKELY(length > 2 * kChunk)) {
-      std::uint8_t* d = op + 2 * kChunk;
+    if (VANDREL_UNLIKELY(length > kChunk)) {
+      std::uint8_t* d = op + kChunk;
       std::uint8_t* const end = op + length;
-      from += 2 * kChunk;
+      from += kChunk;
       do {
         Copy16(d, from);
         d += kChunk;
@@ -119,32 +125,33 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
     }
     return;
   }
-  // Short period overlapping itself: the period's bytes lie before `op` and are read one by one
-  // (never through a wide load of bytes just stored), then laid down 16 at a time from registers.
   std::uint8_t* d = op;
   std::uint8_t* const end = op + length;
-  if (distance == 1 || distance == 2 || distance == 4) {
-    // Periods dividing 8: one word repeated.
+  const PeriodTable& table = kPeriodTables.table[distance];
+  if (distance < 8) {
+    // The period laid out over one word; each next word is the same pattern moved on by
+    // 8 % distance bytes, which the two shifts give (their overlapping bytes agree).
     std::uint64_t word;
     if (distance == 1) {
       word = from[0] * 0x0101010101010101ull;
-    } else if (distance == 2) {
-      word = (from[0] | (static_cast<std::uint64_t>(from[1]) << 8)) * 0x0001000100010001ull;
     } else {
-      word = (from[0] | (static_cast<std::uint64_t>(from[1]) << 8) | (static_cast<std::uint64_t>(from[2]) << 16) |
-              (static_cast<std::uint64_t>(from[3]) << 24)) *
-             0x0000000100000001ull;
+      word = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+      for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(from[table.index[i]]) << (8 * i);
     }
+    const unsigned shift = 8 * (8 % distance);
+    const unsigned back = 8 * static_cast<unsigned>(distance) - shift;
     do {
       std::memcpy(d, &word, 8);
-      std::memcpy(d + 8, &word, 8);
-      d += kChunk;
+      word = (shift ? word >> shift : word) | (word << back);
+      d += 8;
     } while (d < end);
     return;
   }
   std::uint8_t period[kChunk];
   for (std::size_t i = 0; i < distance; ++i) period[i] = from[i];
-  const PeriodTable& table = kPeriodTables.table[distance];
   std::size_t phase = 0;
   do {
     std::uint64_t lo = 0, hi = 0;
@@ -248,10 +255,10 @@ CodeStep DecodeOneExactly(Cursor& k) {
 Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
                  std::uint8_t* out, std::size_t capacity, std::size_t writable, std::size_t& outPos) {
   Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
-  // Limits of the fast path: a code is taken there when it ends inside the input with a chunk of
-  // readable bytes to spare, and its output ends inside the capacity with two chunks of writable
+  // Limits of the fast path: a code is taken there when it ends inside the input with two chunks
+  // of readable bytes to spare, and its output ends inside the capacity with two chunks of writable
   // bytes to spare.
-  const std::size_t inLimit = std::min(inSize, readable >= kChunk ? readable - kChunk : 0);
+  const std::size_t inLimit = std::min(inSize, readable >= kFastInSlack ? readable - kFastInSlack : 0);
   const std::size_t outLimit = std::min(capacity, writable >= 2 * kChunk ? writable - 2 * kChunk : 0);
   const std::uint8_t* const fastInEnd = in + inLimit;
   std::uint8_t* const fastOutEnd = out + outLimit;
@@ -264,22 +271,34 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
     // one check of everything the code needs.
     while (ip < fastInEnd) {
       const std::uint8_t c = ip[0];
+      if (c >= kLongCopyEnd) {
+        // A literal run, copied two chunks at a time; 0xFC-0xFF go to the exact path.
+        if (VANDREL_UNLIKELY(c >= kLiteralRunEnd)) break;
+        const std::size_t literals = ((c & 0x1Fu) << 2) + 4;
+        const std::uint8_t* const lit = ip + 1;
+        if (VANDREL_UNLIKELY((lit + literals > fastInEnd) | (op + literals > fastOutEnd))) break;
+        std::size_t done = 0;
+        do {
+          Copy16(op + done, lit + done);
+          Copy16(op + done + kChunk, lit + done + kChunk);
+          done += 2 * kChunk;
+        } while (done < literals);
+        ip = lit + literals;
+        op += literals;
+        continue;
+      }
       const CopyCode& t = kCopyCodes.codes[c];
-      const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kChunk <= readable end
+      const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kFastInSlack <= readable end
       const std::size_t literals = t.litBase + ((w >> 22) & t.litMask);
       const std::size_t length = t.lenBase + (w & t.lenMask);
       const std::size_t distance = t.distBase + ((w >> t.distShift) & t.distMask);
       const std::uint8_t* const lit = ip + t.head;
       const std::uint8_t* const nextIp = lit + literals;
       std::uint8_t* const matchAt = op + literals;
-      // 0xFC-0xFF have an impossible distance in the table, which sends them to the exact path.
       const bool fits = (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
                         (distance <= static_cast<std::size_t>(matchAt - out));
       if (VANDREL_UNLIKELY(!fits)) break;
-      Copy16(op, lit);
-      if (VANDREL_UNLIKELY(literals > kChunk)) {
-        for (std::size_t done = kChunk; done < literals; done += kChunk) Copy16(op + done, lit + done);
-      }
+      Copy16(op, lit);  // the 0-3 literals
       WildCopyMatch(matchAt, distance, length);
       ip = nextIp;
       op = matchAt + length;
