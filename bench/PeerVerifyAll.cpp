@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   std::vector<unsigned char> out;
   for (std::uint32_t i = 0; i < count; ++i) {
     const unsigned char* e = &file[indexOffset + i * entrySize];
-    const std::uint32_t offset = Le32(e + 12), size = Le32(e + 16);
+    const std::size_t at = entrySize - 8;  // offset and size end each entry
+    const std::uint32_t offset = Le32(e + at), size = Le32(e + at + 4);
     if (offset > file.size() || size > file.size() - offset) {
       ++failed;
       continue;

@@ -80,9 +80,13 @@ constexpr CopyCodeTable kCopyCodes;
 
 // For each period below 16: index[p + i] = (p + i) % period, for a starting phase p and the 16
 // bytes of a chunk, and next[p] = the phase of the following chunk.
+// For periods below 8, a word of the pattern gives the next one as
+// (word >> wordShift) | (word << wordBack): the pattern moved on by 8 % period bytes.
 struct PeriodTable {
-  std::uint8_t index[2 * kChunk];
-  std::uint8_t next[kChunk];
+  std::uint8_t index[2 * kChunk] = {};
+  std::uint8_t next[kChunk] = {};
+  std::uint8_t wordShift = 0;
+  std::uint8_t wordBack = 0;
 };
 struct PeriodTables {
   PeriodTable table[kChunk];
@@ -90,6 +94,10 @@ struct PeriodTables {
     for (unsigned d = 1; d < kChunk; ++d) {
       for (unsigned i = 0; i < 2 * kChunk; ++i) table[d].index[i] = static_cast<std::uint8_t>(i % d);
       for (unsigned p = 0; p < kChunk; ++p) table[d].next[p] = static_cast<std::uint8_t>((p + kChunk) % d);
+      if (d < 8) {
+        table[d].wordShift = static_cast<std::uint8_t>(8 * (8 % d));
+        table[d].wordBack = static_cast<std::uint8_t>(8 * d - 8 * (8 % d));
+      }
     }
   }
 };
@@ -101,6 +109,12 @@ inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::memcpy(to, chunk, kChunk);
 }
 
+
+inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
+  std::uint8_t chunk[2 * kChunk];
+  std::memcpy(chunk, from, sizeof chunk);
+  std::memcpy(to, chunk, sizeof chunk);
+}
 
 // A back-reference of `length` bytes from `distance` back, written in whole chunks: up to 15
 // bytes past the end may receive junk (later output overwrites it).
@@ -130,7 +144,7 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
   const PeriodTable& table = kPeriodTables.table[distance];
   if (distance < 8) {
     // The period laid out over one word; each next word is the same pattern moved on by
-    // 8 % distance bytes, which the two shifts give (their overlapping bytes agree).
+    // 8 % distance bytes, which the two shifts give (where both give a byte, it is the same).
     std::uint64_t word;
     if (distance == 1) {
       word = from[0] * 0x0101010101010101ull;
@@ -141,11 +155,10 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
 #endif
       for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(from[table.index[i]]) << (8 * i);
     }
-    const unsigned shift = 8 * (8 % distance);
-    const unsigned back = 8 * static_cast<unsigned>(distance) - shift;
+    const unsigned shift = table.wordShift, back = table.wordBack;
     do {
       std::memcpy(d, &word, 8);
-      word = (shift ? word >> shift : word) | (word << back);
+      word = (word >> shift) | (word << back);
       d += 8;
     } while (d < end);
     return;
@@ -252,6 +265,11 @@ CodeStep DecodeOneExactly(Cursor& k) {
 // past inSize never reaches the output proper, which never goes past `capacity`. Each code is
 // checked whole before anything of it is written, so on OutputFull the positions stand at the
 // start of the code that did not fit and decoding can resume there with a larger buffer.
+// Where the processor has 32-byte vector moves, a copy of the decoder that uses them is chosen when
+// the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
                  std::uint8_t* out, std::size_t capacity, std::size_t writable, std::size_t& outPos) {
   Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
@@ -263,6 +281,7 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
   const std::uint8_t* const fastInEnd = in + inLimit;
   std::uint8_t* const fastOutEnd = out + outLimit;
   Step result = Step::Finished;
+  bool stopped = false;
 
   for (;;) {
     const std::uint8_t* ip = k.ip;
@@ -272,15 +291,28 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
     while (ip < fastInEnd) {
       const std::uint8_t c = ip[0];
       if (c >= kLongCopyEnd) {
-        // A literal run, copied two chunks at a time; 0xFC-0xFF go to the exact path.
-        if (VANDREL_UNLIKELY(c >= kLiteralRunEnd)) break;
+        if (VANDREL_UNLIKELY(c >= kLiteralRunEnd)) {
+          if (c == kNoOp) {
+            ++ip;
+            continue;
+          }
+          // A stop code: its 0-3 literals are copied when it is not the input's last byte.
+          const std::size_t inLeft = static_cast<std::size_t>(k.iend - ip);
+          const std::size_t literals = inLeft > 1 ? (c & 3u) : 0;
+          if (VANDREL_UNLIKELY((literals > inLeft - 1) | (op + literals > fastOutEnd))) break;
+          Copy16(op, ip + 1);
+          k.ip = ip + 1 + literals;
+          k.op = op + literals;
+          stopped = true;
+          break;
+        }
+        // A literal run, copied two chunks at a time.
         const std::size_t literals = ((c & 0x1Fu) << 2) + 4;
         const std::uint8_t* const lit = ip + 1;
         if (VANDREL_UNLIKELY((lit + literals > fastInEnd) | (op + literals > fastOutEnd))) break;
         std::size_t done = 0;
         do {
-          Copy16(op + done, lit + done);
-          Copy16(op + done + kChunk, lit + done + kChunk);
+          Copy32(op + done, lit + done);
           done += 2 * kChunk;
         } while (done < literals);
         ip = lit + literals;
@@ -303,6 +335,7 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
       ip = nextIp;
       op = matchAt + length;
     }
+    if (stopped) break;
     k.ip = ip;
     k.op = op;
     if (k.ip >= k.iend) break;
