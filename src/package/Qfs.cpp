@@ -156,6 +156,15 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
       for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(from[table.index[i]]) << (8 * i);
     }
     const unsigned shift = table.wordShift, back = table.wordBack;
+    if (shift == 0) {
+      // Periods dividing 8: the same word throughout, two at a time.
+      do {
+        std::memcpy(d, &word, 8);
+        std::memcpy(d + 8, &word, 8);
+        d += kChunk;
+      } while (d < end);
+      return;
+    }
     do {
       std::memcpy(d, &word, 8);
       word = (word >> shift) | (word << back);

@@ -267,10 +267,11 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
   std::vector<Failure> failures;
   std::size_t compressed = 0;
   NullMessageSink quiet;  // each failure is named below instead
+  Bytes data;             // one buffer for every resource
   for (std::size_t i = 0; i < p->entries.size(); ++i) {
     const auto& e = p->entries[i];
     if (IsCompressed(p->file, e)) ++compressed;
-    Bytes data;
+    data.clear();
     switch (ExtractResource(p->file, e, data, quiet)) {
       case ExtractResult::Ok:
         break;
