@@ -1,7 +1,8 @@
 // Whole-process decoding: `vandrel-cli package verify` over a package of 250,000 resources,
 // beside PeerVerifyAll, a minimal program that reads the same index and decodes every resource
-// with the peer RefPack decoder. Both run as child processes, alternately; each figure is the best
-// of the runs, and the ratio is the peer's time over ours.
+// with the peer RefPack decoder. Both run as child processes, alternately; each figure (elapsed
+// time, and processor time of the process) is the best of the runs, and the ratio is the peer's
+// time over ours.
 //
 //   PeerVerifyBench [RUNS]
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +30,13 @@ using namespace vandrel;
 
 constexpr int kCopies = 10;  // of the 25,000-resource generated neighborhood
 
-// Runs `program file` with its output discarded; returns the seconds it took, or -1 when it failed.
-double TimeProcess(const char* program, const std::string& file) {
+struct Times {
+  double wall = -1;  // seconds from start to exit; -1 when the run failed
+  double cpu = -1;   // user and system time of the process
+};
+
+// Runs `program file` with its output discarded.
+Times TimeProcess(const char* program, const std::string& file) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -46,11 +53,14 @@ double TimeProcess(const char* program, const std::string& file) {
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = 0;
+  struct rusage usage {};
   const int spawned = posix_spawn(&pid, program, &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
+  if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return {};
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {seconds, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime)};
 }
 
 }  // namespace
@@ -85,25 +95,27 @@ int main(int argc, char** argv) {
   }
 
   // One unmeasured run of each warms the file cache.
-  if (TimeProcess(VANDREL_CLI_PATH, file.string()) < 0 || TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string()) < 0) {
+  if (TimeProcess(VANDREL_CLI_PATH, file.string()).wall < 0 ||
+      TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string()).wall < 0) {
     std::fprintf(stderr, "a verify run failed\n");
     return 1;
   }
-  double ours = 1e9, peer = 1e9;
+  Times ours{1e9, 1e9}, peer{1e9, 1e9};
   for (int run = 0; run < runs; ++run) {
-    const double a = TimeProcess(VANDREL_CLI_PATH, file.string());
-    const double b = TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string());
-    if (a < 0 || b < 0) {
+    const Times a = TimeProcess(VANDREL_CLI_PATH, file.string());
+    const Times b = TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string());
+    if (a.wall < 0 || b.wall < 0) {
       std::fprintf(stderr, "a verify run failed\n");
       return 1;
     }
-    ours = std::min(ours, a);
-    peer = std::min(peer, b);
+    ours = {std::min(ours.wall, a.wall), std::min(ours.cpu, a.cpu)};
+    peer = {std::min(peer.wall, b.wall), std::min(peer.cpu, b.cpu)};
   }
-  std::printf("figures from one run (best of %d each); on a shared machine, compare the ratio\n", runs);
-  std::printf("PeerVerifyAll (peer decoder)      %8.3f s   1.00x\n", peer);
-  std::printf("vandrel-cli package verify        %8.3f s   %.2fx the peer's speed (target >= 1.5)\n", ours,
-              peer / ours);
+  std::printf("figures from one run (best of %d each); on a shared machine, compare the ratios\n", runs);
+  std::printf("                                  elapsed          processor time\n");
+  std::printf("PeerVerifyAll (peer decoder)      %7.3f s 1.00x   %7.3f s 1.00x\n", peer.wall, peer.cpu);
+  std::printf("vandrel-cli package verify        %7.3f s %.2fx   %7.3f s %.2fx   (speed against the peer; target >= 1.5)\n",
+              ours.wall, peer.wall / ours.wall, ours.cpu, peer.cpu / ours.cpu);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;

@@ -109,7 +109,6 @@ inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::memcpy(to, chunk, kChunk);
 }
 
-
 inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t chunk[2 * kChunk];
   std::memcpy(chunk, from, sizeof chunk);
@@ -274,6 +273,7 @@ CodeStep DecodeOneExactly(Cursor& k) {
 // past inSize never reaches the output proper, which never goes past `capacity`. Each code is
 // checked whole before anything of it is written, so on OutputFull the positions stand at the
 // start of the code that did not fit and decoding can resume there with a larger buffer.
+//
 // Where the processor has 32-byte vector moves, a copy of the decoder that uses them is chosen when
 // the program loads.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
