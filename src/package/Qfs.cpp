@@ -32,6 +32,8 @@ constexpr std::size_t kLongMinLength = 5, kLongMaxDistance = 131072;
 // 16-byte chunks (up to 32 bytes past a code's end), can run to the end of the output.
 constexpr std::size_t kWildSlack = 64;
 constexpr std::size_t kChunk = 16;
+// Input the fast path may load past the end of a code: a literal run is read two chunks at a time.
+constexpr std::size_t kFastInSlack = 2 * kChunk;
 
 enum class Step { Finished, OutputFull, DataError };
 
@@ -78,9 +80,13 @@ constexpr CopyCodeTable kCopyCodes;
 
 // For each period below 16: index[p + i] = (p + i) % period, for a starting phase p and the 16
 // bytes of a chunk, and next[p] = the phase of the following chunk.
+// For periods below 8, a word of the pattern gives the next one as
+// (word >> wordShift) | (word << wordBack): the pattern moved on by 8 % period bytes.
 struct PeriodTable {
-  std::uint8_t index[2 * kChunk];
-  std::uint8_t next[kChunk];
+  std::uint8_t index[2 * kChunk] = {};
+  std::uint8_t next[kChunk] = {};
+  std::uint8_t wordShift = 0;
+  std::uint8_t wordBack = 0;
 };
 struct PeriodTables {
   PeriodTable table[kChunk];
@@ -88,6 +94,10 @@ struct PeriodTables {
     for (unsigned d = 1; d < kChunk; ++d) {
       for (unsigned i = 0; i < 2 * kChunk; ++i) table[d].index[i] = static_cast<std::uint8_t>(i % d);
       for (unsigned p = 0; p < kChunk; ++p) table[d].next[p] = static_cast<std::uint8_t>((p + kChunk) % d);
+      if (d < 8) {
+        table[d].wordShift = static_cast<std::uint8_t>(8 * (8 % d));
+        table[d].wordBack = static_cast<std::uint8_t>(8 * d - 8 * (8 % d));
+      }
     }
   }
 };
@@ -99,18 +109,27 @@ inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::memcpy(to, chunk, kChunk);
 }
 
+inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
+  std::uint8_t chunk[2 * kChunk];
+  std::memcpy(chunk, from, sizeof chunk);
+  std::memcpy(to, chunk, sizeof chunk);
+}
+
 // A back-reference of `length` bytes from `distance` back, written in whole chunks: up to 15
 // bytes past the end may receive junk (later output overwrites it).
+//
+// Output just written is never read back through a wide load that spans it: such a load waits
+// for the earlier stores to reach the cache, which costs more than the copy. A distance of 16 or
+// more reads whole chunks (the first from before `op`), shorter periods are read byte by byte
+// and repeated from registers.
 inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = op - distance;
-  if (VANDREL_LIKELY(distance >= kChunk || length <= distance)) {
-    // Each chunk reads only bytes written before it. Two chunks are copied whatever the length.
+  if (VANDREL_LIKELY(distance >= kChunk)) {
     Copy16(op, from);
-    Copy16(op + kChunk, from + kChunk);
-    if (VANDREL_UNLIKELY(length > 2 * kChunk)) {
-      std::uint8_t* d = op + 2 * kChunk;
+    if (VANDREL_UNLIKELY(length > kChunk)) {
+      std::uint8_t* d = op + kChunk;
       std::uint8_t* const end = op + length;
-      from += 2 * kChunk;
+      from += kChunk;
       do {
         Copy16(d, from);
         d += kChunk;
@@ -119,32 +138,41 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
     }
     return;
   }
-  // Short period overlapping itself: the period's bytes lie before `op` and are read one by one
-  // (never through a wide load of bytes just stored), then laid down 16 at a time from registers.
   std::uint8_t* d = op;
   std::uint8_t* const end = op + length;
-  if (distance == 1 || distance == 2 || distance == 4) {
-    // Periods dividing 8: one word repeated.
+  const PeriodTable& table = kPeriodTables.table[distance];
+  if (distance < 8) {
+    // The period laid out over one word; each next word is the same pattern moved on by
+    // 8 % distance bytes, which the two shifts give (where both give a byte, it is the same).
     std::uint64_t word;
     if (distance == 1) {
       word = from[0] * 0x0101010101010101ull;
-    } else if (distance == 2) {
-      word = (from[0] | (static_cast<std::uint64_t>(from[1]) << 8)) * 0x0001000100010001ull;
     } else {
-      word = (from[0] | (static_cast<std::uint64_t>(from[1]) << 8) | (static_cast<std::uint64_t>(from[2]) << 16) |
-              (static_cast<std::uint64_t>(from[3]) << 24)) *
-             0x0000000100000001ull;
+      word = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+      for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(from[table.index[i]]) << (8 * i);
+    }
+    const unsigned shift = table.wordShift, back = table.wordBack;
+    if (shift == 0) {
+      // Periods dividing 8: the same word throughout, two at a time.
+      do {
+        std::memcpy(d, &word, 8);
+        std::memcpy(d + 8, &word, 8);
+        d += kChunk;
+      } while (d < end);
+      return;
     }
     do {
       std::memcpy(d, &word, 8);
-      std::memcpy(d + 8, &word, 8);
-      d += kChunk;
+      word = (word >> shift) | (word << back);
+      d += 8;
     } while (d < end);
     return;
   }
   std::uint8_t period[kChunk];
   for (std::size_t i = 0; i < distance; ++i) period[i] = from[i];
-  const PeriodTable& table = kPeriodTables.table[distance];
   std::size_t phase = 0;
   do {
     std::uint64_t lo = 0, hi = 0;
@@ -245,17 +273,24 @@ CodeStep DecodeOneExactly(Cursor& k) {
 // past inSize never reaches the output proper, which never goes past `capacity`. Each code is
 // checked whole before anything of it is written, so on OutputFull the positions stand at the
 // start of the code that did not fit and decoding can resume there with a larger buffer.
+//
+// Where the processor has 32-byte vector moves, a copy of the decoder that uses them is chosen when
+// the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
                  std::uint8_t* out, std::size_t capacity, std::size_t writable, std::size_t& outPos) {
   Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
-  // Limits of the fast path: a code is taken there when it ends inside the input with a chunk of
-  // readable bytes to spare, and its output ends inside the capacity with two chunks of writable
+  // Limits of the fast path: a code is taken there when it ends inside the input with two chunks
+  // of readable bytes to spare, and its output ends inside the capacity with two chunks of writable
   // bytes to spare.
-  const std::size_t inLimit = std::min(inSize, readable >= kChunk ? readable - kChunk : 0);
+  const std::size_t inLimit = std::min(inSize, readable >= kFastInSlack ? readable - kFastInSlack : 0);
   const std::size_t outLimit = std::min(capacity, writable >= 2 * kChunk ? writable - 2 * kChunk : 0);
   const std::uint8_t* const fastInEnd = in + inLimit;
   std::uint8_t* const fastOutEnd = out + outLimit;
   Step result = Step::Finished;
+  bool stopped = false;
 
   for (;;) {
     const std::uint8_t* ip = k.ip;
@@ -264,26 +299,52 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
     // one check of everything the code needs.
     while (ip < fastInEnd) {
       const std::uint8_t c = ip[0];
+      if (c >= kLongCopyEnd) {
+        if (VANDREL_UNLIKELY(c >= kLiteralRunEnd)) {
+          if (c == kNoOp) {
+            ++ip;
+            continue;
+          }
+          // A stop code: its 0-3 literals are copied when it is not the input's last byte.
+          const std::size_t inLeft = static_cast<std::size_t>(k.iend - ip);
+          const std::size_t literals = inLeft > 1 ? (c & 3u) : 0;
+          if (VANDREL_UNLIKELY((literals > inLeft - 1) | (op + literals > fastOutEnd))) break;
+          Copy16(op, ip + 1);
+          k.ip = ip + 1 + literals;
+          k.op = op + literals;
+          stopped = true;
+          break;
+        }
+        // A literal run, copied two chunks at a time.
+        const std::size_t literals = ((c & 0x1Fu) << 2) + 4;
+        const std::uint8_t* const lit = ip + 1;
+        if (VANDREL_UNLIKELY((lit + literals > fastInEnd) | (op + literals > fastOutEnd))) break;
+        std::size_t done = 0;
+        do {
+          Copy32(op + done, lit + done);
+          done += 2 * kChunk;
+        } while (done < literals);
+        ip = lit + literals;
+        op += literals;
+        continue;
+      }
       const CopyCode& t = kCopyCodes.codes[c];
-      const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kChunk <= readable end
+      const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kFastInSlack <= readable end
       const std::size_t literals = t.litBase + ((w >> 22) & t.litMask);
       const std::size_t length = t.lenBase + (w & t.lenMask);
       const std::size_t distance = t.distBase + ((w >> t.distShift) & t.distMask);
       const std::uint8_t* const lit = ip + t.head;
       const std::uint8_t* const nextIp = lit + literals;
       std::uint8_t* const matchAt = op + literals;
-      // 0xFC-0xFF have an impossible distance in the table, which sends them to the exact path.
       const bool fits = (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
                         (distance <= static_cast<std::size_t>(matchAt - out));
       if (VANDREL_UNLIKELY(!fits)) break;
-      Copy16(op, lit);
-      if (VANDREL_UNLIKELY(literals > kChunk)) {
-        for (std::size_t done = kChunk; done < literals; done += kChunk) Copy16(op + done, lit + done);
-      }
+      Copy16(op, lit);  // the 0-3 literals
       WildCopyMatch(matchAt, distance, length);
       ip = nextIp;
       op = matchAt + length;
     }
+    if (stopped) break;
     k.ip = ip;
     k.op = op;
     if (k.ip >= k.iend) break;

@@ -5,6 +5,10 @@
 
 #include "package/Qfs.h"
 
+#ifdef VANDREL_PEER_REFPACK
+#include "qfs.h"
+#endif
+
 namespace vandrel {
 namespace {
 
@@ -243,6 +247,54 @@ TEST(QfsDecode, AgreesWithTheReferenceOnRandomCodeStreams) {
   }
 }
 
+TEST(QfsDecode, EveryShortPeriodAndLengthAgreesWithTheReference) {
+  // Back-references overlapping themselves at every period up to 40 and lengths crossing the
+  // word and chunk sizes, after 0-3 literals; decoded alone and with readable bytes after the
+  // codes (where the fast path runs to the end, stop code included).
+  std::mt19937 rng(99);
+  for (std::size_t distance = 1; distance <= 40; ++distance) {
+    for (std::size_t length : {3, 4, 7, 8, 9, 10, 15, 16, 17, 31, 33, 67, 100, 1028}) {
+      for (unsigned literals = 0; literals < 4; literals += 3) {
+        Bytes codes;
+        const unsigned seed = 4 * static_cast<unsigned>((distance + 3) / 4);  // a run covering the distance
+        codes.push_back(static_cast<std::uint8_t>(0xE0 | ((seed - 4) >> 2)));
+        for (unsigned i = 0; i < seed; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
+        const std::size_t d = distance - 1 + literals;  // reaching back over the literals too
+        if (length <= 10 && d < 1024) {
+          codes.push_back(static_cast<std::uint8_t>(((d >> 3) & 0x60) | ((length - 3) << 2) | literals));
+          codes.push_back(static_cast<std::uint8_t>(d));
+        } else if (length >= 4 && length <= 67) {
+          codes.push_back(static_cast<std::uint8_t>(0x80 | (length - 4)));
+          codes.push_back(static_cast<std::uint8_t>((literals << 6) | (d >> 8)));
+          codes.push_back(static_cast<std::uint8_t>(d));
+        } else {
+          codes.push_back(static_cast<std::uint8_t>(0xC0 | (((length - 5) >> 6) & 0x0C) | literals));
+          codes.push_back(static_cast<std::uint8_t>(d >> 8));
+          codes.push_back(static_cast<std::uint8_t>(d));
+          codes.push_back(static_cast<std::uint8_t>(length - 5));
+        }
+        for (unsigned i = 0; i < literals; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
+        codes.push_back(0xFE);  // stop with two literals
+        codes.push_back('y');
+        codes.push_back('z');
+        SCOPED_TRACE(testing::Message() << "distance " << distance << " length " << length << " literals "
+                                        << literals);
+        Bytes reference;
+        ASSERT_TRUE(ReferenceDecode(codes, reference));
+        Bytes withTail = codes;
+        withTail.resize(codes.size() + 64, 0xEE);
+        for (std::size_t past : {std::size_t{0}, std::size_t{64}}) {
+          Bytes out;
+          ASSERT_EQ(QfsDecode(ByteSpan(withTail).first(codes.size()), static_cast<std::uint32_t>(reference.size()),
+                              out, past),
+                    QfsResult::Ok);
+          ASSERT_EQ(out, reference) << "past " << past;
+        }
+      }
+    }
+  }
+}
+
 TEST(QfsDecode, ACodeNeedingBytesPastItsInputFailsWhateverFollows) {
   // A literal run of 8 with 2 bytes left; the buffer goes on, but those bytes are not the input.
   const Bytes buffer = Seq({0xE0, 'a', 'b', 'c', 'd', 0xE1, 'e', 'f', 'g', 'h', 'i', 'j', 0xFC, 0, 0, 0, 0, 0, 0, 0,
@@ -311,6 +363,38 @@ TEST(QfsRoundTrip, RepetitiveRandomAndStructuredData) {
     ExpectRoundTrip(c.data);
   }
 }
+
+#ifdef VANDREL_PEER_REFPACK
+// The peer codec as a second opinion: what we write, it reads, and what it writes, we read.
+TEST(QfsRoundTrip, ThePeerCodecReadsOurOutputAndWeReadItsOutput) {
+  Bytes text;
+  for (int i = 0; i < 3000; ++i) AppendText(text, "Sim " + std::to_string(i % 37) + " likes gardening. ");
+  Bytes records(88 * 200, 0);
+  for (std::size_t i = 0; i < records.size(); i += 88) StoreLE32(records.data() + i + 8, static_cast<std::uint32_t>(i));
+  const Bytes inputs[] = {Bytes(1, 7),           Bytes(5000, 0),          RandomBytes(70000, 4),
+                          RandomBytes(50000, 5, 3), text,                 records,
+                          RandomBytes(200000, 6, 16)};
+  for (const Bytes& data : inputs) {
+    SCOPED_TRACE(data.size());
+    const Bytes ours = QfsEncode(data);
+    Bytes peerOut(data.size() + 1);
+    ASSERT_TRUE(qfs_decompress(ours.data(), static_cast<int>(ours.size()), peerOut.data(),
+                               static_cast<int>(data.size())));
+    peerOut.resize(data.size());
+    EXPECT_TRUE(peerOut == data);
+
+    Bytes theirs(data.size() + data.size() / 8 + 64);
+    const int written = qfs_compress(data.data(), static_cast<int>(data.size()), theirs.data(),
+                                     static_cast<int>(theirs.size()));
+    ASSERT_GT(written, 0);
+    Bytes out;
+    ASSERT_EQ(QfsDecode(ByteSpan(theirs).subspan(kQfsHeaderSize, static_cast<std::size_t>(written) - kQfsHeaderSize),
+                        static_cast<std::uint32_t>(data.size()), out),
+              QfsResult::Ok);
+    EXPECT_TRUE(out == data);
+  }
+}
+#endif
 
 TEST(QfsCompress, StoresUncompressedWhatTheFormatCannotCarry) {
   // A compressed form whose stated size equals its stored size would be read back verbatim.

@@ -308,6 +308,7 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
   NullMessageSink quiet;  // each failure is named below instead
   // A block the index names more than once is decoded once (the index problem names the repeats).
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<std::string>> checked;
+  Bytes data;  // one buffer for every resource
   for (std::size_t i = 0; i < p->entries.size(); ++i) {
     const auto& e = p->entries[i];
     Bytes head;
@@ -325,7 +326,7 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
     auto [done, fresh] = checked.try_emplace({e.Offset, e.Size});
     if (fresh) {
       const std::uint32_t stated = LoadBE24(&head[kQfsSizeOffset]);
-      Bytes data;
+      data.clear();
       if (e.Size > kLargestCompressedResource) {
         done->second = "is stored in " + std::to_string(e.Size) + " bytes, more than any compressed resource takes";
       } else {
