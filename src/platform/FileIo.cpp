@@ -491,9 +491,17 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
     result.status = Status::Io(Describe(targetPath, std::strerror(errno)));
     return result;
   }
+  // Closed on every way out, an exception included: Windows removes no file that is still open.
+  struct CloseOnExit {
+    Handle& handle;
+    ~CloseOnExit() {
+      if (handle >= 0) CloseHandle_(handle);
+    }
+  } closeOnExit{h};
 
   auto abandon = [&](const std::string& why) {
     CloseHandle_(h);
+    h = -1;
     std::error_code ignored;
     fs::remove(name.path(), ignored);
     result.status = Status::Io(Describe(targetPath, why));
@@ -507,7 +515,9 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
   if (!WriteAll(h, data.data() + half, data.size() - half)) return abandon(std::strerror(errno));
   if (Injected(AtomicWriteStage::Flush) || !FlushHandle(h)) return abandon("could not flush the file to disk");
   FileStep();
-  if (!CloseChecked(h)) {
+  const bool closed = CloseChecked(h);
+  h = -1;
+  if (!closed) {
     std::string why = std::strerror(errno);
     std::error_code ignored;
     fs::remove(name.path(), ignored);

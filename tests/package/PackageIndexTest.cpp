@@ -251,21 +251,23 @@ TEST(PackageReader, ReadsTheIndexAndOnlyTheResourcesAskedFor) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
-  PackageReader file = PackageReader::Open(path);
-  ASSERT_TRUE(file.status().ok()) << file.status().message();
-  const PackageIndex fromMemory = ReadPackageIndex(image);
-  EXPECT_EQ(file.size(), image.size());
-  EXPECT_EQ(file.index().entrySize, fromMemory.entrySize);
-  EXPECT_EQ(file.index().problems, fromMemory.problems);
-  ASSERT_EQ(file.index().entries.size(), fromMemory.entries.size());
-  NullMessageSink quiet;
-  for (const IndexEntry& e : fromMemory.entries) {
-    Bytes fromFile, expected;
-    EXPECT_EQ(file.Extract(e, fromFile, quiet, 1 << 20), ExtractResource(image, e, expected, quiet));
-    EXPECT_EQ(fromFile, expected);
-    // A resource stored in more bytes than the caller allows is not read.
-    if (e.Size > 1) {
-      EXPECT_EQ(file.Extract(e, fromFile, quiet, e.Size - 1), ExtractResult::DataError);
+  {  // the reader holds the file open to the end of this block; Windows removes no open file
+    PackageReader file = PackageReader::Open(path);
+    ASSERT_TRUE(file.status().ok()) << file.status().message();
+    const PackageIndex fromMemory = ReadPackageIndex(image);
+    EXPECT_EQ(file.size(), image.size());
+    EXPECT_EQ(file.index().entrySize, fromMemory.entrySize);
+    EXPECT_EQ(file.index().problems, fromMemory.problems);
+    ASSERT_EQ(file.index().entries.size(), fromMemory.entries.size());
+    NullMessageSink quiet;
+    for (const IndexEntry& e : fromMemory.entries) {
+      Bytes fromFile, expected;
+      EXPECT_EQ(file.Extract(e, fromFile, quiet, 1 << 20), ExtractResource(image, e, expected, quiet));
+      EXPECT_EQ(fromFile, expected);
+      // A resource stored in more bytes than the caller allows is not read.
+      if (e.Size > 1) {
+        EXPECT_EQ(file.Extract(e, fromFile, quiet, e.Size - 1), ExtractResult::DataError);
+      }
     }
   }
   std::filesystem::remove(path);
