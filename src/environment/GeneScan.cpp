@@ -33,25 +33,54 @@ bool NameLess(const fs::path& a, const fs::path& b) {
   return la != lb ? la < lb : a.filename() < b.filename();
 }
 
-void CollectFolder(const fs::path& folder, int depth, std::set<fs::path>& visited, std::vector<fs::path>& out) {
-  std::error_code ec;
-  const fs::path canonical = fs::canonical(folder, ec);
-  if (ec || !visited.insert(canonical).second || depth > kDeepestFolder) return;
-  std::vector<fs::path> files, folders;
-  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::error_code typeError;
-    const fs::path& path = it->path();
-    if (it->is_directory(typeError))
-      folders.push_back(path);
-    else if (!typeError && IsPackageName(path) && it->is_regular_file(typeError))
-      files.push_back(path);
-  }
-  std::sort(files.begin(), files.end(), NameLess);
-  std::sort(folders.begin(), folders.end(), NameLess);
-  out.insert(out.end(), files.begin(), files.end());
-  for (const fs::path& sub : folders) CollectFolder(sub, depth + 1, visited, out);
+// Whether `path` (canonical) lies in `root` (canonical) or is it.
+bool Inside(const fs::path& path, const fs::path& root) {
+  auto r = root.begin(), p = path.begin();
+  for (; r != root.end(); ++r, ++p)
+    if (p == path.end() || *p != *r) return false;
+  return true;
 }
+
+struct Collector {
+  fs::path root;  // the canonical gene folder being searched: nothing outside it is read
+  std::set<fs::path> visited;
+  std::size_t folders = 0;
+  const std::atomic<bool>* cancel = nullptr;
+  std::vector<fs::path>& out;
+
+  bool Stopped() const {
+    return (cancel && *cancel) || out.size() >= kMostGenePackages || folders >= kMostGeneFolders;
+  }
+
+  void Folder(const fs::path& folder, int depth) {
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(folder, ec);
+    if (ec || depth > kDeepestFolder || Stopped() || !Inside(canonical, root)) return;
+    if (!visited.insert(canonical).second) return;
+    ++folders;
+    std::vector<fs::path> files, subfolders;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator() && !Stopped(); it.increment(ec)) {
+      std::error_code typeError;
+      const fs::path& path = it->path();
+      if (it->is_directory(typeError)) {
+        subfolders.push_back(path);
+      } else if (!typeError && IsPackageName(path) && it->is_regular_file(typeError)) {
+        // A link to a file elsewhere is passed over like a link to a folder elsewhere.
+        std::error_code linkError;
+        if (it->is_symlink(linkError) && !Inside(fs::canonical(path, linkError), root)) continue;
+        if (!linkError) files.push_back(path);
+      }
+    }
+    std::sort(files.begin(), files.end(), NameLess);
+    std::sort(subfolders.begin(), subfolders.end(), NameLess);
+    for (const fs::path& f : files) {
+      if (out.size() >= kMostGenePackages) return;
+      out.push_back(f);
+    }
+    for (const fs::path& sub : subfolders) Folder(sub, depth + 1);
+  }
+};
 
 // Reads byte ranges of a package file without reading it whole.
 class PackageFile {
@@ -64,7 +93,7 @@ class PackageFile {
   bool ok() const { return static_cast<bool>(in_); }
   std::uint64_t size() const { return size_; }
   bool Read(std::uint64_t offset, std::uint64_t count, Bytes& out) {
-    if (offset > size_ || count > size_ - offset) return false;
+    if (offset > size_ || count > size_ - offset || count > kLargestGeneRead) return false;
     out.resize(static_cast<std::size_t>(count));
     in_.seekg(static_cast<std::streamoff>(offset));
     in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
@@ -168,10 +197,14 @@ std::uint32_t ParseSubtypeText(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::vector<fs::path> CollectGenePackages(const fs::path& userDataFolder) {
+std::vector<fs::path> CollectGenePackages(const fs::path& userDataFolder, const std::atomic<bool>* cancel) {
   std::vector<fs::path> files;
-  std::set<fs::path> visited;
-  for (const char* name : kGeneFolders) CollectFolder(ResolveCaseInsensitive(userDataFolder / name), 0, visited, files);
+  Collector collector{{}, {}, 0, cancel, files};
+  for (const char* name : kGeneFolders) {
+    std::error_code ec;
+    collector.root = fs::canonical(ResolveCaseInsensitive(userDataFolder / name), ec);
+    if (!ec) collector.Folder(collector.root, 0);
+  }
   return files;
 }
 
@@ -219,11 +252,12 @@ std::optional<FoundGene> ReadGenePackage(const fs::path& path, Status& error) {
   return gene;
 }
 
-GeneScanResult ScanCustomGenes(const fs::path& userDataFolder, const GeneScanProgress& progress) {
+GeneScanResult ScanCustomGenes(const fs::path& userDataFolder, const GeneScanProgress& progress,
+                               const std::atomic<bool>* cancel) {
   GeneScanResult result;
-  const std::vector<fs::path> files = CollectGenePackages(userDataFolder);
+  const std::vector<fs::path> files = CollectGenePackages(userDataFolder, cancel);
   if (progress) progress(0, files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < files.size() && !(cancel && *cancel); ++i) {
     Status error;
     if (auto gene = ReadGenePackage(files[i], error)) result.Genes.push_back(std::move(*gene));
     if (!error.ok()) result.Messages.push_back(error.message());

@@ -9,8 +9,10 @@
 // the last US English entry of its string tables (the file's name when that entry is empty).
 //
 // The scan reads only the index and the resources it needs, never a whole file, and survives hostile
-// folders: folders reached twice (through links that loop) are searched once, unreadable folders are
-// passed over, and a damaged package gives one message and is ignored.
+// folders: it stays inside the three folders (a link leading out of one is passed over), folders
+// reached twice (through links that loop) are searched once, unreadable folders are passed over, and a
+// damaged package gives one message and is ignored. It is bounded (at most kMostGenePackages files,
+// kMostGeneFolders folders, kLargestGeneRead bytes read at a time) and stops soon after `cancel` is set.
 //
 // Threads: the scan touches nothing but the files and the callback, so it runs on a worker thread.
 // The callback is called on that thread; a window forwards it to its own thread as a queued signal.
@@ -18,6 +20,7 @@
 // that is the caller's rule, not the scan's.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -33,6 +36,9 @@ namespace vandrel {
 // The folders searched, in order, below the user-data folder.
 inline constexpr const char* kGeneFolders[] = {"Downloads", "SavedSims", "Teleport"};
 inline constexpr std::uint32_t kEyeGeneSubtype = 3;
+inline constexpr std::size_t kMostGenePackages = 100000;
+inline constexpr std::size_t kMostGeneFolders = 20000;
+inline constexpr std::uint64_t kLargestGeneRead = 16u << 20;  // an index or one resource
 
 struct FoundGene {
   std::string Kind;         // "8C1580B5" hair, "4C158081" skin, "2C1FD8A1" eye
@@ -50,10 +56,12 @@ struct GeneScanResult {
 // Called after the file list is known (done 0) and after each file: done of total.
 using GeneScanProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-GeneScanResult ScanCustomGenes(const std::filesystem::path& userDataFolder, const GeneScanProgress& progress = {});
+GeneScanResult ScanCustomGenes(const std::filesystem::path& userDataFolder, const GeneScanProgress& progress = {},
+                               const std::atomic<bool>* cancel = nullptr);
 
-// The packages the scan reads, in order.
-std::vector<std::filesystem::path> CollectGenePackages(const std::filesystem::path& userDataFolder);
+// The packages the scan reads, in order (those found before `cancel` was set).
+std::vector<std::filesystem::path> CollectGenePackages(const std::filesystem::path& userDataFolder,
+                                                       const std::atomic<bool>* cancel = nullptr);
 
 // Reads one package. nullopt with `error` ok when the file holds no gene; nullopt with `error` set
 // when it cannot be read whole (it is then ignored).

@@ -90,6 +90,11 @@ TEST(GeneScanTest, SurvivesHostileFoldersAndMatchesExtensionsWithoutCase) {
   // A link back to Downloads inside it, and a link that points nowhere.
   fs::create_directory_symlink(downloads, downloads / "b" / "loop");
   fs::create_directory_symlink(dir / "missing", downloads / "dangling");
+  // Links leading out of the folder, to a folder and to a package elsewhere: never followed.
+  test::WriteFileOrDie(dir / "elsewhere" / "Outside.package", HairPackage("outside"));
+  fs::create_directory_symlink(dir / "elsewhere", downloads / "out");
+  fs::create_symlink(dir / "elsewhere" / "Outside.package", downloads / "Linked.package");
+  fs::create_directory_symlink("/", downloads / "root");
   // Many packages that hold no gene.
   const Bytes noGene = PackageWriter().Add(0x1C4A276C, 1, 1, Bytes(10, 0)).Build();
   for (int i = 0; i < 300; ++i) test::WriteFileOrDie(downloads / "many" / ("f" + std::to_string(i) + ".package"), noGene);
@@ -102,6 +107,11 @@ TEST(GeneScanTest, SurvivesHostileFoldersAndMatchesExtensionsWithoutCase) {
   // An empty file cannot even hold a header: it is reported, and the scan goes on.
   EXPECT_EQ(result.Messages, (std::vector<std::string>{GeneReadErrorMessage(downloads / "Empty.package")}));
   for (const FoundGene& g : result.Genes) EXPECT_EQ(g.DisplayName, "");  // no string table
+
+  // A scan cancelled before it starts reads nothing.
+  const std::atomic<bool> cancelled{true};
+  EXPECT_TRUE(CollectGenePackages(dir.path(), &cancelled).empty());
+  EXPECT_EQ(ScanCustomGenes(dir.path(), {}, &cancelled).FilesRead, 0u);
 }
 
 TEST(GeneScanTest, SubtypeTexts) {

@@ -103,7 +103,7 @@ void GeneticsPage::StartScan() {
   });
   watcher->setFuture(QtConcurrent::run([userData, result, cancel, progress] {
     if (userData.empty()) return;
-    const std::vector<std::filesystem::path> files = CollectGenePackages(userData);
+    const std::vector<std::filesystem::path> files = CollectGenePackages(userData, cancel.get());
     if (!*cancel) progress(0, files.size());
     for (std::size_t i = 0; i < files.size() && !*cancel; ++i) {
       Status error;
