@@ -636,7 +636,7 @@ DeleteOutcome Editor::RunDelete(DeleteJob& job, ImageLibrary& images, MessageSin
   }
   // Nothing is deleted from files another program changed since the load.
   if (!ReadyToWrite(job.Save, outcome.Save, messages)) {
-    outcome.status = outcome.Save.packages.front().status;
+    outcome.status = Status::Refused(outcome.Save.packages.front().status.message() + " Nothing was deleted.");
     return outcome;
   }
   // The records are tried first, so that a delete that would be refused makes no backup.

@@ -33,6 +33,7 @@ struct ChangedUnderTheWindow {
     const NeighborhoodPlan plan = TypicalNeighborhood();
     package = h.Write(plan);
     h.Start();
+    h.messages.messages.clear();  // the start's own (no backup yet)
     h.Click("btnHouseHolds");
     TypeInto(h.Find<QLineEdit>("edtHouseholdName"), QStringLiteral("Lee Clan"));
     GameRenamesTheNeighborhood(plan, package);
