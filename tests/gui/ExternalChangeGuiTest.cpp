@@ -129,9 +129,50 @@ void ExternalChangeGuiTest::reloadDropsTheEditsAndShowsTheNewContents() {
   QTRY_VERIFY(!w.Notice()->isVisible());
 }
 
+// Names typed into the household and neighborhood boxes: a name on its way may be empty for a
+// moment; when the person leaves the box with a refused name, the reason is told and the stored
+// name comes back.
+class NameBoxesGuiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aRefusedNameIsToldOnLeavingTheBoxAndTheOldNameStays();
+};
+
+void NameBoxesGuiTest::aRefusedNameIsToldOnLeavingTheBoxAndTheOldNameStays() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  h.Start();
+  h.messages.messages.clear();
+  h.Click("btnHouseHolds");
+  auto* household = h.Find<QLineEdit>("edtHouseholdName");
+  TypeInto(household, QStringLiteral("x"));
+  QTest::keyClick(household, Qt::Key_Backspace);  // empty for a moment, as when a name is typed anew
+  QVERIFY(h.messages.messages.empty());
+  QTest::keyClicks(household, QStringLiteral("The Lees"));
+  QVERIFY(h.messages.messages.empty());
+  QCOMPARE(h.Window().editor().Model().HouseholdWithInstance(1)->Name, std::string("The Lees"));
+
+  household->end(false);
+  household->insert(QString::fromUtf8("\u202E"));  // pasted: no key types it
+  QMetaObject::invokeMethod(household, "editingFinished");
+  QCOMPARE(CountMessages(h.messages, "bidirectional control character (U+202E)"), 1);
+  QCOMPARE(household->text(), QStringLiteral("The Lees"));
+
+  h.Click("btnNeighborhood");
+  auto* neighborhood = h.Find<QLineEdit>("edtNGBDName");
+  TypeInto(neighborhood, QStringLiteral(" "));
+  QTest::keyClick(neighborhood, Qt::Key_Backspace);
+  QMetaObject::invokeMethod(neighborhood, "editingFinished");
+  QCOMPARE(CountMessages(h.messages, "The neighborhood name cannot be empty"), 1);
+  QCOMPARE(neighborhood->text(), QStringLiteral("Pleasant Hills"));
+  QCOMPARE(h.Window().editor().Current()->Name, std::string("Pleasant Hills"));
+}
+
 int RunExternalChangeTests(int argc, char** argv) {
-  ExternalChangeGuiTest test;
-  return QTest::qExec(&test, argc, argv);
+  ExternalChangeGuiTest changes;
+  NameBoxesGuiTest names;
+  return QTest::qExec(&changes, argc, argv) | QTest::qExec(&names, argc, argv);
 }
 
 #include "ExternalChangeGuiTest.moc"
