@@ -15,6 +15,11 @@ namespace vandrel {
 // The answer to a question about unsaved changes.
 enum class UnsavedAnswer { Save, Discard, Cancel };
 
+// The answer when files of the open neighborhood were changed by another program since they were
+// loaded: load them again (the unsaved changes are dropped), write over them after a backup, or
+// leave everything as it is.
+enum class ChangedFilesAnswer { Reload, Overwrite, Cancel };
+
 // A file chooser's filter in the form "All (*.png;*.jpg)|*.png;*.jpg|Bitmap Files (*.bmp)|*.bmp": pairs of a
 // caption and its patterns, separated by "|".
 class Prompts {
@@ -29,6 +34,9 @@ class Prompts {
   // A question about unsaved changes with the buttons Save, Discard and Cancel. Callers that do not
   // override it get Cancel, which changes nothing.
   virtual UnsavedAnswer AskSaveDiscardCancel(std::string_view) { return UnsavedAnswer::Cancel; }
+  // A question about files another program changed, with the buttons Reload, Overwrite and Cancel.
+  // Callers that do not override it get Cancel, which writes nothing.
+  virtual ChangedFilesAnswer AskReloadOverwriteCancel(std::string_view) { return ChangedFilesAnswer::Cancel; }
   // A chooser for an existing file to open, starting in `start`, with `filter`, showing first the
   // filter at `shownFilter` (counted from 0); nullopt when the user cancels.
   virtual std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path&, std::string_view,
@@ -87,6 +95,18 @@ class ScriptedPrompts final : public Prompts {
     unsaved_.pop_front();
     return a;
   }
+  // The question about changed files takes its answer from its own script.
+  ScriptedPrompts& AnswerChanged(ChangedFilesAnswer answer) {
+    changed_.push_back(answer);
+    return *this;
+  }
+  ChangedFilesAnswer AskReloadOverwriteCancel(std::string_view text) override {
+    questions.emplace_back(text);
+    if (changed_.empty()) return ChangedFilesAnswer::Cancel;
+    ChangedFilesAnswer a = changed_.front();
+    changed_.pop_front();
+    return a;
+  }
   // File choosers take their answers from the folder script, in order with folder choices.
   std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start, std::string_view filter,
                                                       std::size_t shownFilter = 0) override {
@@ -126,6 +146,7 @@ class ScriptedPrompts final : public Prompts {
   std::deque<bool> answers_;
   std::deque<std::optional<std::filesystem::path>> folders_;
   std::deque<UnsavedAnswer> unsaved_;
+  std::deque<ChangedFilesAnswer> changed_;
 };
 
 }  // namespace vandrel

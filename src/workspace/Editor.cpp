@@ -54,7 +54,69 @@ std::optional<Bitmap> DecodePicture(ByteSpan data, std::string& why) {
   return std::nullopt;
 }
 
+// The files a save would write or remove: the neighborhood package, the package of every
+// character marked modified, and the package of a character it deletes.
+std::vector<fs::path> FilesTouchedBy(const SaveJob& job) {
+  std::vector<fs::path> files{job.Record.PackagePath};
+  for (const Character& c : job.Data.Characters)
+    if (c.Modified) files.push_back(job.Data.CharactersFolder / c.FileName);
+  for (const RemovedCharacter& r : job.Removed)
+    if (!r.File.empty()) files.push_back(r.File);
+  return files;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += (out.empty() ? "" : " ") + t;
+  return out;
+}
+
+// Before anything is written: every file the save would touch is as it was loaded (or last
+// saved), or the person chose to write over the changes and the backup of the neighborhood was
+// made. False when the save must stop; `outcome` then says why, naming the changed files. Changed
+// files are not shown: the caller asks the person or reports them.
+bool ReadyToWrite(SaveJob& job, SaveOutcome& outcome, MessageSink& messages) {
+  if (job.OverwriteBackup) {
+    std::string why;
+    if (!job.OverwriteBackup->Destination.is_absolute()) {
+      why = "No backup folder is known.";
+    } else {
+      BackupOutcome made = RunBackup(*job.OverwriteBackup);
+      if (made.Succeeded) {
+        outcome.OverwriteBackup = made.Folder;
+        return true;
+      }
+      why = Joined(made.Messages);
+    }
+    const std::string text =
+        "The backup of " + job.Record.FolderName + " could not be made, so nothing was overwritten. " + why;
+    messages.Show(text);
+    outcome.packages.push_back({job.Record.PackagePath, Status::Io(text)});
+    return false;
+  }
+  std::vector<fs::path> changed = job.Data.Files.ChangedAmong(FilesTouchedBy(job));
+  if (changed.empty()) return true;
+  outcome.packages.push_back({job.Record.PackagePath, Status::Refused(ChangedOnDiskMessage(job.Record.FolderName, changed))});
+  outcome.ChangedOnDisk = std::move(changed);
+  return false;
+}
+
+// The files as a completed save left them.
+FileSnapshot FilesAfterSave(const SaveJob& job) {
+  FileSnapshot after = job.Data.Files;
+  after.Refresh(FilesTouchedBy(job));
+  return after;
+}
+
 }  // namespace
+
+std::string GameRunningMessage(const std::vector<std::string>& programs) {
+  std::string names;
+  for (const std::string& p : programs) names += (names.empty() ? "" : ", ") + p;
+  return "The game appears to be running (" + names +
+         "). It keeps the neighborhood in memory and may write over what is saved now, or change the files while "
+         "they are saved. Close the game before saving.";
+}
 
 std::string OpenResultMessage(OpenResult result) {
   switch (result) {
@@ -148,6 +210,9 @@ LoadOutcome Editor::OpenNeighborhood(std::string_view folderName, MessageSink& m
 // ---- Saving --------------------------------------------------------------------------------------
 
 SaveOutcome Editor::RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress) {
+  if (job.Record.PackagePath.empty()) return {};
+  SaveOutcome checked;
+  if (!ReadyToWrite(job, checked, messages)) return checked;
   fs::path restorePoint;
   if (job.RestorePoint) {
     BackupOutcome made = RunBackup(*job.RestorePoint);
@@ -170,6 +235,8 @@ SaveOutcome Editor::RunSave(SaveJob& job, ImageLibrary& images, MessageSink& mes
   }
   SaveOutcome outcome = vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
   outcome.RestorePoint = restorePoint;
+  outcome.OverwriteBackup = checked.OverwriteBackup;
+  if (outcome.ok()) outcome.FilesAfter = FilesAfterSave(job);
   return outcome;
 }
 
@@ -188,11 +255,24 @@ SaveJob Editor::PrepareSave() const {
   return job;
 }
 
+SaveJob Editor::PrepareOverwrite() const {
+  SaveJob job = PrepareSave();
+  const Neighborhood* open = workspace_.Current();
+  if (!open) return job;
+  FixedPrompts noQuestions(false);
+  CollectingMessageSink unused;
+  Settings settings = settings_;
+  const BackupContext ctx{environment_, settings, unused, noQuestions};
+  job.OverwriteBackup = PlanBackup(ctx, *open, LocalTimeNow());
+  return job;
+}
+
 void Editor::ApplySave(const SaveOutcome& outcome) {
   if (!outcome.RestorePoint.empty())
     if (const Neighborhood* open = workspace_.Current()) restorePointsMade_.push_back(open->PackagePath);
   if (!outcome.ok()) return;
   vandrel::ApplySave(workspace_, outcome);
+  if (outcome.FilesAfter) workspace_.Files = *outcome.FilesAfter;
   Notify({ChangeKind::Saved});
 }
 
@@ -322,8 +402,7 @@ Status Editor::SetFromText(const CharacterKey& key, std::span<const std::pair<st
   for (const auto& [name, value] : assignments) {
     if (name == "FirstName" || name == "LastName" || name == "Description") {
       const bool bio = name == "Description";
-      if (Status s = CheckTypedText(value, bio ? TextKind::MultiLine : TextKind::SingleLine,
-                                    bio ? kDescriptionLimit : kNameLimit, name);
+      if (Status s = bio ? CheckTypedText(value, TextKind::MultiLine, kDescriptionLimit, name) : CheckName(value, name);
           !s.ok())
         return s;
       if (name == "FirstName" && TrimBlanks(value).empty()) return Status::Refused("the first name cannot be empty");
@@ -362,8 +441,7 @@ Status Editor::SetCharacterText(const CharacterKey& key, CharacterText which, st
                         : which == CharacterText::LastName ? "The last name"
                                                            : "The biography";
   const bool bio = which == CharacterText::Biography;
-  if (Status s = CheckTypedText(text, bio ? TextKind::MultiLine : TextKind::SingleLine,
-                                bio ? kDescriptionLimit : kNameLimit, subject);
+  if (Status s = bio ? CheckTypedText(text, TextKind::MultiLine, kDescriptionLimit, subject) : CheckName(text, subject);
       !s.ok())
     return s;
   if (which == CharacterText::FirstName && TrimBlanks(text).empty())
@@ -556,6 +634,11 @@ DeleteOutcome Editor::RunDelete(DeleteJob& job, ImageLibrary& images, MessageSin
     outcome.status = job.Plan.Refusal;
     return outcome;
   }
+  // Nothing is deleted from files another program changed since the load.
+  if (!ReadyToWrite(job.Save, outcome.Save, messages)) {
+    outcome.status = Status::Refused(outcome.Save.packages.front().status.message() + " Nothing was deleted.");
+    return outcome;
+  }
   // The records are tried first, so that a delete that would be refused makes no backup.
   {
     auto file = ReadWholeFile(job.Save.Record.PackagePath);
@@ -588,6 +671,8 @@ DeleteOutcome Editor::RunDelete(DeleteJob& job, ImageLibrary& images, MessageSin
   if (!outcome.Save.ok()) {
     // The save has shown why; the files were left as they were.
     outcome.status = Status::Io("Nothing was deleted: the neighborhood was left as it was.");
+  } else {
+    outcome.Save.FilesAfter = FilesAfterSave(job.Save);
   }
   return outcome;
 }
@@ -601,6 +686,7 @@ Status Editor::ApplyDelete(const DeleteJob& job, const DeleteOutcome& outcome) {
     RemoveCharacterRecords(workspace_, removed, ignored);
   }
   vandrel::ApplySave(workspace_, outcome.Save);
+  if (outcome.Save.FilesAfter) workspace_.Files = *outcome.Save.FilesAfter;
   Notify({ChangeKind::CharacterRemoved, job.Plan.Key});
   Notify({ChangeKind::Saved});
   return Status::Ok();
@@ -645,7 +731,8 @@ Editability Editor::CanEditHouseholdTexts(std::uint32_t household) const {
 
 Status Editor::SetHouseholdName(std::uint32_t household, std::string_view text) {
   if (Editability e = CanEditHouseholdTexts(household); !e) return Status::Refused(e.Reason);
-  if (Status s = CheckTypedText(text, TextKind::SingleLine, kNameLimit, "The household name"); !s.ok()) return s;
+  if (Status s = CheckName(text, "The household name"); !s.ok()) return s;
+  if (TrimBlanks(text).empty()) return Status::Refused("The household name cannot be empty");
   Household* h = workspace_.HouseholdWithInstance(household);
   if (h->Name == text) return Status::Ok();
   h->Name = std::string(text);
@@ -691,7 +778,8 @@ Editability Editor::CanEditNeighborhoodTexts() const {
 
 Status Editor::SetNeighborhoodName(std::string_view text) {
   if (Editability e = CanEditNeighborhoodTexts(); !e) return Status::Refused(e.Reason);
-  if (Status s = CheckTypedText(text, TextKind::SingleLine, kNameLimit, "The neighborhood name"); !s.ok()) return s;
+  if (Status s = CheckName(text, "The neighborhood name"); !s.ok()) return s;
+  if (TrimBlanks(text).empty()) return Status::Refused("The neighborhood name cannot be empty");
   Neighborhood* n = workspace_.Current();
   if (n->Name == text) return Status::Ok();
   n->Name = std::string(text);

@@ -130,9 +130,21 @@ class Editor {
   // ---- Saving ----
 
   bool HasUnsavedChanges() const { return workspace_.HasUnsavedChanges(); }
+  // The files of the open neighborhood that another program changed, added or removed since it was
+  // loaded or last saved here (cheap: only files whose size or time moved are read).
+  std::vector<std::filesystem::path> ChangedOnDisk() const { return workspace_.Files.ChangedFiles(); }
   // The first save of each neighborhood in a run makes a restore point first (unless the setting
   // turns them off); a restore point that cannot be made stops the save before anything is written.
+  //
+  // Changes made by another program are never written over unasked: before anything is written,
+  // every file the save would replace or remove is compared with what it was when the neighborhood
+  // was loaded (or last saved here). When one changed, appeared or vanished, nothing is written and
+  // the outcome names the files (ChangedOnDisk, not shown as a message: the caller asks or reports).
+  // A completed save records the files as it left them, so the next save compares with those.
   SaveJob PrepareSave() const;
+  // A save that writes over such changes after all: a backup of the neighborhood folder is made
+  // first (whole or not at all); when it cannot be made, nothing is written.
+  SaveJob PrepareOverwrite() const;
   static SaveOutcome RunSave(SaveJob& job, ImageLibrary& images, MessageSink& messages, SaveProgress progress = {});
   // Takes a completed save over (clears what was written); after a failed one nothing changes and
   // every edit stays unsaved. Listeners hear Saved when something was written.
@@ -273,6 +285,9 @@ class Editor {
   bool genesScanned_ = false;
   std::vector<std::filesystem::path> restorePointsMade_;  // neighborhood packages given one this run
 };
+
+// The warning given before the first save of a run while the game's `programs` run.
+std::string GameRunningMessage(const std::vector<std::string>& programs);
 
 // The text shown when the program cannot go on with the catalogue (empty for Ready).
 std::string OpenResultMessage(OpenResult result);

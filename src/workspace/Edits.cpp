@@ -40,6 +40,23 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// Why a character may not stand in a name; nullptr when it may.
+const char* RefusedInName(char32_t c) {
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C)
+    return "a bidirectional control character";
+  if (c == 0x2028 || c == 0x2029) return "a line or paragraph separator";
+  if (c == 0xFEFF) return "a byte-order mark";
+  if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return "a noncharacter";
+  return nullptr;
+}
+
+std::string CodePointText(char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t v = c; v != 0 || digits.size() < 4; v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+  return "U+" + digits;
+}
+
 }  // namespace
 
 std::size_t CharacterCount(std::string_view utf8) {
@@ -64,6 +81,18 @@ Status CheckTypedText(std::string_view text, TextKind kind, std::size_t limit, s
   }
   if (count > limit)
     return Status::Refused(subject + " is longer than " + std::to_string(limit) + " characters");
+  return Status::Ok();
+}
+
+Status CheckName(std::string_view text, std::string_view what) {
+  if (Status s = CheckTypedText(text, TextKind::SingleLine, kNameLimit, what); !s.ok()) return s;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = NextCodePoint(text, i);  // valid: checked above
+    if (!c) break;
+    if (const char* why = RefusedInName(*c))
+      return Status::Refused(std::string(what) + " holds " + why + " (" + CodePointText(*c) +
+                             "), which a name may not hold");
+  }
   return Status::Ok();
 }
 

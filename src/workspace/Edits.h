@@ -71,6 +71,15 @@ enum class TextKind {
 // reason, naming `what` ("The first name", ...).
 Status CheckTypedText(std::string_view text, TextKind kind, std::size_t limit, std::string_view what);
 
+// Checks a name (a first or last name, a household's or neighborhood's name) before it is stored:
+// the checks of a single-line text of at most kNameLimit characters, and none of the characters
+// that change how the text around them is shown or that are no text at all: bidirectional
+// controls (U+202A..U+202E, U+2066..U+2069, U+200E, U+200F, U+061C), the line and paragraph
+// separators (U+2028, U+2029), the byte-order mark (U+FEFF) and noncharacters (U+FDD0..U+FDEF,
+// and the last two code points of every plane). The joiners U+200C and U+200D, which some scripts
+// need, are kept. Refused with the reason, naming `what` and the character.
+Status CheckName(std::string_view text, std::string_view what);
+
 // The number of characters (code points) of valid UTF-8 text.
 std::size_t CharacterCount(std::string_view utf8);
 

@@ -233,6 +233,9 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   std::error_code ec;
   const fs::path packagePath = neighborhood.PackagePath;
   if (packagePath.empty() || !fs::exists(packagePath, ec)) return finish(LoadResult::NoPackage);
+  // The files as they are before any is read: a change made while loading counts as one made
+  // after, so a save never writes over it unasked.
+  workspace.Files = FileSnapshot::Take(packagePath, packagePath.parent_path() / "Characters");
   FileRead read = ReadFileBytes(packagePath);
   if (!read.status.ok()) return finish(LoadResult::Unreadable, read.status);
   const std::optional<Bytes> file = std::move(read.data);

@@ -24,6 +24,7 @@
 #include "formats/Household.h"
 #include "formats/Relationship.h"
 #include "package/Package.h"
+#include "workspace/FileSnapshot.h"
 
 namespace vandrel {
 
@@ -119,6 +120,9 @@ struct NeighborhoodData {
   // The neighborhood package holds a text set and every one read whole: only then can the name and
   // description be saved.
   bool TextsReadWhole = false;
+  // What the neighborhood's files were when it was loaded, refreshed by every save: a save writes
+  // nothing over a file another program changed since.
+  FileSnapshot Files;
 };
 
 class Workspace : public NeighborhoodData {

@@ -55,6 +55,9 @@ struct SaveJob {
   // A restore point to make before anything is written (the first save of a run); see Editor.
   std::optional<BackupPlan> RestorePoint;
   int RestorePointsKept = 0;
+  // The person chose to write over files another program changed since the load: this backup of
+  // the neighborhood is made first, and the save then goes ahead without comparing (see Editor).
+  std::optional<BackupPlan> OverwriteBackup;
 };
 SaveJob PrepareSave(const Workspace& workspace);
 
@@ -72,6 +75,13 @@ struct SaveOutcome {
   std::vector<Character> savedCharacters;
   // The restore point made before the save; empty when none was asked for.
   std::filesystem::path RestorePoint;
+  // Files the save would have written or removed that another program changed since the load;
+  // when there are any, nothing was written.
+  std::vector<std::filesystem::path> ChangedOnDisk;
+  // The backup made before writing over changed files (empty when none was asked for).
+  std::filesystem::path OverwriteBackup;
+  // The files as the completed save left them, for the workspace's snapshot.
+  std::optional<FileSnapshot> FilesAfter;
   bool ok() const;
 };
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <streambuf>
+#include <string_view>
 
 #include "platform/FileIo.h"
 
@@ -51,10 +53,69 @@ std::string WithPlainLineFeeds(std::string_view text) {
 class CliMessageSink final : public MessageSink {
  public:
   void Show(std::string_view text) override {
-    std::string line = WithPlainLineFeeds(text) + '\n';
+    std::string line = EscapeForTerminal(WithPlainLineFeeds(text)) + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }
+};
+
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// A stream buffer that passes everything written through EscapeForTerminal to another buffer. It
+// passes on whole lines (and whatever is there when flushed), keeping back only a UTF-8 sequence
+// not yet complete.
+class EscapingBuffer final : public std::streambuf {
+ public:
+  explicit EscapingBuffer(std::streambuf* target) : target_(target) {}
+  ~EscapingBuffer() override { Drain(true); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    pending_ += traits_type::to_char_type(c);
+    if (c == '\n' || pending_.size() >= 4096) {
+      if (!Drain(false)) return traits_type::eof();
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    if (pending_.find('\n') != std::string::npos || pending_.size() >= 4096) {
+      if (!Drain(false)) return 0;
+    }
+    return n;
+  }
+  int sync() override { return Drain(false) && target_->pubsync() == 0 ? 0 : -1; }
+
+ private:
+  // Writes out what is pending, except an incomplete UTF-8 sequence at its end (unless `all`).
+  bool Drain(bool all) {
+    std::size_t keep = 0;
+    if (!all) {
+      // A sequence begun within the last three bytes and not complete waits for its rest.
+      for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(pending_[pending_.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t length = SequenceLength(byte);
+        if (length > back) keep = back;
+        break;
+      }
+    }
+    const std::string out = EscapeForTerminal(std::string_view(pending_).substr(0, pending_.size() - keep));
+    pending_.erase(0, pending_.size() - keep);
+    return target_->sputn(out.data(), static_cast<std::streamsize>(out.size())) ==
+           static_cast<std::streamsize>(out.size());
+  }
+
+  std::streambuf* target_;
+  std::string pending_;
 };
 
 // Whether everything written to standard output reached it; a full disk or a closed pipe is a
@@ -107,6 +168,52 @@ std::optional<std::string> TakeOption(std::vector<std::string>& args, const std:
   return std::nullopt;
 }
 
+std::string EscapeForTerminal(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escapeByte = [&](unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  auto escapeCodePoint = [&](char32_t c) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if ((lead < 0x20 && lead != '\n' && lead != '\t')) escapeByte(lead);
+      else if (lead == 0x7F) escapeCodePoint(lead);
+      else out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    const std::size_t length = SequenceLength(lead);
+    char32_t c = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length > 1 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+    if (!valid) {
+      escapeByte(lead);
+      ++i;
+      continue;
+    }
+    const bool hidden = (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+                        c == 0x200E || c == 0x200F || c == 0x061C || c == 0x2028 || c == 0x2029;
+    if (hidden) escapeCodePoint(c);
+    else out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 int Fail(Context& ctx, const std::string& text, int code) {
   ctx.err << "vandrel-cli: " << WithPlainLineFeeds(text) << '\n';
   return code;
@@ -152,6 +259,21 @@ int main(int argc, char** argv) {
   using namespace vandrel::cli;
   vandrel::PrepareProcessForFileWrites();
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Names read from disk reach the terminal only escaped, on both streams.
+  EscapingBuffer escapedOut(std::cout.rdbuf());
+  EscapingBuffer escapedErr(std::cerr.rdbuf());
+  std::streambuf* const plainOut = std::cout.rdbuf(&escapedOut);
+  std::streambuf* const plainErr = std::cerr.rdbuf(&escapedErr);
+  struct RestoreStreams {
+    std::streambuf* out;
+    std::streambuf* err;
+    ~RestoreStreams() {
+      std::cout.flush();
+      std::cerr.flush();
+      std::cout.rdbuf(out);
+      std::cerr.rdbuf(err);
+    }
+  } restore{plainOut, plainErr};
   CliMessageSink sink;
   Context ctx{{}, {}, std::cout, std::cerr, sink};
 

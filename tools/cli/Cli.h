@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/MessageSink.h"
@@ -50,6 +51,13 @@ int Fail(Context& ctx, const std::string& text, int code = kExitFailure);
 int UsageError(Context& ctx, const std::string& text, const std::string& usage);
 // True when args ask for help (-h / --help); prints usage then.
 bool WantsHelp(Context& ctx, const std::string& usage);
+// Text as it may reach a terminal: control characters, bidirectional controls, line and paragraph
+// separators and bytes that are not UTF-8 are written as visible escapes (ESC as \x1b, U+202E as
+// \u202e, a stray byte 0x9B as \x9b), so a name read from disk can neither move the cursor nor
+// reorder what is shown. Line feeds and tabs stay. The escapes of characters other than C0 controls
+// are also JSON's, so JSON output stays valid.
+std::string EscapeForTerminal(std::string_view text);
+
 // Parses a number written in decimal or as 0x-prefixed / plain 8-digit hexadecimal.
 std::optional<std::uint32_t> ParseHex32(const std::string& text);
 std::optional<long long> ParseInteger(const std::string& text);

@@ -14,6 +14,7 @@
 #include "formats/Texts.h"
 #include "platform/ImageLibrary.h"
 #include "platform/FileIo.h"
+#include "platform/Processes.h"
 #include "workspace/Editor.h"
 #include "workspace/NeighborhoodCheck.h"
 
@@ -67,9 +68,25 @@ bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& 
   return false;
 }
 
+// Before a command writes: a warning when the game is running, which may write over the save.
+void WarnWhenGameRuns(Context& ctx) {
+  const std::vector<std::string> running = RunningGamePrograms();
+  if (!running.empty()) ctx.err << "vandrel-cli: warning: " << GameRunningMessage(running) << '\n';
+}
+
+// The files another program changed since the command loaded them: nothing was written.
+int ChangedOnDisk(Context& ctx, const OpenedWorkspace& opened, const std::vector<std::filesystem::path>& files) {
+  const Neighborhood* open = opened.editor->Current();
+  std::string text = ChangedOnDiskMessage(open ? open->FolderName : std::string(), files);
+  for (const std::filesystem::path& f : files) text += "\n  changed: " + f.string();
+  return Fail(ctx, text);
+}
+
 // Saves and reports each file written; the exit code.
 int SaveAndReport(Context& ctx, OpenedWorkspace& opened) {
+  WarnWhenGameRuns(ctx);
   SaveOutcome outcome = opened.editor->Save(ctx.messages);
+  if (!outcome.ChangedOnDisk.empty()) return ChangedOnDisk(ctx, opened, outcome.ChangedOnDisk);
   for (const PackageSave& p : outcome.packages)
     if (p.status.ok()) ctx.out << "wrote " << p.path.string() << '\n';
   if (!outcome.ok()) return Fail(ctx, "the save was not complete; see the messages above");
@@ -496,7 +513,9 @@ int RunDelete(Context& ctx) {
   const CharacterKey key = Editor::KeyOf(*character);
   const DeletePlan plan = editor.PlanDelete(key);
   if (!plan.Refusal.ok()) return Fail(ctx, plan.Refusal.message());
+  WarnWhenGameRuns(ctx);
   const DeleteOutcome outcome = editor.DeleteCharacter(key, ctx.messages);
+  if (!outcome.Save.ChangedOnDisk.empty()) return ChangedOnDisk(ctx, opened, outcome.Save.ChangedOnDisk);
   if (!outcome.ok()) return Fail(ctx, outcome.status.message());
   ctx.out << "backed up " << ctx.args[0] << " to " << outcome.Backup.string() << '\n';
   ctx.out << "deleted " << plan.Name << " (" << key.FileName << "): "

@@ -49,6 +49,7 @@ HouseholdsPage::HouseholdsPage(const PageContext& context, QWidget* parent)
   ui->cbHouseMembers->setIconSize(QSize(kListPictureSize, kListPictureSize));
   connect(ui->cbHouseHold, &QComboBox::activated, this, &HouseholdsPage::cbHouseHoldChange);
   connect(ui->edtHouseholdName, &QLineEdit::textEdited, this, &HouseholdsPage::edtHouseholdNameKeyUp);
+  connect(ui->edtHouseholdName, &QLineEdit::editingFinished, this, &HouseholdsPage::HouseholdNameEditingFinished);
   connect(ui->memHouseholdDescription, &QPlainTextEdit::textChanged, this,
           &HouseholdsPage::memHouseholdDescriptionKeyUp);
   connect(ui->edtCash, &QLineEdit::textEdited, this, &HouseholdsPage::edtCashKeyUp);
@@ -119,6 +120,7 @@ void HouseholdsPage::ShowHousehold(std::uint32_t instance) {
     return;
   }
   shown_ = instance;
+  refusedName_.reset();
   ui->cbHouseHold->setCurrentIndex(ui->cbHouseHold->findData(QVariant::fromValue<std::uint32_t>(instance)));
   ui->cbHouseMembers->clear();
   ui->edtHouseholdName->clear();
@@ -202,7 +204,19 @@ void HouseholdsPage::cbHouseHoldChange(int index) {
 
 void HouseholdsPage::edtHouseholdNameKeyUp(const QString& text) {
   if (Filling() || !shown_) return;
-  if (!Report(editor().SetHouseholdName(*shown_, ToUtf8(text)))) ShowHousehold(*shown_);
+  // A name on its way (emptied to be typed anew) is not refused at each key: the refusal is told
+  // when the person leaves the box, and the stored name then comes back.
+  Status status = editor().SetHouseholdName(*shown_, ToUtf8(text));
+  if (status.ok()) refusedName_.reset();
+  else refusedName_ = std::move(status);
+}
+
+void HouseholdsPage::HouseholdNameEditingFinished() {
+  if (!refusedName_ || !shown_) return;
+  const Status refused = std::move(*refusedName_);
+  refusedName_.reset();
+  Report(refused);
+  ShowHousehold(*shown_);
 }
 
 void HouseholdsPage::memHouseholdDescriptionKeyUp() {

@@ -41,6 +41,7 @@ class HouseholdsPage : public Page {
   // Handlers.
   void cbHouseHoldChange(int index);
   void edtHouseholdNameKeyUp(const QString& text);
+  void HouseholdNameEditingFinished();
   void memHouseholdDescriptionKeyUp();
   void edtCashKeyUp(const QString& text);
   void cbHouseMembersChange(int index);
@@ -58,6 +59,9 @@ class HouseholdsPage : public Page {
 
   std::unique_ptr<Ui::HouseholdsPage> ui;
   std::optional<std::uint32_t> shown_;
+  // A name typed but refused (empty, or holding a character a name may not hold): the stored name
+  // stays, and the reason is told when the person leaves the box.
+  std::optional<Status> refusedName_;
   bool memberOfShown_ = false;  // the current character is a member of the shown household
   bool hasMembers_ = false;
 };

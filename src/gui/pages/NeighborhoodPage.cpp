@@ -104,6 +104,7 @@ NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
   replace->setObjectName(QStringLiteral("ReplaceImage1"));
 
   connect(ui->edtNGBDName, &QLineEdit::textEdited, this, &NeighborhoodPage::edtNGBDNameKeyUp);
+  connect(ui->edtNGBDName, &QLineEdit::editingFinished, this, &NeighborhoodPage::NGBDNameEditingFinished);
   connect(ui->memNGBDDescription, &QPlainTextEdit::textChanged, this, &NeighborhoodPage::memNGBDDescriptionKeyUp);
   connect(ui->imgNGBD, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pictureMenu_->popup(ui->imgNGBD->mapToGlobal(at)); });
@@ -134,6 +135,7 @@ void NeighborhoodPage::Fill() {
 }
 
 void NeighborhoodPage::FillTexts() {
+  refusedName_.reset();
   const Neighborhood* open = editor().Current();
   ui->edtNGBDName->setText(open ? ToQString(DisplayText(open->Name)) : QString());
   ui->memNGBDDescription->setPlainText(open ? ToQString(DisplayText(open->Description)) : QString());
@@ -212,10 +214,20 @@ void NeighborhoodPage::EditorChanged(const Change& change) {
 
 void NeighborhoodPage::edtNGBDNameKeyUp(const QString& text) {
   if (Filling()) return;
-  if (!Report(editor().SetNeighborhoodName(ToUtf8(text)))) {
-    FillGuard guard(*this);
-    FillTexts();
-  }
+  // A name on its way (emptied to be typed anew) is not refused at each key: the refusal is told
+  // when the person leaves the box, and the stored name then comes back.
+  Status status = editor().SetNeighborhoodName(ToUtf8(text));
+  if (status.ok()) refusedName_.reset();
+  else refusedName_ = std::move(status);
+}
+
+void NeighborhoodPage::NGBDNameEditingFinished() {
+  if (!refusedName_) return;
+  const Status refused = std::move(*refusedName_);
+  refusedName_.reset();
+  Report(refused);
+  FillGuard guard(*this);
+  FillTexts();
 }
 
 void NeighborhoodPage::memNGBDDescriptionKeyUp() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "environment/Backups.h"
 #include "gui/shell/Page.h"
@@ -37,6 +38,7 @@ class NeighborhoodPage : public Page {
 
   // Handlers.
   void edtNGBDNameKeyUp(const QString& text);
+  void NGBDNameEditingFinished();
   void memNGBDDescriptionKeyUp();
   void ReplaceImage1Click();
   void tvNGBDLeftClick(QTreeWidgetItem* item);
@@ -59,6 +61,9 @@ class NeighborhoodPage : public Page {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A name typed but refused (empty, or holding a character a name may not hold): the stored name
+  // stays, and the reason is told when the person leaves the box.
+  std::optional<Status> refusedName_;
   BackupNode SelectedNode() const;
   void RebuildTree();
   void ShowPicture();

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QThread>
 
 namespace vandrel::gui {
@@ -59,6 +60,21 @@ UnsavedAnswer QtPrompts::AskSaveDiscardCancel(std::string_view text) {
     case QMessageBox::Discard: return UnsavedAnswer::Discard;
     default: return UnsavedAnswer::Cancel;
   }
+}
+
+ChangedFilesAnswer QtPrompts::AskReloadOverwriteCancel(std::string_view text) {
+  QMessageBox box(QMessageBox::Warning, kBoxTitle, BoxText(text), QMessageBox::NoButton, parent_);
+  QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+  QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  reload->setAccessibleName(reload->text());
+  overwrite->setAccessibleName(overwrite->text());
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == reload) return ChangedFilesAnswer::Reload;
+  if (box.clickedButton() == overwrite) return ChangedFilesAnswer::Overwrite;
+  return ChangedFilesAnswer::Cancel;
 }
 
 std::optional<std::filesystem::path> QtPrompts::ChooseOpenFile(const std::filesystem::path& start,
@@ -129,6 +145,9 @@ std::optional<std::filesystem::path> WindowThreadPrompts::ChooseFolder(const std
 }
 UnsavedAnswer WindowThreadPrompts::AskSaveDiscardCancel(std::string_view text) {
   return OnWindowThread([&] { return prompts_.AskSaveDiscardCancel(text); });
+}
+ChangedFilesAnswer WindowThreadPrompts::AskReloadOverwriteCancel(std::string_view text) {
+  return OnWindowThread([&] { return prompts_.AskReloadOverwriteCancel(text); });
 }
 std::optional<std::filesystem::path> WindowThreadPrompts::ChooseOpenFile(const std::filesystem::path& start,
                                                                          std::string_view filter,

@@ -34,6 +34,7 @@ class QtPrompts final : public Prompts {
   bool AskOkCancel(std::string_view text) override;
   std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override;
   UnsavedAnswer AskSaveDiscardCancel(std::string_view text) override;
+  ChangedFilesAnswer AskReloadOverwriteCancel(std::string_view text) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start, std::string_view filter,
                                                       std::size_t shownFilter = 0) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path& start, std::string_view name,
@@ -70,6 +71,7 @@ class WindowThreadPrompts final : public Prompts {
   bool AskOkCancel(std::string_view text) override;
   std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override;
   UnsavedAnswer AskSaveDiscardCancel(std::string_view text) override;
+  ChangedFilesAnswer AskReloadOverwriteCancel(std::string_view text) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const std::filesystem::path& start, std::string_view filter,
                                                       std::size_t shownFilter = 0) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const std::filesystem::path& start, std::string_view name,

@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QFileSystemWatcher>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "environment/Backups.h"
@@ -21,6 +24,7 @@
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/TfrmNGBDSelect.h"
 #include "gui/pages/UnavailablePage.h"
+#include "platform/Processes.h"
 #include "ui_TfrmMain.h"
 
 namespace vandrel::gui {
@@ -70,6 +74,17 @@ class ProgressRelay {
   std::size_t lastStep_ = SIZE_MAX;
 };
 
+// How long the folder must be quiet before a change to it is looked at: a game's save is a
+// burst of writes and renames, told once.
+constexpr int kDiskSettleMs = 300;
+
+std::string ChangedFilesQuestion(const std::string& folderName, const std::vector<std::filesystem::path>& changed) {
+  return ChangedOnDiskMessage(folderName, changed) +
+         "\r\n\r\nReload: drop your unsaved changes and load " + folderName + " again, as it is now."
+         "\r\nOverwrite: make a backup of " + folderName + ", then save your changes over the other program's."
+         "\r\nCancel: save nothing now.";
+}
+
 std::string UnsavedQuestion(const Neighborhood* open) {
   std::string name = open ? DisplayText(open->Name) : std::string();
   if (name.empty() && open) name = open->FolderName;
@@ -117,6 +132,21 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
   connect(ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
   for (std::size_t i = 0; i < pageButtons_.size(); ++i)
     connect(pageButtons_[i], &QPushButton::clicked, this, [this, i] { PageButtonClick(i); });
+
+  // Changes made to the open neighborhood by another program are told in a line over the
+  // progress bar, not in a box.
+  diskNotice_ = new QLabel(this);
+  diskNotice_->setObjectName(QStringLiteral("lblDiskNotice"));
+  diskNotice_->setGeometry(ui->pbLoading->geometry());
+  diskNotice_->setAutoFillBackground(true);
+  diskNotice_->hide();
+  diskWatcher_ = new QFileSystemWatcher(this);
+  diskSettle_ = new QTimer(this);
+  diskSettle_->setSingleShot(true);
+  diskSettle_->setInterval(kDiskSettleMs);
+  connect(diskWatcher_, &QFileSystemWatcher::directoryChanged, this, &TfrmMain::OnDiskChanged);
+  connect(diskWatcher_, &QFileSystemWatcher::fileChanged, this, &TfrmMain::OnDiskChanged);
+  connect(diskSettle_, &QTimer::timeout, this, &TfrmMain::CheckDisk);
 
   listener_ = editor_.AddListener([this](const Change& change) { OnEditorChange(change); });
   ApplyScheme(this, scheme_, fontName_);
@@ -293,6 +323,8 @@ bool TfrmMain::Advanced() const { return ui->ckAdvanced->isChecked(); }
 void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) {
   busy_ = true;
   DisablePanels();
+  // The progress bar is needed now; the notice of changes on disk comes back when the work is over.
+  diskNotice_->hide();
   auto pending = std::make_shared<DeferredMessageSink>();
   auto prompts = std::make_shared<WindowThreadPrompts>(prompts_, *pending, messages_);
   auto* watcher = new QFutureWatcher<void>(this);
@@ -308,6 +340,7 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
       // Only the shown page's panel is enabled between pages.
       if (Page* shown = ShownPage()) ShowPanel(shown->objectName());
       else ShowPanel(QString());
+      CheckDisk();
     }
     emit WorkFinished();
   });
@@ -490,6 +523,7 @@ void TfrmMain::OnEditorChange(const Change& change) {
     case ChangeKind::Opened:
       RebuildNeighborhoodList();
       RebuildCharacterList();
+      WatchOpenNeighborhood();
       break;
     case ChangeKind::Catalogue:
     case ChangeKind::Neighborhood: RebuildNeighborhoodList(); break;
@@ -499,6 +533,9 @@ void TfrmMain::OnEditorChange(const Change& change) {
     case ChangeKind::Saved:
       RebuildCharacterList();
       ShowCharacterPicture();
+      // The files as this save left them are the new reference: the notice goes unless another
+      // program changed something the save did not write.
+      WatchOpenNeighborhood();
       break;
     default: break;
   }
@@ -512,8 +549,21 @@ void TfrmMain::btnSaveClick() {
   if (!busy_) SaveThen({});
 }
 
-void TfrmMain::SaveThen(std::function<void(bool)> after) {
-  auto job = std::make_shared<SaveJob>(editor_.PrepareSave());
+bool TfrmMain::ConfirmSaveWhileGameRuns() {
+  if (gameRunningAccepted_) return true;
+  const std::vector<std::string> running = RunningGamePrograms();
+  if (running.empty()) return true;
+  if (!prompts_.AskOkCancel(GameRunningMessage(running) + "\r\nSave anyway?")) return false;
+  gameRunningAccepted_ = true;
+  return true;
+}
+
+void TfrmMain::SaveThen(std::function<void(bool)> after, bool overwrite) {
+  if (!ConfirmSaveWhileGameRuns()) {
+    if (after) after(false);
+    return;
+  }
+  auto job = std::make_shared<SaveJob>(overwrite ? editor_.PrepareOverwrite() : editor_.PrepareSave());
   auto library = WorkerPictures();
   auto outcome = std::make_shared<SaveOutcome>();
   auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
@@ -524,11 +574,99 @@ void TfrmMain::SaveThen(std::function<void(bool)> after) {
                 editor_.ApplySave(*outcome);
                 SetProgress(0, 100);
                 UpdateSaveButton();
+                if (!outcome->ChangedOnDisk.empty()) {
+                  ResolveChangedOnDisk(outcome->ChangedOnDisk, after);
+                  return;
+                }
                 const bool saved = outcome->ok();
+                if (saved && !outcome->OverwriteBackup.empty())
+                  messages_.Show("Before the changes of the other program were overwritten, the neighborhood was "
+                                 "backed up to " + outcome->OverwriteBackup.string() + ".");
                 // The shown page is filled again from the saved model.
                 if (saved && ui->cbUserName->currentIndex() >= 0) cbUserNameChange(ui->cbUserName->currentIndex());
                 if (after) after(saved);
               });
+}
+
+void TfrmMain::ResolveChangedOnDisk(const std::vector<std::filesystem::path>& changed,
+                                    std::function<void(bool)> after) {
+  const Neighborhood* open = editor_.Current();
+  if (!open) {
+    if (after) after(false);
+    return;
+  }
+  const std::string folder = open->FolderName;
+  switch (prompts_.AskReloadOverwriteCancel(ChangedFilesQuestion(folder, changed))) {
+    case ChangedFilesAnswer::Reload:
+      // The unsaved changes are dropped with the workspace; nothing was saved.
+      LoadNeighborhood(folder, [after] {
+        if (after) after(false);
+      });
+      return;
+    case ChangedFilesAnswer::Overwrite: SaveThen(after, true); return;
+    case ChangedFilesAnswer::Cancel:
+      if (after) after(false);
+      return;
+  }
+}
+
+// ---- Changes on disk ---------------------------------------------------------------------------
+
+void TfrmMain::WatchOpenNeighborhood() {
+  if (const QStringList watched = diskWatcher_->files() + diskWatcher_->directories(); !watched.isEmpty())
+    diskWatcher_->removePaths(watched);
+  const Workspace& ws = editor_.Model();
+  if (ws.OpenPackage.empty()) {
+    CheckDisk();
+    return;
+  }
+  QStringList paths{PathText(ws.OpenPackage.parent_path()), PathText(ws.OpenPackage)};
+  std::error_code ec;
+  if (std::filesystem::is_directory(ws.CharactersFolder, ec)) paths << PathText(ws.CharactersFolder);
+  for (const Character& c : ws.Characters) paths << PathText(ws.CharactersFolder / c.FileName);
+  diskWatcher_->addPaths(paths);
+  CheckDisk();
+}
+
+void TfrmMain::OnDiskChanged() {
+  // A file replaced by a rename is no longer watched: watch what is there now.
+  const Workspace& ws = editor_.Model();
+  if (!ws.OpenPackage.empty()) {
+    QStringList again;
+    const QStringList watched = diskWatcher_->files();
+    auto add = [&](const std::filesystem::path& p) {
+      std::error_code ec;
+      if (std::filesystem::exists(p, ec) && !watched.contains(PathText(p))) again << PathText(p);
+    };
+    add(ws.OpenPackage);
+    for (const Character& c : ws.Characters) add(ws.CharactersFolder / c.FileName);
+    if (!again.isEmpty()) diskWatcher_->addPaths(again);
+  }
+  diskSettle_->start();
+}
+
+void TfrmMain::CheckDisk() {
+  // During our own work the files are ours to change; look again once it is over.
+  if (busy_) {
+    diskSettle_->start();
+    return;
+  }
+  const std::vector<std::filesystem::path> changed = editor_.ChangedOnDisk();
+  const Neighborhood* open = editor_.Current();
+  if (changed.empty() || !open) {
+    diskNotice_->hide();
+    diskNotice_->clear();
+    return;
+  }
+  std::string names;
+  for (const std::filesystem::path& p : changed) names += (names.empty() ? "" : ", ") + p.filename().string();
+  const QString text = ToQString("Another program (the game?) changed " + open->FolderName + " on disk: " + names +
+                                 ". Saving will ask before writing over it.");
+  diskNotice_->setText(text);
+  diskNotice_->setAccessibleName(text);
+  diskNotice_->setToolTip(text);
+  diskNotice_->raise();
+  diskNotice_->show();
 }
 
 void TfrmMain::ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled) {

@@ -3,6 +3,7 @@
 // switching characters, sorting, deleting, saving, the colour schemes, Advanced and closing.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,7 +19,10 @@
 #include "gui/shell/Pictures.h"
 #include "workspace/Editor.h"
 
+class QFileSystemWatcher;
+class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace Ui {
 class TfrmMain;
@@ -114,7 +118,16 @@ class TfrmMain : public QWidget, public PageFramework {
   void RefreshCurrentPage();
   void LoadNeighborhood(const std::string& folderName, std::function<void()> after);
   void AfterLoad();
-  void SaveThen(std::function<void(bool saved)> after);
+  // `overwrite`: the person chose to write over files another program changed (after a backup).
+  void SaveThen(std::function<void(bool saved)> after, bool overwrite = false);
+  // After a save found files changed by another program: Reload, Overwrite or Cancel.
+  void ResolveChangedOnDisk(const std::vector<std::filesystem::path>& changed, std::function<void(bool)> after);
+  // Before the first save of the run while the game runs: whether to go on.
+  bool ConfirmSaveWhileGameRuns();
+  // The open neighborhood's folder on disk: watched, and a notice when another program changes it.
+  void WatchOpenNeighborhood();
+  void OnDiskChanged();
+  void CheckDisk();
   // Unsaved changes before they would be lost: Save (then `proceed` once saved), Discard (then
   // `proceed`) or Cancel (then `cancelled`).
   void ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled);
@@ -140,6 +153,10 @@ class TfrmMain : public QWidget, public PageFramework {
   bool closeConfirmed_ = false;  // the unsaved changes were saved or discarded for closing
   bool fillingTop_ = false;  // the top panel's controls are being set, not changed by a person
   int listener_ = 0;
+  QFileSystemWatcher* diskWatcher_ = nullptr;
+  QTimer* diskSettle_ = nullptr;  // a burst of changes is looked at once, when it has settled
+  QLabel* diskNotice_ = nullptr;  // lblDiskNotice, over the progress bar while there is a notice
+  bool gameRunningAccepted_ = false;  // the person chose to save while the game runs
 };
 
 }  // namespace vandrel::gui
