@@ -257,7 +257,7 @@ AtomicWriteFaultHook FailNthAtomicWriteStage(AtomicWriteStage stage, int n) {
   return [stage, n, count](AtomicWriteStage s) { return s == stage && ++*count == n; };
 }
 
-FileRead ReadFileBytes(const fs::path& path) {
+FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   FileRead result;
   auto fail = [&](Status status) {
     result.status = std::move(status);
@@ -282,6 +282,9 @@ FileRead ReadFileBytes(const fs::path& path) {
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size < 0) return fail(Status::Io(why("its size cannot be read")));
+  if (static_cast<std::uint64_t>(size) > largest)
+    return fail(Status::Refused(why("it holds " + std::to_string(size) + " bytes, more than the " +
+                                    std::to_string(largest) + " this program reads")));
   in.seekg(0, std::ios::beg);
   result.data.resize(static_cast<std::size_t>(size));
   errno = 0;

@@ -10,6 +10,7 @@
 // crash, a kill) is removed the next time a file of that folder is replaced.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,7 +32,8 @@ struct FileRead {
   Bytes data;
   std::string why;  // the cause alone ("No such file or directory", "it is a folder"), for failures
 };
-FileRead ReadFileBytes(const std::filesystem::path& path);
+// A file larger than `largest` bytes is refused by its size, before anything is read.
+FileRead ReadFileBytes(const std::filesystem::path& path, std::uint64_t largest = UINT64_MAX);
 
 // The name of a temporary item of this process beside `target` (".<name>~vandrel-<pid>-<random>.tmp"),
 // reserved while the object lives: RemoveStaleTemporaries never takes it, even in this process.

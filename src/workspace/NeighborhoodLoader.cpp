@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCharacterPackageMask = "*.package";
+// Far above any neighborhood package the game writes; a larger one is refused before it is read,
+// so a damaged or hostile file cannot make the program take all memory.
+constexpr std::uint64_t kLargestNeighborhoodPackage = std::uint64_t{512} << 20;
 
 // The descriptions of the neighborhood package, each extracted and examined once. A character's
 // description is the first slot, in index order, whose version is known and whose trailing id is
@@ -236,7 +239,7 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   // The files as they are before any is read: a change made while loading counts as one made
   // after, so a save never writes over it unasked.
   workspace.Files = FileSnapshot::Take(packagePath, packagePath.parent_path() / "Characters");
-  FileRead read = ReadFileBytes(packagePath);
+  FileRead read = ReadFileBytes(packagePath, kLargestNeighborhoodPackage);
   if (!read.status.ok()) return finish(LoadResult::Unreadable, read.status);
   const std::optional<Bytes> file = std::move(read.data);
   // An index read in neither entry size is an index error rather than an empty package.

@@ -227,6 +227,12 @@ TEST_F(MemoryBound, AHugeSparsePackageCostsOtherNeighborhoodsNothing) {
   EXPECT_EQ(show.exitCode, 0) << show.err;
   EXPECT_NE(show.out.find("Ann"), std::string::npos);
 
+  // Opening the huge one itself is refused by its size, before it is read.
+  const BoundedRun showHuge = RunBounded({"--user-data", dir_.path().string(), "show", "N002"});
+  ExpectEndedCleanly(showHuge, "show N002");
+  EXPECT_EQ(showHuge.exitCode, 1);
+  EXPECT_NE(showHuge.err.find("more than the"), std::string::npos) << showHuge.out << showHuge.err;
+
   const BoundedRun verify = RunBounded({"package", "verify", huge.string()});
   ExpectEndedCleanly(verify, "verify");
   EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
