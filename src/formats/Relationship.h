@@ -77,7 +77,7 @@ inline constexpr std::array<RelationFlagInfo, 10> kRelationFlags{{
     {RelationFlag::BestFriend, false, 5, "Best Friend"},
     {RelationFlag::Steady, false, 6, "Steady"},
     {RelationFlag::Enemy, false, 7, "Enemy"},
-    {RelationFlag::UnAvailable, true, 6, "UnAvailable"},
+    {RelationFlag::UnAvailable, true, 6, "Unavailable"},
     {RelationFlag::Acquaintance, true, 7, "Acquaintance"},
 }};
 

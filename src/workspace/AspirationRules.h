@@ -18,7 +18,7 @@
 namespace vandrel {
 
 inline constexpr std::string_view kAspirationNote =
-    "Aspiration Level is the displayed aspiration level while the Aspiration Score effects how long the "
+    "Aspiration Level is the displayed aspiration level while the Aspiration Score affects how long the "
     "Aspiration Level remains effective.";
 inline constexpr std::string_view kSecondaryAspirationWarning =
     "Warning: Do not change the secondary aspiration for a character. If there isn't one do not add one.  Before "

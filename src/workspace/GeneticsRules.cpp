@@ -11,7 +11,7 @@ const std::array<GeneListInfo, kGeneListCount> kLists{{
     {GeneList::HairColor, "cbHairColor", "Hair Color:", GeneKindOfList::Hair, "", true},
     {GeneList::EyeColor, "cbEyeColor", "Eye Color:", GeneKindOfList::Eye, "", true},
     {GeneList::SkinTone, "cbSkinTone", "Skin Tone:", GeneKindOfList::Skin, "SkinTone", true},
-    {GeneList::RecSkinTone, "cbRecSkinTone", "Recessive Skin Tone: ?", GeneKindOfList::Skin, "RecSkinTone", false},
+    {GeneList::RecSkinTone, "cbRecSkinTone", "Recessive Skin Tone:", GeneKindOfList::Skin, "RecSkinTone", false},
     {GeneList::FatherHairColor, "cbFatherHairColor", "Fathers Hair Color:", GeneKindOfList::Hair, "FatherHairColor",
      false},
     {GeneList::MotherHairColor, "cbMotherHairColor", "Mothers Hair Color:", GeneKindOfList::Hair, "MotherHairColor",

@@ -18,7 +18,7 @@ const std::array<RelationFlagBox, 10> kBoxes{{
     {RelationFlag::BestFriend, "ckBestFriend", "ckBestFriend2", "Best Friend", false, false},
     {RelationFlag::Steady, "ckSteady", "ckSteady2", "Steady", true, true},
     {RelationFlag::Enemy, "ckEnemy", "ckEnemy2", "Enemy", false, false},
-    {RelationFlag::UnAvailable, "ckUnAvailable", "ckUnAvailable2", "UnAvailable", true, true},
+    {RelationFlag::UnAvailable, "ckUnAvailable", "ckUnAvailable2", "Unavailable", true, true},
     {RelationFlag::Acquaintance, "ckAquaintance", "ckAquaintance2", "Acquaintance", true, false},
 }};
 

@@ -169,7 +169,7 @@ TEST(RelationshipFlags, EachNamedFlagOwnsOneBitAndLeavesTheOthers) {
     }
   }
   EXPECT_STREQ(FlagInfo(RelationFlag::BestFriend).caption, "Best Friend");
-  EXPECT_STREQ(FlagInfo(RelationFlag::UnAvailable).caption, "UnAvailable");
+  EXPECT_STREQ(FlagInfo(RelationFlag::UnAvailable).caption, "Unavailable");
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ std::string RelationFlagName(RelationFlag flag) {
     case RelationFlag::BestFriend: return "BestFriend";
     case RelationFlag::Steady: return "Steady";
     case RelationFlag::Enemy: return "Enemy";
-    case RelationFlag::UnAvailable: return "UnAvailable";
+    case RelationFlag::UnAvailable: return "Unavailable";
     case RelationFlag::Acquaintance: return "Acquaintance";
   }
   return {};

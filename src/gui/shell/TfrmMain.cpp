@@ -20,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "environment/Backups.h"
+#include "gui/shell/BuildVersion.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/TfrmNGBDSelect.h"
@@ -103,6 +104,9 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
       editor_(std::move(settings), pictures_),
       scheme_(ColorScheme::Of(kDarkScheme)) {
   ui->setupUi(this);
+  // The title carries the same version as the About page.
+  const BuildVersion version = ProgramVersion();
+  setWindowTitle(QStringLiteral("Vandrel %1.%2.%3").arg(version.major).arg(version.minor).arg(version.release));
   setObjectName(QStringLiteral("frmMain"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
