@@ -25,6 +25,7 @@ constexpr int kTreeRowTextDx = 6;
 constexpr int kTreeRowTextDy = 6;
 // Texts laid over the tree sit on a box of the scheme's background, mostly opaque.
 constexpr int kTextBoxAlpha = 215;
+constexpr int kEmptyPlaceAlpha = 90;  // an empty place lets the tree show through
 constexpr const char* kPlaceholderPicture = "IMGUnknown";
 
 QString Rgba(const QColor& color, int alpha) {
@@ -164,14 +165,16 @@ void FamilyTreePage::ShowPlace(Place& place, const std::optional<TreePerson>& pe
 }
 
 void FamilyTreePage::StylePlace(Place& place) {
-  // A filled place is framed in the highlight blue; an empty one is a plain square of the
-  // background with a faint edge, so that its place on the tree shows.
+  // A filled place is framed in the highlight blue; an empty one is drawn as an empty place: the
+  // tree shows through a light veil of the background inside a dashed edge.
   const ColorScheme& scheme = frame().Scheme();
-  const QColor fill = place.person ? scheme.Highlight : scheme.BackColor;
-  const QColor edge = place.person ? scheme.Highlight : scheme.DisabledText;
-  place.panel->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border: 2px solid %3; }"
-                                            " #%1:focus { border: 2px dashed %4; }")
-                                 .arg(place.panel->objectName(), fill.name(), edge.name(), scheme.TextColor.name()));
+  const QString fill = place.person ? scheme.Highlight.name() : Rgba(scheme.BackColor, kEmptyPlaceAlpha);
+  const QString edge = place.person ? QStringLiteral("solid ") + scheme.Highlight.name()
+                                    : QStringLiteral("dashed ") + scheme.DisabledText.name();
+  place.panel->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border: 2px %3; }"
+                                            " #%1:focus { border: 2px dotted %4; }")
+                                 .arg(place.panel->objectName(), fill, edge, scheme.TextColor.name()));
+  if (!place.person) place.picture->clear();
 }
 
 void FamilyTreePage::StyleTexts() {
