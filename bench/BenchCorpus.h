@@ -13,18 +13,13 @@
 #include "formats/Dna.h"
 #include "formats/Jpeg.h"
 #include "formats/Relationship.h"
+#include "formats/ResourceTypes.h"
 #include "formats/Texts.h"
 #include "package/PackageWriter.h"
 #include "package/Qfs.h"
 
 namespace vandrel::bench {
 
-inline constexpr std::uint32_t kTextSetTypeId = 0x43545353;
-inline constexpr std::uint32_t kCharacterPropertiesTypeId = 0xAC598EAC;
-inline constexpr std::uint32_t kThumbnailTypeId = 0x856DDBAC;
-inline constexpr std::uint32_t kDescriptionTypeId = 0xAACE2EFB;
-inline constexpr std::uint32_t kRelationshipTypeId = 0xCC364C2A;
-inline constexpr std::uint32_t kGeneSetTypeId = 0xEBFEE33F;
 inline constexpr int kRelationshipsPerCharacter = 20;
 
 struct CorpusResource {
@@ -122,20 +117,20 @@ inline std::vector<CorpusResource> GenerateCorpus(int characters, std::uint32_t 
   out.reserve(static_cast<std::size_t>(characters) * (5 + kRelationshipsPerCharacter));
   for (int i = 0; i < characters; ++i) {
     const std::uint32_t instance = static_cast<std::uint32_t>(i + 1);
-    out.push_back({{kDescriptionTypeId, 0, instance, 0}, Description(rng, i)});
-    out.push_back({{kTextSetTypeId, 0x7FD46CD0, instance, 0},
+    out.push_back({{kCharacterDescriptionType, 0, instance, 0}, Description(rng, i)});
+    out.push_back({{kTextSetType, 0x7FD46CD0, instance, 0},
                    WriteCharacterTexts("First" + std::to_string(i), Words(rng, 8 + static_cast<int>(rng() % 24)),
                                        "Last" + std::to_string(i % 97), 1)});
-    out.push_back({{kCharacterPropertiesTypeId, 0x7FD46CD0, instance, 0}, CharacterProperties(rng)});
+    out.push_back({{kCharacterPropertiesType, 0x7FD46CD0, instance, 0}, CharacterProperties(rng)});
     DnaGenes genes;
     genes.SkinTone = "00000001-0000-0000-0000-00000000000" + std::to_string(rng() % 10);
     genes.FatherHairColor = "00000002-0000-0000-0000-00000000000" + std::to_string(rng() % 10);
     genes.DomEyeColor = "00000003-0000-0000-0000-00000000000" + std::to_string(rng() % 10);
-    out.push_back({{kGeneSetTypeId, 0, instance, 0}, WriteDna(genes)});
-    out.push_back({{kThumbnailTypeId, 0x7FD46CD0, instance | 0x100, 0}, Thumbnail(rng)});
+    out.push_back({{kGenePropertySetType, 0, instance, 0}, WriteDna(genes)});
+    out.push_back({{kThumbnailType, 0x7FD46CD0, instance | 0x100, 0}, Thumbnail(rng)});
     for (int r = 0; r < kRelationshipsPerCharacter; ++r) {
       const std::uint32_t target = 1 + static_cast<std::uint32_t>((i + 1 + r * 37) % characters);
-      out.push_back({{kRelationshipTypeId, 0, (instance << 16) | target, 0}, RelationshipRecord(rng)});
+      out.push_back({{kRelationshipType, 0, (instance << 16) | target, 0}, RelationshipRecord(rng)});
     }
   }
   return out;

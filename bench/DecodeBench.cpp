@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "base/MessageSink.h"
+#include "Throughput.h"
 #include "package/Package.h"
 #include "package/Qfs.h"
 #include "platform/FileIo.h"
 
 namespace {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using vandrel::bench::Measure;
 
 struct Resource {
   vandrel::ByteSpan codes;  // after the 9-byte header
@@ -31,21 +32,6 @@ struct Resource {
 };
 
 volatile std::uint8_t g_sink;
-
-// Runs `pass` (one pass over every resource) repeatedly for about `seconds` and returns the
-// throughput in MB/s of output.
-template <class Pass>
-double Measure(Pass pass, std::size_t bytesPerPass, double seconds) {
-  std::size_t passes = 0;
-  auto start = Clock::now();
-  double elapsed = 0;
-  do {
-    pass();
-    ++passes;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < seconds);
-  return static_cast<double>(bytesPerPass) * static_cast<double>(passes) / elapsed / 1e6;
-}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchCorpus.h"
+#include "Throughput.h"
 #include "base/MessageSink.h"
 #include "package/Package.h"
 #include "package/Qfs.h"
@@ -24,7 +25,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using vandrel::bench::Measure;
 using namespace vandrel;
 
 struct Resource {
@@ -63,19 +64,6 @@ void Collect(Corpus& corpus) {
       corpus.stored += e.Size;
     }
   }
-}
-
-template <class Pass>
-double Measure(Pass pass, std::size_t bytesPerPass, double seconds) {
-  std::size_t passes = 0;
-  auto start = Clock::now();
-  double elapsed = 0;
-  do {
-    pass();
-    ++passes;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < seconds);
-  return static_cast<double>(bytesPerPass) * static_cast<double>(passes) / elapsed / 1e6;
 }
 
 // Returns false when the decoders disagree or fail.
