@@ -197,20 +197,41 @@ std::vector<fs::path> PathsNamedByJournals(const fs::path& folder) {
   return named;
 }
 
-Fingerprint FingerprintOf(ByteSpan data) {
-  // 64-bit FNV-1a: enough to tell whether a file holds the contents it should.
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : data) {
-    hash ^= b;
-    hash *= 0x100000001b3ull;
+namespace {
+
+// 64-bit FNV-1a: enough to tell whether a file holds the contents it should.
+constexpr std::uint64_t kFingerprintStart = 0xcbf29ce484222325ull;
+
+void AddToFingerprint(Fingerprint& print, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    print.Digest ^= data[i];
+    print.Digest *= 0x100000001b3ull;
   }
-  return {data.size(), hash};
+  print.Size += size;
+}
+
+}  // namespace
+
+Fingerprint FingerprintOf(ByteSpan data) {
+  Fingerprint print{0, kFingerprintStart};
+  AddToFingerprint(print, data.data(), data.size());
+  return print;
 }
 
 std::optional<Fingerprint> FingerprintOfFile(const fs::path& path) {
-  auto data = ReadWholeFile(path);
-  if (!data) return std::nullopt;
-  return FingerprintOf(*data);
+  // Read in pieces, so that a fingerprint never holds a whole package in memory.
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Fingerprint print{0, kFingerprintStart};
+  std::vector<std::uint8_t> piece(std::size_t{1} << 16);
+  while (in) {
+    in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    AddToFingerprint(print, piece.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad() || !in.eof()) return std::nullopt;
+  return print;
 }
 
 // ---- Durable replace of a group --------------------------------------------------------------------

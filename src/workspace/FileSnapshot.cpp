@@ -1,12 +1,11 @@
 #include "workspace/FileSnapshot.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <set>
 #include <system_error>
 
 #include "environment/Catalogue.h"
+#include "platform/Journal.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -14,33 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCharacterPackageMask = "*.package";
-
-// 64-bit FNV-1a over the file, read in pieces: a snapshot never holds a whole package in memory.
-// Sets `ok` to false when the file cannot be read to its end.
-std::uint64_t DigestOfFile(const fs::path& path, std::uint64_t& size, bool& ok) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  size = 0;
-  ok = false;
-#ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
-  if (!file) return hash;
-  std::array<unsigned char, 1 << 16> buffer;
-  for (;;) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-    for (std::size_t i = 0; i < got; ++i) {
-      hash ^= buffer[i];
-      hash *= 0x100000001b3ull;
-    }
-    size += got;
-    if (got < buffer.size()) break;
-  }
-  ok = !std::ferror(file);
-  std::fclose(file);
-  return hash;
-}
 
 FileState QuickState(const fs::path& path) {
   FileState state;
@@ -67,12 +39,13 @@ std::vector<std::string> CharacterNames(const fs::path& folder) {
 FileState StateOfFile(const fs::path& path) {
   FileState state = QuickState(path);
   if (!state.Present) return state;
-  bool ok = false;
-  std::uint64_t size = 0;
-  state.Digest = DigestOfFile(path, size, ok);
-  // A file that cannot be read is recorded as such: it matches no readable contents.
-  if (!ok) state.Digest = ~state.Digest;
-  state.Size = size;
+  if (const std::optional<Fingerprint> print = FingerprintOfFile(path)) {
+    state.Size = print->Size;
+    state.Digest = print->Digest;
+  } else {
+    // A file that cannot be read is recorded as such: it matches no readable contents.
+    state.Digest = ~FingerprintOf({}).Digest;
+  }
   return state;
 }
 
