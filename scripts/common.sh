@@ -64,8 +64,13 @@ vandrel_progress() {
     case "$line" in
       *warning:*) echo "$line" ;;
     esac
+    local p=-1
     if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
-      local p=$((BASH_REMATCH[1] / 10 * 10))
+      p=$((BASH_REMATCH[1] / 10 * 10))
+    elif [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      p=$((BASH_REMATCH[1] * 10 / BASH_REMATCH[2] * 10))
+    fi
+    if [ "$p" -ge 0 ]; then
       if [ "$p" -gt "$last" ]; then
         echo "   ${p}% built"
         last=$p
