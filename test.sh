@@ -68,8 +68,10 @@ else
   fi
 fi
 
-# The Windows backends, cross-built and run under Wine (skips, saying so, without the tools). Its
-# last line is its own tally.
+# Windows: the program cross-built and its tests run under Wine, then its installer checked (the
+# whole program once Qt for Windows is built on this machine, or with VANDREL_WINDOWS_FULL=1; the
+# layers below the window otherwise; skipped, saying so, without the tools). Its last line is its
+# own tally.
 "$VANDREL_ROOT/scripts/windows-tests.sh" 2>&1 | tee windows-tests.log || true
 if read -r p f s < <(sed -nE 's/^windows tests: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' \
                        windows-tests.log | tail -n 1) && [ -n "${s:-}" ]; then

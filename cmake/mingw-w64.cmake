@@ -21,6 +21,8 @@ if(VANDREL_WINDOWS_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH ${VANDREL_WINDOWS_PREFIX})
   list(APPEND CMAKE_PREFIX_PATH ${VANDREL_WINDOWS_PREFIX})
   # Qt for Windows runs the host's moc, rcc and uic.
+  # zlib from Debian's MinGW package, linked in: one DLL fewer to ship.
+  set(ZLIB_USE_STATIC_LIBS ON)
   set(QT_HOST_PATH /usr)
   set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
   if(NOT QT_HOST_PATH_CMAKE_DIR OR NOT IS_DIRECTORY ${QT_HOST_PATH_CMAKE_DIR}/Qt6HostInfo)

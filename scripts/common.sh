@@ -7,8 +7,11 @@ VANDREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VANDREL_PACKAGES=(cmake g++ make pkg-config ccache libjpeg62-turbo-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
   libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-liberation2 fonts-dejavu-core
   desktop-file-utils appstream)
-# The Windows cross build and the Wine that runs its tests (scripts/windows-tests.sh).
-VANDREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
+# The Windows cross build (Qt for Windows is built from Debian's sources with ninja and dpkg-dev),
+# the Wine that runs its tests, NSIS and zip for the installer and the portable copy, and a virtual
+# display for the installed window (scripts/windows-tests.sh).
+VANDREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 ninja-build dpkg-dev
+  nsis zip xvfb xauth)
 
 # Installs the packages of "$@" that are missing. apt's own output goes to build/install.log; the
 # terminal gets one line per stage, and the log's last lines when the install fails.

@@ -4,9 +4,10 @@
 # Also cross-builds the picture libraries (libpng and libjpeg-turbo, from Debian's source too).
 #
 # Everything lands under ~/.cache/vandrel/ (or $VANDREL_CACHE), in a folder keyed by the Qt version,
-# the compiler's version and a digest of this script (which holds every option), so a change of any
-# of them builds afresh and an unchanged machine builds nothing. Prints the folder's path as its
-# last line. Installs what it needs (the cross compiler, ninja, dpkg-dev) when missing.
+# the compiler's version and a digest of the build's options (the lines between the two "build
+# options" marks below), so a change of any of them builds afresh and an unchanged machine builds
+# nothing. Prints the folder's path as its last line. Installs what it needs (the cross compiler,
+# ninja, dpkg-dev) when missing.
 #
 #   scripts/windows-qt.sh            build when missing, print the folder
 #   scripts/windows-qt.sh --path     print the folder it would use, build nothing
@@ -21,7 +22,7 @@ fi
 cxx=x86_64-w64-mingw32-g++-posix
 cc=x86_64-w64-mingw32-gcc-posix
 compiler_version="$($cxx -dumpfullversion 2>/dev/null || echo none)"
-digest="$(sha256sum "$0" | cut -c1-12)"
+digest="$(sed -n '/^# >>> build options/,/^# <<< build options/p' "$0" | sha256sum | cut -c1-12)"
 prefix="$cache/qt-${qt_version//[^A-Za-z0-9.]/_}-mingw64-posix-${compiler_version}-${digest}"
 
 if [ "${1:-}" = --path ]; then
@@ -103,6 +104,7 @@ EOF
 jobs="$(nproc)"
 run() { "$@" >>"$log" 2>&1 || { echo "== Failed: $*; the last lines of $log:"; tail -n 40 "$log"; exit 1; }; }
 
+# >>> build options
 # libpng and libjpeg-turbo: the same decoders the Linux build uses, from the same Debian sources.
 for lib in libpng1.6:libpng-dev libjpeg-turbo:libjpeg62-turbo-dev; do
   src_name=${lib%%:*}
@@ -138,6 +140,7 @@ run cmake -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DFEATURE_gif=ON -DFEATURE_ico=ON -DFEATURE_jpeg=ON -DFEATURE_png=ON \
   -DFEATURE_accessibility=ON -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON \
   -DFEATURE_style_fusion=ON
+# <<< build options
 echo "== qt6-base: building"
 if ! ninja -C "$work/build-qt" -j "$jobs" 2>&1 | tee -a "$log" | grep --line-buffered -v 'warning:' | vandrel_progress; then
   echo "== The Qt build failed; the last lines of $log:"

@@ -12,6 +12,9 @@
 //       lettering of a title changes; the path is then pasted into the drawing.
 //   sheet OUT.png NAME=FILE.png...
 //       Draws a contact sheet: every picture at 1:1 and at 4x, on white and on black, with its name.
+//   icon OUT.ico FILE.png...
+//       Packs square PNG pictures (256 pixels at most) into one Windows icon file, each entry held as
+//       the PNG itself, for the Windows program and its installer.
 
 #include <QColor>
 #include <QFile>
@@ -211,6 +214,43 @@ int Sheet(const QStringList& args) {
 
 }  // namespace
 
+// An icon file: a six-byte header, one sixteen-byte entry per picture, then the pictures' PNG bytes.
+int Icon(const QStringList& args) {
+  if (args.size() < 2) return Fail("usage: icon OUT.ico FILE.png...");
+  QList<QByteArray> pngs;
+  QList<int> sizes;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    QFile file(args[i]);
+    if (!file.open(QIODevice::ReadOnly)) return Fail(args[i] + ": cannot be read");
+    QByteArray bytes = file.readAll();
+    QImage image = QImage::fromData(bytes, "PNG");
+    if (image.isNull() || image.width() != image.height() || image.width() > 256)
+      return Fail(args[i] + ": not a square PNG of 256 pixels or fewer");
+    pngs.append(bytes);
+    sizes.append(image.width());
+  }
+  QByteArray out;
+  auto put16 = [&](quint32 v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+  auto put32 = [&](quint32 v) { put16(v & 0xFFFF); put16(v >> 16); };
+  put16(0);
+  put16(1);  // an icon, not a cursor
+  put16(static_cast<quint32>(pngs.size()));
+  quint32 offset = 6 + 16 * static_cast<quint32>(pngs.size());
+  for (qsizetype i = 0; i < pngs.size(); ++i) {
+    const int size = sizes[i] == 256 ? 0 : sizes[i];  // 0 stands for 256
+    out.append(char(size)).append(char(size)).append(char(0)).append(char(0));
+    put16(1);   // colour planes
+    put16(32);  // bits per pixel
+    put32(static_cast<quint32>(pngs[i].size()));
+    put32(offset);
+    offset += static_cast<quint32>(pngs[i].size());
+  }
+  for (const QByteArray& png : pngs) out.append(png);
+  QFile file(args[0]);
+  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) return Fail(args[0] + ": cannot be written");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -218,6 +258,7 @@ int main(int argc, char** argv) {
   const QString command = args.takeFirst();
   // Rendering draws no text, so it needs no application object and no fonts.
   if (command == "render") return Render(args);
+  if (command == "icon") return Icon(args);
   // Lettering and the contact sheet use fonts: they need the GUI side of Qt, without a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

@@ -1,0 +1,17 @@
+# The Windows programs' resources (icon, version, manifest): vandrel_windows_resources(target name
+# description). The icon is the one the Linux build packs (VANDREL_WINDOWS_ICON), when given.
+set(VANDREL_WINDOWS_ICON "" CACHE FILEPATH "The Windows icon file (the Linux build's bin/vandrel.ico)")
+function(vandrel_windows_resources target name description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(VANDREL_RC_NAME ${name})
+  set(VANDREL_RC_DESCRIPTION ${description})
+  set(VANDREL_RC_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/Program.manifest)
+  set(VANDREL_RC_ICON "")
+  if(VANDREL_WINDOWS_ICON)
+    set(VANDREL_RC_ICON "1 ICON \"${VANDREL_WINDOWS_ICON}\"")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/Program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+endfunction()
