@@ -1,14 +1,12 @@
-// The GUI tests' main: before the application exists, HOME, the XDG folders and WINEPREFIX point at
-// a temporary folder and the offscreen platform is chosen, so no test touches the real user's files
-// or needs a display.
+// The GUI tests' main: before the application exists, HOME, the XDG folders and WINEPREFIX (on
+// Windows the profile and application data folders) point at a temporary folder and the offscreen
+// platform is chosen, so no test touches the real user's files or needs a display.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
 #include <QTest>
-
-#include <unistd.h>
 
 #include "gui/shell/ColorScheme.h"
 
@@ -23,11 +21,18 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const char* env = std::getenv("VANDREL_TEST_TMP");
   const fs::path root = env && *env ? fs::path(env) : fs::temp_directory_path();
-  const fs::path home = root / ("gui-home-" + std::to_string(::getpid()));
+  const fs::path home = root / ("gui-home-" + std::to_string(QCoreApplication::applicationPid()));
   auto set = [](const char* name, const fs::path& p) {
     fs::create_directories(p);
-    ::setenv(name, p.c_str(), 1);
+    qputenv(name, QString::fromStdWString(p.wstring()).toLocal8Bit());
   };
+#ifdef _WIN32
+  // The Unix variables are left alone here: under Wine they name host folders (its recycle bin is
+  // the host's trash), which the test script points at a throwaway home.
+  set("USERPROFILE", home);
+  set("APPDATA", home / "AppData" / "Roaming");
+  set("LOCALAPPDATA", home / "AppData" / "Local");
+#else
   set("HOME", home);
   set("XDG_CONFIG_HOME", home / ".config");
   set("XDG_DATA_HOME", home / ".local/share");
@@ -36,7 +41,8 @@ int main(int argc, char** argv) {
   set("XDG_RUNTIME_DIR", home / "runtime");
   set("WINEPREFIX", home / ".wine");
   fs::permissions(home / "runtime", fs::perms::owner_all);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   int status = 0;
   {
     QApplication app(argc, argv);
