@@ -10,7 +10,7 @@
 # OUT_DIR/Vandrel-<version>-setup.exe, and prints the installer's path as its last line.
 source "$(dirname "$0")/common.sh"
 
-build=$1 prefix=$2 out=$3
+build=$(realpath "$1") prefix=$(realpath "$2") out=$(realpath -m "$3")
 vandrel_install_packages nsis zip binutils-mingw-w64-x86-64
 version="$(sed -nE 's/^project\(Vandrel VERSION ([0-9.]+).*/\1/p' "$VANDREL_ROOT/CMakeLists.txt")"
 name="Vandrel-$version"
@@ -60,6 +60,9 @@ while [ ${#pending[@]} -gt 0 ]; do
     done
   done < <("$objdump" -p "$file" | sed -nE 's/^\s*DLL Name: (.*)$/\1/p')
 done
+
+# Symbols are of no use to players: the programs and DLLs go out stripped.
+find "$stage" -name '*.exe' -o -name '*.dll' | while read -r f; do x86_64-w64-mingw32-strip --strip-unneeded "$f"; done
 
 # The NSIS file lists: one File per file, one Delete per file and one RMDir per folder, deepest first.
 files="$out/$name.files.nsh"

@@ -75,7 +75,7 @@ else
   echo "== Cross-building base, platform and package for Windows in $dir"
 fi
 cmake -S "$VANDREL_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$VANDREL_ROOT/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" "${launcher[@]}" >"$dir.configure.log" 2>&1 ||
+  -DCMAKE_BUILD_TYPE=Release "${options[@]}" "${launcher[@]}" >"$dir.configure.log" 2>&1 ||
   { tail -n 30 "$dir.configure.log"; failed=$((failed + 1)); tally; exit 1; }
 if ! cmake --build "$dir" -j "$(nproc)" 2>&1 | tee "$dir/build.log" | vandrel_progress; then
   echo "== The Windows build failed; its last lines (all of it is in $dir/build.log):"

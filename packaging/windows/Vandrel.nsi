@@ -5,7 +5,8 @@
 ; The uninstaller removes exactly the files the installer put down, its Start-menu entry and its
 ; entry in the list of installed programs. The player's settings, backups and saves live elsewhere
 ; and are never touched.
-Unicode true
+; A 64-bit installer: Vandrel is a 64-bit program, and it installs where 64-bit programs go.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "x64.nsh"
 
