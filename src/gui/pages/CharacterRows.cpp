@@ -56,4 +56,9 @@ void AddCharacterRow(QComboBox* list, const QString& text, const Character* char
   else list->addItem(QIcon(picture), text, data);
 }
 
+QString CountedNames(const QStringList& names, const QString& one, const QString& many, const QString& separator) {
+  if (names.isEmpty()) return {};
+  return QStringLiteral("%1 %2: ").arg(names.size()).arg(names.size() == 1 ? one : many) + names.join(separator);
+}
+
 }  // namespace vandrel::gui
