@@ -148,7 +148,7 @@ void CharacterPagesTest::visitingEveryCharacterStoresNothing() {
   QVERIFY(h.Find<QRadioButton>("rbHygiene36")->isChecked());
   h.Click("btnPersonality");
   QCOMPARE(h.Find<QComboBox>("cbZodiac")->currentIndex(), -1);
-  QCOMPARE(ShownText(h.Find<QLabel>("lblZodiacInfo")->text()), QString());
+  QCOMPARE(h.Find<QLabel>("lblZodiacInfo")->text(), QString());
   QCOMPARE(ShownText(h.Find<QLabel>("lblNice")->text()), QStringLiteral("1200"));
   h.Click("btnCharacters");
   QCOMPARE(ShownText(h.Find<QLabel>("lblFatness")->text()), QStringLiteral("1500"));
@@ -224,7 +224,7 @@ void CharacterPagesTest::controlsStoreExactlyTheirBytes() {
     for (auto [position, value] : step.stored) StoreLE16(expected.data() + position, static_cast<std::uint16_t>(value));
   }
   QCOMPARE(h.Find<QLineEdit>("edtAgeDuration")->text(), QStringLiteral("1204"));
-  QCOMPARE(ShownText(h.Find<QLabel>("lblZodiacInfo")->text()),
+  QCOMPARE(h.Find<QLabel>("lblZodiacInfo")->text(),
            QStringLiteral("Leo (Jul 23 - Aug 22)\nAttracted To - Sagittarius & Cancer\nRepelled By - Capricorn & Gemini"));
   QCOMPARE(ShownText(h.Find<QLabel>("lblCleaning")->text()), QStringLiteral("Cleaning:(1000)"));
 
