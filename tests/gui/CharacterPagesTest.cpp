@@ -149,10 +149,10 @@ void CharacterPagesTest::visitingEveryCharacterStoresNothing() {
   h.Click("btnPersonality");
   QCOMPARE(h.Find<QComboBox>("cbZodiac")->currentIndex(), -1);
   QCOMPARE(h.Find<QLabel>("lblZodiacInfo")->text(), QString());
-  QCOMPARE(h.Find<QLabel>("lblNice")->text(), QStringLiteral("1200"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblNice")->text()), QStringLiteral("1200"));
   h.Click("btnCharacters");
-  QCOMPARE(h.Find<QLabel>("lblFatness")->text(), QStringLiteral("1500"));
-  QCOMPARE(h.Find<QLabel>("lblLocoWeight1")->text(), QStringLiteral("-150"));  // 100 minus the stored 250
+  QCOMPARE(ShownText(h.Find<QLabel>("lblFatness")->text()), QStringLiteral("1500"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblLocoWeight1")->text()), QStringLiteral("-150"));  // 100 minus the stored 250
   QCOMPARE(h.Find<QLineEdit>("edtAgeDaysLeft")->text(), QStringLiteral("-3"));
   QVERIFY(!h.Find<QCheckBox>("ckYoungAdult")->isChecked());
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
@@ -226,7 +226,7 @@ void CharacterPagesTest::controlsStoreExactlyTheirBytes() {
   QCOMPARE(h.Find<QLineEdit>("edtAgeDuration")->text(), QStringLiteral("1204"));
   QCOMPARE(h.Find<QLabel>("lblZodiacInfo")->text(),
            QStringLiteral("Leo (Jul 23 - Aug 22)\nAttracted To - Sagittarius & Cancer\nRepelled By - Capricorn & Gemini"));
-  QCOMPARE(h.Find<QLabel>("lblCleaning")->text(), QStringLiteral("Cleaning:(1000)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblCleaning")->text()), QStringLiteral("Cleaning:(1000)"));
 
   // Fix Thumbnail switches itself off and the save drops the stored thumbnail.
   h.Click("btnCharacters");
@@ -318,7 +318,7 @@ void CharacterPagesTest::controlsFollowTheDescriptionVersion() {
   h.Click("btnCharacters");
   QVERIFY(!h.Find<QRadioButton>("rbMale")->isChecked() && !h.Find<QRadioButton>("rbFemale")->isChecked());
   QCOMPARE(h.Find<QComboBox>("cbAges")->currentIndex(), -1);
-  QCOMPARE(h.Find<QLabel>("lblPersonAge")->text(), QStringLiteral("Life Stage: 99"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblPersonAge")->text()), QStringLiteral("Life Stage: 99"));
   ChooseWithKeys(h.Find<QComboBox>("cbAges"), 4);  // Adult
   auto* youngAdult = h.Find<QCheckBox>("ckYoungAdult");
   QVERIFY(youngAdult->isVisible());
@@ -346,7 +346,7 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
     StartWith(h, UnusualNeighborhood(), kAllPacks, true);
     ChooseCharacter(h, QStringLiteral("Tom"));
     h.Click("btnCharacters");
-    QCOMPARE(h.Find<QLabel>("lblSpecies")->text(), QStringLiteral("Species: Adult Cat"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblSpecies")->text()), QStringLiteral("Species: Adult Cat"));
     QCOMPARE(Items(h.Find<QComboBox>("cbAges")), (QStringList{"Puppy/Kitten", "Adult", "Elder"}));
     QCOMPARE(h.Find<QComboBox>("cbAges")->currentText(), QStringLiteral("Adult"));
     for (const char* name : {"pnlMalePref", "pnlFemalePref", "pnlFatness", "lblFitnessNote", "pnlLocoBalance",
@@ -377,7 +377,7 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
     ChooseWithKeys(ages, 3);  // Teen
     QCOMPARE(ann->AtUniversity, 0);
     QCOMPARE(ann->PropAge, 4);
-    QCOMPARE(h.Find<QLabel>("lblSpecies")->text(), QStringLiteral("Species: Sim Teen"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblSpecies")->text()), QStringLiteral("Species: Sim Teen"));
     QVERIFY(!h.Find<QPushButton>("btnFixThumbs")->isEnabled());  // the stage change dropped the thumbnail
   }
   {
@@ -386,7 +386,7 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
     StartWith(h, UnusualNeighborhood(), "University, FreeTime", false);
     ChooseCharacter(h, QStringLiteral("Tom"));
     h.Click("btnCharacters");
-    QCOMPARE(h.Find<QLabel>("lblSpecies")->text(), QStringLiteral("Species: Sim Adult"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblSpecies")->text()), QStringLiteral("Species: Sim Adult"));
     QCOMPARE(h.Find<QComboBox>("cbAges")->count(), 6);
     QVERIFY(!h.Find<QComboBox>("cbAges")->isEnabled());
     QVERIFY(!h.Find<QRadioButton>("rbFemale")->isEnabled());

@@ -149,7 +149,7 @@ void CloningPageTest::createAndGetAClone() {
   QCOMPARE(h.prompts.folderStarts.back(), fs::path((folder / "").string()));
   QCOMPARE(h.Find<QComboBox>("cbUserName")->currentText(),
            QStringLiteral("Fenwick Tallow : ") + QString::fromStdString(orlaFile.stem().string()));
-  QCOMPARE(h.Find<QLabel>("lblPreviousClone")->text(), QString::fromLatin1(kCloneInProgressMessage));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblPreviousClone")->text()), QString::fromLatin1(kCloneInProgressMessage));
   QVERIFY(h.Find<QLabel>("lblPreviousClone")->isVisible());
   QVERIFY(!h.Find<QPushButton>("btnCloneImport")->isEnabled());
   QVERIFY(!h.Find<QPushButton>("btnCloneGet")->isEnabled());
@@ -224,7 +224,7 @@ void CloningPageTest::directCloneOfTheBody() {
   QVERIFY(h.messages.messages.empty());
   QCOMPARE(Named(h, "Fenwick").PropHairColor, hairBefore);
   QCOMPARE(Named(h, "Fenwick").CloneSource, orlaFile.string());
-  QCOMPARE(h.Find<QLabel>("lblPreviousClone")->text(), QString::fromLatin1(kCloneInProgressMessage));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblPreviousClone")->text()), QString::fromLatin1(kCloneInProgressMessage));
   QVERIFY(!h.Find<QPushButton>("btnCloneGet")->isEnabled());
   QVERIFY(h.Find<QPushButton>("btnCloneExport")->isEnabled());
 

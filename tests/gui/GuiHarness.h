@@ -76,6 +76,8 @@ class GuiHarness {
 void TypeInto(QLineEdit* box, const QString& text);
 // Chooses the list entry `index` with the keyboard, as a person does.
 void ChooseWithKeys(QComboBox* list, int index);
+// A label's or button's text as a person reads it: without the access key's ampersand.
+QString ShownText(const QString& text);
 // The texts of a list's entries, in order.
 QStringList Items(const QComboBox* list);
 // How many collected messages contain `part`.

@@ -203,23 +203,23 @@ void InterestPagesTest::visitingThePagesStoresNothing() {
   // What Ann's unusual values look like.
   SelectCharacter(h, kAnnFile);
   h.Click("btnInterests");
-  QCOMPARE(h.Find<QLabel>("lblSports")->text(), QStringLiteral("Sports:(1500)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSports")->text()), QStringLiteral("Sports:(1500)"));
   QCOMPARE(h.Find<QSlider>("trkSports")->value(), 1000);
   QCOMPARE(h.Find<QSlider>("trkPolitics")->accessibleName(), QStringLiteral("Politics:(100)"));
   h.Click("btnHobbies");
   QCOMPARE(h.Find<QComboBox>("cbTalent")->currentText(), QStringLiteral("-"));
-  QCOMPARE(h.Find<QLabel>("lblMusicDance")->text(), QStringLiteral("Music/Dance:(500)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblMusicDance")->text()), QStringLiteral("Music/Dance:(500)"));
   h.Click("btnAspiration");
   QCOMPARE(h.Find<QComboBox>("cbAspiration1")->currentText(), QStringLiteral("Romance"));
   QCOMPARE(h.Find<QComboBox>("cbAspiration2")->currentText(), QStringLiteral("Knowledge"));
   QCOMPARE(h.Find<QSlider>("trkAspirationScore")->maximum(), 100);
-  QCOMPARE(h.Find<QLabel>("lblAspirationScore")->text(), QStringLiteral("Aspiration Score:(250)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblAspirationScore")->text()), QStringLiteral("Aspiration Score:(250)"));
   QCOMPARE(h.Find<QLineEdit>("edtAspirationRewardPoints")->text(), QStringLiteral("70"));
   QCOMPARE(Items(h.Find<QComboBox>("cbLTAUnlocks")).size(), 14);
   QCOMPARE(h.Find<QComboBox>("cbLTAUnlocks")->currentText(), QStringLiteral("2"));
-  QCOMPARE(h.Find<QLabel>("lblLTAUnlocksUsed")->text(), QStringLiteral("(3 of 16 Used)"));
-  QCOMPARE(h.Find<QLabel>("lblLTAspiration")->text(), QStringLiteral("Long Term Aspiration Level (1500)"));
-  QCOMPARE(h.Find<QLabel>("lblInfluenceLevel")->text(), QStringLiteral("Influence Level: (2)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblLTAUnlocksUsed")->text()), QStringLiteral("(3 of 16 Used)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblLTAspiration")->text()), QStringLiteral("Long Term Aspiration Level (1500)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblInfluenceLevel")->text()), QStringLiteral("Influence Level: (2)"));
 
   // A later unrelated save leaves every description as it was (talent 150 and the high aspiration
   // bits included).
@@ -382,8 +382,8 @@ void InterestPagesTest::petsAndMissingPacks() {
                                "Culture",  "Food",  "Health",      "Fashion"};
     for (int i = 0; i < pet.size(); ++i) {
       auto* label = h.Find<QLabel>((std::string("lbl") + shownRows[i]).c_str());
-      QCOMPARE(label->text(), pet[i] + QStringLiteral("(%1)").arg(100 + 10 * i));
-      QCOMPARE(h.Find<QSlider>((std::string("trk") + shownRows[i]).c_str())->accessibleName(), label->text());
+      QCOMPARE(ShownText(label->text()), pet[i] + QStringLiteral("(%1)").arg(100 + 10 * i));
+      QCOMPARE(h.Find<QSlider>((std::string("trk") + shownRows[i]).c_str())->accessibleName(), ShownText(label->text()));
     }
     for (const char* hidden : {"trkSports", "lblSports", "trkSciFi", "lblToys"}) QVERIFY(!h.Find<QWidget>(hidden)->isVisible());
     // Moving "Pets:" stores the Politics position.
@@ -445,7 +445,7 @@ void InterestPagesTest::petsAndMissingPacks() {
     h.Click("btnAspiration");
     QCOMPARE(Items(h.Find<QComboBox>("cbAspiration1")).size(), 8);
     QVERIFY(!h.Find<QSlider>("trkInfluenceLevel")->isEnabled());
-    QCOMPARE(h.Find<QLabel>("lblInfluenceLevel")->text(), QStringLiteral("Influence Level: "));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblInfluenceLevel")->text()), QStringLiteral("Influence Level: "));
     QVERIFY(!h.Find<QLabel>("lblFTAspireWarning")->isVisible());
   }
 }
@@ -460,7 +460,7 @@ void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
   auto* cuisine = h.Find<QSlider>("trkCuisine");
   QVERIFY(cuisine->isVisible() && !cuisine->isEnabled());
   QVERIFY(!cuisine->toolTip().isEmpty());
-  QCOMPARE(h.Find<QLabel>("lblCuisine")->text(), QStringLiteral("Cuisine:"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblCuisine")->text()), QStringLiteral("Cuisine:"));
   QVERIFY(!h.Find<QComboBox>("cbTalent")->isEnabled());
   QCOMPARE(h.Find<QComboBox>("cbTalent")->currentIndex(), -1);
   QVERIFY(!h.Find<QPushButton>("btnMaxHobbies")->isEnabled());
@@ -470,13 +470,13 @@ void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
   QVERIFY(!h.Find<QComboBox>("cbLTAUnlocks")->isEnabled());
   QCOMPARE(h.Find<QComboBox>("cbLTAUnlocks")->count(), 0);
   QVERIFY(!h.Find<QSlider>("trkLTAspiration")->isEnabled());
-  QCOMPARE(h.Find<QLabel>("lblLTAspiration")->text(), QStringLiteral("Long Term Aspiration Level"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblLTAspiration")->text()), QStringLiteral("Long Term Aspiration Level"));
   QVERIFY(h.Find<QSlider>("trkInfluenceLevel")->isEnabled());
 
   // Cid's version 32 description has no influence.
   SelectCharacter(h, kCidFile);
   QVERIFY(!h.Find<QSlider>("trkInfluenceLevel")->isEnabled());
-  QCOMPARE(h.Find<QLabel>("lblInfluenceLevel")->text(), QStringLiteral("Influence Level: "));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblInfluenceLevel")->text()), QStringLiteral("Influence Level: "));
   QVERIFY(h.Find<QComboBox>("cbAspiration1")->isEnabled());
 
   // Dee's description was not found: every control off, nothing selected or numbered.
@@ -486,10 +486,10 @@ void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
     QVERIFY2(!h.Find<QWidget>(off)->isEnabled(), off);
   QCOMPARE(h.Find<QComboBox>("cbAspiration1")->currentIndex(), -1);
   QCOMPARE(h.Find<QLineEdit>("edtAspirationRewardPoints")->text(), QString());
-  QCOMPARE(h.Find<QLabel>("lblAspirationLevel")->text(), QStringLiteral("Aspiration Level:"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblAspirationLevel")->text()), QStringLiteral("Aspiration Level:"));
   h.Click("btnInterests");
   QVERIFY(!h.Find<QSlider>("trkPolitics")->isEnabled());
-  QCOMPARE(h.Find<QLabel>("lblPolitics")->text(), QStringLiteral("Politics:"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblPolitics")->text()), QStringLiteral("Politics:"));
   QVERIFY(!h.Find<QPushButton>("btnMaxInterests")->isEnabled());
   QTest::keyClick(h.Find<QSlider>("trkPolitics"), Qt::Key_End);
   QVERIFY(!h.Window().editor().HasUnsavedChanges());

@@ -172,7 +172,7 @@ void JobsPageTest::showingUnknownValuesStoresNothing() {
   QCOMPARE(h.Find<QComboBox>("cbCareer")->currentText(), QStringLiteral("Unemployed"));
   QCOMPARE(Items(h.Find<QComboBox>("cbJobs")), QStringList{"Unknown"});
   QCOMPARE(h.Find<QComboBox>("cbNPCType")->currentText(), QStringLiteral("NA"));
-  QCOMPARE(h.Find<QLabel>("lblNPCType")->text(), QStringLiteral("Unkown NPC:( 61 )"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblNPCType")->text()), QStringLiteral("Unkown NPC:( 61 )"));
   QVERIFY(h.Find<QComboBox>("cbNPCType")->isEnabled());  // Advanced
   QCOMPARE(h.Find<QComboBox>("cbUniversityMajor")->currentText(), QStringLiteral("Undeclared"));
   QCOMPARE(h.Find<QComboBox>("cbUniversityClass")->count(), 0);
@@ -189,11 +189,11 @@ void JobsPageTest::showingUnknownValuesStoresNothing() {
   ChooseCharacter(h, "Gus");
   QCOMPARE(h.Find<QComboBox>("cbCareer")->currentText(), QStringLiteral("Business"));
   QCOMPARE(h.Find<QComboBox>("cbJobs")->currentIndex(), -1);
-  QVERIFY(h.Find<QLabel>("lblHours")->text().isEmpty());
+  QVERIFY(ShownText(h.Find<QLabel>("lblHours")->text()).isEmpty());
   QCOMPARE(h.Find<QComboBox>("cbUniversityMajor")->currentText(), QStringLiteral("Physics"));
   QCOMPARE(h.Find<QComboBox>("cbUniversityClass")->currentIndex(), -1);
-  ChooseCharacter(h, "Eve");  // chosen anew: told again
-  QCOMPARE(CountMessages(h.messages, "Unknown Job/Career: 12345678 Lvl=4"), 2);
+  ChooseCharacter(h, "Eve");  // chosen anew: told once a run, not again
+  QCOMPARE(CountMessages(h.messages, "Unknown Job/Career: 12345678 Lvl=4"), 1);
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
   QCOMPARE(CountMessages(h.messages, "Using the Advanced settings"), advancedWarnings);
 
@@ -233,8 +233,8 @@ void JobsPageTest::careerChangeWritesIdLevelAndLotJobRule() {
   // The stored level's schedule, day marks included.
   auto* jobs = h.Find<QComboBox>("cbJobs");
   QCOMPARE(jobs->currentText(), QStringLiteral("Senior Manager"));
-  QCOMPARE(h.Find<QLabel>("lblHours")->text(), QStringLiteral("8:00AM - 5:00PM (0800-1700)"));
-  QCOMPARE(h.Find<QLabel>("lblSalary")->text(), QStringLiteral("$728"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblHours")->text()), QStringLiteral("8:00AM - 5:00PM (0800-1700)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSalary")->text()), QStringLiteral("$728"));
   auto marks = [&] {
     QString days;
     for (const char* d : {"imgCkSun", "imgCkMon", "imgCkTue", "imgCkWed", "imgCkThu", "imgCkFri", "imgCkSat"})
@@ -244,7 +244,7 @@ void JobsPageTest::careerChangeWritesIdLevelAndLotJobRule() {
   QCOMPARE(marks(), QStringLiteral(".xxxxx."));
   if (!TestPictureLibrary().isEmpty()) QVERIFY(!h.Find<QLabel>("imgCkMon")->pixmap().isNull());
   ChooseEntry(jobs, QStringLiteral("Mailroom Technician"));
-  QCOMPARE(h.Find<QLabel>("lblSalary")->text(), QStringLiteral("$168"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSalary")->text()), QStringLiteral("$168"));
   QCOMPARE(marks(), QStringLiteral(".xxxx.x"));
   ChooseEntry(jobs, QStringLiteral("Senior Manager"));
 
@@ -256,7 +256,7 @@ void JobsPageTest::careerChangeWritesIdLevelAndLotJobRule() {
   ChooseCharacter(h, QStringLiteral("Bob"));
   ChooseEntry(h.Find<QComboBox>("cbCareer"), QStringLiteral("Lot Managed Job"));
   QCOMPARE(jobs->currentText(), QStringLiteral("Manager ?"));
-  QCOMPARE(h.Find<QLabel>("lblHours")->text(), QStringLiteral("9:00AM - 5:00PM (0900-1700)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblHours")->text()), QStringLiteral("9:00AM - 5:00PM (0900-1700)"));
   QCOMPARE(marks(), QStringLiteral(".xxxxx."));
   h.Click("btnSave");
 
@@ -399,28 +399,28 @@ void JobsPageTest::universitySectionByPackAndStage() {
     ChooseCharacter(h, "Uma");
     QCOMPARE(major->currentText(), QStringLiteral("Physics"));
     QCOMPARE(classes->currentIndex(), 2);
-    QCOMPARE(h.Find<QLabel>("lblUniversityYear")->text(), QStringLiteral("Sophomore"));
-    QCOMPARE(h.Find<QLabel>("lblClassHours")->text(), QStringLiteral("5:00PM - 8:00PM (1700-2000)"));
-    QCOMPARE(h.Find<QLabel>("lblGPA")->text(), QStringLiteral("GPA: (3.5)"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblUniversityYear")->text()), QStringLiteral("Sophomore"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblClassHours")->text()), QStringLiteral("5:00PM - 8:00PM (1700-2000)"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblGPA")->text()), QStringLiteral("GPA: (3.5)"));
     QVERIFY(Shown(gpa) && Shown(h.Find<QSlider>("trkClassPerformance")) && Shown(h.Find<QSlider>("trkGradePeriod")));
     QVERIFY(!classes->isEnabled());  // Advanced off
     gpa->setFocus();
     QTest::keyClick(gpa, Qt::Key_End);
-    QCOMPARE(h.Find<QLabel>("lblGPA")->text(), QStringLiteral("GPA: (4)"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblGPA")->text()), QStringLiteral("GPA: (4)"));
     QCOMPARE(gpa->accessibleName(), QStringLiteral("GPA: (4)"));
     CheckAccessibleNames(h);
     // A screen reader's change counts as a person's.
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(h.Find<QSlider>("trkGradePeriod"));
     QVERIFY(a && a->valueInterface());
     a->valueInterface()->setCurrentValue(24);
-    QCOMPARE(h.Find<QLabel>("lblGradePeriod")->text(), QStringLiteral("Remaining Hours: (24)"));
+    QCOMPARE(ShownText(h.Find<QLabel>("lblGradePeriod")->text()), QStringLiteral("Remaining Hours: (24)"));
     QCOMPARE(h.Window().editor().FindCharacter(CharacterKey{student.fileName})->RemainingClassHours, std::int16_t{24});
     // Advanced enables the class list with University alone.
     QTest::mouseClick(h.Find<QCheckBox>("ckAdvanced"), Qt::LeftButton);
     QVERIFY(classes->isEnabled());
     ChooseEntry(major, QStringLiteral("Undeclared"));
     QCOMPARE(Items(classes), QStringList{"Not Enrolled"});
-    QVERIFY(h.Find<QLabel>("lblUniversityYear")->text().isEmpty() && h.Find<QLabel>("lblClassHours")->text().isEmpty());
+    QVERIFY(ShownText(h.Find<QLabel>("lblUniversityYear")->text()).isEmpty() && ShownText(h.Find<QLabel>("lblClassHours")->text()).isEmpty());
     h.Click("btnSave");
     const Bytes saved = StoredDescription(package, 1);
     QCOMPARE(Int16At(saved, kGpaAt), std::int16_t{1000});

@@ -443,7 +443,7 @@ void MainWindowTest::checkNeighborhoodReportsWithoutWriting() {
   const Bytes before = ReadFileOrDie(package);
   h.Click("btnNeighborhood");
   auto* check = h.Find<QPushButton>("btnCheckNGBD");
-  QCOMPARE(check->accessibleName(), check->text());
+  QCOMPARE(check->accessibleName(), check->text().remove(QLatin1Char('&')));
   h.messages.messages.clear();
   h.Click("btnCheckNGBD");
   QVERIFY(h.WaitIdle());
@@ -714,8 +714,8 @@ void MainWindowTest::theAboutLinkOpensTheUserGuide() {
   if (made) QFile::remove(guide);
   QCOMPARE(opener.opened.size(), 2);
   QCOMPARE(opener.opened.first(), QUrl::fromLocalFile(guide));
-  QVERIFY(h.Find<QLabel>("lblCaption")->text().startsWith(QStringLiteral("Vandrel Version: ")));
-  QVERIFY(h.Find<QLabel>("lblCaption")->text().contains(QStringLiteral("  (Build ")));
+  QVERIFY(ShownText(h.Find<QLabel>("lblCaption")->text()).startsWith(QStringLiteral("Vandrel Version: ")));
+  QVERIFY(ShownText(h.Find<QLabel>("lblCaption")->text()).contains(QStringLiteral("  (Build ")));
 }
 
 void MainWindowTest::changingTheBackupLocationOffersTheBackupsForMoving() {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QAccessible>
 #include <QTest>
 
 #include "GuiHarness.h"
@@ -105,12 +106,14 @@ struct ChooserScript {
   QStringList offered;
   int preselected = -2;
   int runs = 0;
+  QString listName;  // what a screen reader calls the list
   gui::FamilyTreePage::ChooserRun Choose(const QString& text, bool ok = true) {
     return [this, text, ok](gui::TfrmFamTieEdit& dialog) {
       ++runs;
       auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cbParents"));
       offered = Items(list);
       preselected = list->currentIndex();
+      listName = QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name);
       if (!text.isEmpty()) ChooseWithKeys(list, RowStartingWith(list, text));
       QTest::mouseClick(dialog.findChild<QPushButton*>(ok ? QStringLiteral("btnOK") : QStringLiteral("btnCancel")),
                         Qt::LeftButton);
@@ -131,7 +134,7 @@ class RelationsPagesTest : public QObject {
   void maxBothRaisesBothRecords();
   void turnListsStoreTheirBits_data();
   void turnListsStoreTheirBits();
-  void attractionMessagesComeOncePerOpening();
+  void attractionMessagesComeOncePerCharacterAndRun();
   void parentsAddedChangedAndRemovedThroughTheChooser();
   void aParentThatIsNotLoadedSurvivesAChangeOfTheOtherSlot();
   void parentMenusAreOffWithoutATiesRecord();
@@ -149,18 +152,18 @@ void RelationsPagesTest::openingShowsBothSidesAndMarksNothing() {
   QCOMPARE(Items(list), QStringList({QStringLiteral("Bob Stone : N001_User00004"),
                                      QStringLiteral("Cid Marsh : N001_User00005")}));
   QCOMPARE(list->currentIndex(), 0);
-  QCOMPARE(h.Find<QLabel>("lblSimLike")->text(), QStringLiteral("How much Ann Lee likes Bob Stone"));
-  QCOMPARE(h.Find<QLabel>("lblSim2Like")->text(), QStringLiteral("How much Bob Stone likes Ann Lee"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSimLike")->text()), QStringLiteral("How much Ann Lee likes Bob Stone"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSim2Like")->text()), QStringLiteral("How much Bob Stone likes Ann Lee"));
   QCOMPARE(h.Find<QSlider>("trkShortTerm")->value(), 50);
   QCOMPARE(h.Find<QSlider>("trkLongTerm")->value(), 80);
   QCOMPARE(h.Find<QSlider>("trkShortTerm2")->value(), -20);
-  QCOMPARE(h.Find<QLabel>("lblShortTerm2")->text(), QStringLiteral("Short Term: -20"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblShortTerm2")->text()), QStringLiteral("Short Term: -20"));
   QVERIFY(h.Find<QCheckBox>("ckCrush")->isChecked() && h.Find<QCheckBox>("ckFriend")->isChecked());
   QVERIFY(!h.Find<QCheckBox>("ckLove")->isChecked());
   // Ann has a body, Bob has none: Ann's attraction part shows, Bob's traits do not.
   QVERIFY(h.Find<QComboBox>("cbTurnOn1")->isVisible());
-  QCOMPARE(h.Find<QLabel>("lblTurnOns")->text(), QStringLiteral("Turn Ons for Ann Lee:"));
-  QVERIFY(h.Find<QLabel>("lblRelAttractionTraits")->text().isEmpty());
+  QCOMPARE(ShownText(h.Find<QLabel>("lblTurnOns")->text()), QStringLiteral("Turn Ons for Ann Lee:"));
+  QVERIFY(ShownText(h.Find<QLabel>("lblRelAttractionTraits")->text()).isEmpty());
 
   // The two records disagree on Married and Acquaintance: each box shows its own record.
   auto* married = h.Find<QCheckBox>("ckMarried");
@@ -270,12 +273,12 @@ void RelationsPagesTest::storedValueBeyondTheSliderStaysUntilItsSliderMoves() {
   auto* shortTerm = h.Find<QSlider>("trkShortTerm");
   auto* longTerm = h.Find<QSlider>("trkLongTerm");
   QCOMPARE(shortTerm->value(), -100);
-  QCOMPARE(h.Find<QLabel>("lblShortTerm")->text(), QStringLiteral("Short Term: -100"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblShortTerm")->text()), QStringLiteral("Short Term: -100"));
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
 
   longTerm->setFocus();
   QTest::keyClick(longTerm, Qt::Key_Right);
-  QCOMPARE(h.Find<QLabel>("lblLongTerm")->text(), QStringLiteral("Long Term: 81"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblLongTerm")->text()), QStringLiteral("Long Term: 81"));
   h.Click("btnSave");
   Bytes record = Resource(ReadFileOrDie(package), kRelationshipType, RelationInstance(kAnn, kBob));
   QCOMPARE(Int32At(record, 8), -150);
@@ -391,7 +394,7 @@ void RelationsPagesTest::turnListsStoreTheirBits() {
   for (int i = 0; i < 3; ++i) QCOMPARE(h.Find<QComboBox>(names[i])->currentText(), reopened[i]);
 }
 
-void RelationsPagesTest::attractionMessagesComeOncePerOpening() {
+void RelationsPagesTest::attractionMessagesComeOncePerCharacterAndRun() {
   GuiHarness h;
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.characters[0].fields.AttractionTraits = {0x00, 0x40, 0x00, 0x00};  // bit 14
@@ -413,10 +416,12 @@ void RelationsPagesTest::attractionMessagesComeOncePerOpening() {
   QTest::keyClick(slider, Qt::Key_Left);
   h.Click("btnSave");
   QCOMPARE(count(), 2);
-  h.Click("btnHouseHolds");
+  // Nor are later visits of the page for the same character in the same run.
+  for (int visit = 0; visit < 2; ++visit) {
+    h.Click("btnHouseHolds");
+    h.Click("btnRelationships");
+  }
   QCOMPARE(count(), 2);
-  h.Click("btnRelationships");
-  QCOMPARE(count(), 4);
 }
 
 void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
@@ -429,7 +434,7 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   auto* page = static_cast<gui::FamilyTreePage*>(h.Window().PageOf(QStringLiteral("btnFamilyTies")));
   auto* first = h.Find<QWidget>("pnlPrimaryParent");
   auto* second = h.Find<QWidget>("pnlSecondParent");
-  QCOMPARE(h.Find<QLabel>("lblPrimaryParentName")->text(), QStringLiteral("Ann Lee"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblPrimaryParentName")->text()), QStringLiteral("Ann Lee"));
   QVERIFY(!h.Find<QLabel>("imgPrimaryParent")->pixmap().isNull());
   QVERIFY(h.Find<QLabel>("imgSecondParent")->pixmap().isNull());
   QVERIFY(!h.Find<QLabel>("imgSecondParent")->isEnabled());
@@ -463,6 +468,7 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   for (const char* name : {"Bob Stone", "Dee Moss", "Eve Moss", "Fay Moss"})
     QVERIFY2(chooser.offered.filter(name).size() == 1, name);
   QCOMPARE(chooser.preselected, -1);
+  QCOMPARE(chooser.listName, QStringLiteral("Choose New Parent"));  // the question, not the entry shown
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
   QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());
   QCOMPARE(ReadFileOrDie(package), original);
@@ -471,7 +477,7 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   page->SetChooserRun(chooser.Choose(QStringLiteral("Dee Moss")));
   Trigger(addParent2, "mnuAddParent2");
   QVERIFY(h.Find<QPushButton>("btnSave")->isVisible());
-  QCOMPARE(h.Find<QLabel>("lblSecondParentName")->text(), QStringLiteral("Dee Moss"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSecondParentName")->text()), QStringLiteral("Dee Moss"));
   QCOMPARE(Items(h.Find<QComboBox>("cbSiblings")), QStringList({"Eve Moss", "Fay Moss"}));
   h.Click("btnSave");
   const FamilyTieList base = {{kAnn, kTieSpouse, kBob}, {kBob, kTieSpouse, kAnn}, {kDee, kTieChild, kEve},
@@ -491,7 +497,7 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   Trigger(firstParent, "mnuChangeParent1");
   QCOMPARE(chooser.offered.filter(QStringLiteral("Dee Moss")).size(), 0);
   QVERIFY(chooser.preselected >= 0 && chooser.offered[chooser.preselected].startsWith(QStringLiteral("Ann Lee")));
-  QCOMPARE(h.Find<QLabel>("lblPrimaryParentName")->text(), QStringLiteral("Bob Stone"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblPrimaryParentName")->text()), QStringLiteral("Bob Stone"));
   h.Click("btnSave");
   expected = base;
   expected.insert(expected.end(), {{kCid, kTieFirstParent, kBob}, {kBob, kTieChild, kCid}});
@@ -515,7 +521,7 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   // Choosing a sibling makes it the selected character.
   ChooseWithKeys(h.Find<QComboBox>("cbSiblings"), 1);
   QVERIFY(characters->currentText().startsWith(QStringLiteral("Fay Moss")));
-  QCOMPARE(h.Find<QLabel>("lblSelfName")->text(), QStringLiteral("Fay Moss"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSelfName")->text()), QStringLiteral("Fay Moss"));
 }
 
 void RelationsPagesTest::aParentThatIsNotLoadedSurvivesAChangeOfTheOtherSlot() {
@@ -528,14 +534,14 @@ void RelationsPagesTest::aParentThatIsNotLoadedSurvivesAChangeOfTheOtherSlot() {
   auto* characters = h.Find<QComboBox>("cbUserName");
   ChooseWithKeys(characters, RowStartingWith(characters, QStringLiteral("Cid Marsh")));
   h.Click("btnFamilyTies");
-  QCOMPARE(h.Find<QLabel>("lblSecondParentName")->text(), QStringLiteral("Unknown character (id 9)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSecondParentName")->text()), QStringLiteral("Unknown character (id 9)"));
   QVERIFY(!ActionOf(h.Find<QMenu>("popSecondParent"), "mnuSelectParent2")->isEnabled());
 
   auto* page = static_cast<gui::FamilyTreePage*>(h.Window().PageOf(QStringLiteral("btnFamilyTies")));
   ChooserScript chooser;
   page->SetChooserRun(chooser.Choose(QStringLiteral("Bob Stone")));
   Trigger(h.Find<QMenu>("popFirstParent"), "mnuChangeParent1");
-  QCOMPARE(h.Find<QLabel>("lblSecondParentName")->text(), QStringLiteral("Unknown character (id 9)"));
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSecondParentName")->text()), QStringLiteral("Unknown character (id 9)"));
   h.Click("btnSave");
   const FamilyTieList expected = {{kAnn, kTieSpouse, kBob},       {kBob, kTieSpouse, kAnn},
                                   {kCid, kTieFirstParent, kBob},  {kBob, kTieChild, kCid},

@@ -20,8 +20,8 @@ namespace {
 
 // A label and the control it names: the control's accessible name follows the label's text.
 void SetLabel(QLabel* label, QWidget* control, const std::string& text) {
-  label->setText(ToQString(text));
-  control->setAccessibleName(label->text());
+  SetTextKeepingKey(label, ToQString(text));
+  control->setAccessibleName(ToQString(text));
 }
 
 std::optional<std::size_t> Position(const QComboBox* list) {

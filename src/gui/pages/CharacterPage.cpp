@@ -70,9 +70,9 @@ void CharacterPage::Fill() {
 
   // Sliders show the stored value in their labels, even one beyond the slider's ends.
   ui->trkMalePref->setValue(c->MalePreference);
-  ui->lblMalePref->setText(ToQString(MalePreferenceLabel(c->MalePreference)));
+  SetTextKeepingKey(ui->lblMalePref, ToQString(MalePreferenceLabel(c->MalePreference)));
   ui->trkFemalePref->setValue(c->FemalePreference);
-  ui->lblFemalePref->setText(ToQString(FemalePreferenceLabel(c->FemalePreference)));
+  SetTextKeepingKey(ui->lblFemalePref, ToQString(FemalePreferenceLabel(c->FemalePreference)));
   ui->trkFatness->setValue(c->Fatness);
   ui->lblFatness->setText(QString::number(c->Fatness));
   ui->trkLocoBalance->setValue(c->LocoWeight0);
@@ -173,12 +173,12 @@ void CharacterPage::ckYoungAdultClick(bool ticked) {
 }
 
 void CharacterPage::trkMalePrefChange(int position) {
-  ui->lblMalePref->setText(ToQString(MalePreferenceLabel(position)));
+  SetTextKeepingKey(ui->lblMalePref, ToQString(MalePreferenceLabel(position)));
   if (!Filling()) StoreSlider("MalePreference", position);
 }
 
 void CharacterPage::trkFemalePrefChange(int position) {
-  ui->lblFemalePref->setText(ToQString(FemalePreferenceLabel(position)));
+  SetTextKeepingKey(ui->lblFemalePref, ToQString(FemalePreferenceLabel(position)));
   if (!Filling()) StoreSlider("FemalePreference", position);
 }
 

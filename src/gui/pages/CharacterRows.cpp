@@ -56,4 +56,11 @@ void AddCharacterRow(QComboBox* list, const QString& text, const Character* char
   else list->addItem(QIcon(picture), text, data);
 }
 
+QString CountedNames(const QStringList& names, const QString& one, const QString& many, const QString& separator) {
+  if (names.isEmpty()) return {};
+  // A list of one name a line starts on a line of its own.
+  const QString after = separator.contains(QLatin1Char('\n')) ? separator : QStringLiteral(" ");
+  return QStringLiteral("%1 %2:").arg(names.size()).arg(names.size() == 1 ? one : many) + after + names.join(separator);
+}
+
 }  // namespace vandrel::gui

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariant>
 
@@ -51,5 +52,9 @@ QPixmap RowPicture(const Character* character);
 
 // Appends a row with `text`, the character's picture (when there is a character) and `data`.
 void AddCharacterRow(QComboBox* list, const QString& text, const Character* character, const QVariant& data);
+
+// "2 children: Junie Vantreese, Tobin Vantreese" for a list whose closed box shows one entry:
+// the count (`one` or `many`) and every name, joined by `separator`; empty for no names.
+QString CountedNames(const QStringList& names, const QString& one, const QString& many, const QString& separator);
 
 }  // namespace vandrel::gui

@@ -108,6 +108,8 @@ void FamilyTreePage::Fill() {
     for (Place* place : {&self_, &first_, &second_, &spouse_}) ShowPlace(*place, std::nullopt);
     ui->cbSiblings->clear();
     ui->cbChildren->clear();
+    ui->lblChildrenNames->clear();
+    ui->lblChildrenNames->hide();
     return;
   }
   view_ = FamilyTreeOf(editor().Model(), *c, editor().CanEditFamilyTies());
@@ -121,6 +123,14 @@ void FamilyTreePage::Fill() {
   ShowPlace(spouse_, view_.Spouse);
   FillList(ui->cbSiblings, view_.Siblings);
   FillList(ui->cbChildren, view_.Children);
+  // The closed list shows one child: every child is named under it.
+  QStringList children;
+  for (const TreePerson& child : view_.Children) children << ToQString(child.Name);
+  const QString childrenText = CountedNames(children, QStringLiteral("child"), QStringLiteral("children"),
+                                            QStringLiteral(", "));
+  ui->lblChildrenNames->setText(childrenText);
+  ui->lblChildrenNames->setToolTip(childrenText);
+  ui->lblChildrenNames->setVisible(!childrenText.isEmpty());
 
   const Editability& edits = view_.ParentMenus;
   const QString reason = edits ? QString() : ToQString(edits.Reason);
@@ -183,7 +193,7 @@ void FamilyTreePage::StyleTexts() {
   const QString text = scheme.TextColor.name();
   setStyleSheet(
       QStringLiteral("#lblHelpSelect, #lblHelpEasy, #lblHelpParents, #lblHelpNote, #lblPrimaryParentName,"
-                     " #lblSecondParentName, #lblSelfName, #lblSpouseName, #lblSiblings, #lblChildren,"
+                     " #lblSecondParentName, #lblSelfName, #lblSpouseName, #lblSiblings, #lblChildren, #lblChildrenNames,"
                      " #lblParentMenus { background-color: %1; color: %2; padding: 1px 3px; border-radius: 3px; }"
                      " #lblHelpSelect, #lblHelpEasy, #lblHelpParents, #lblHelpNote, #lblPrimaryParentName,"
                      " #lblSecondParentName, #lblSelfName, #lblSpouseName { font-size: 8pt; }"
@@ -255,7 +265,7 @@ void FamilyTreePage::ShowMenu(Place& place, const QPoint& at) {
   if (Filling()) return;
   // A filled place answers with its picture's menu, an empty parent slot with "Add Parent".
   QMenu* menu = place.person ? place.filledMenu : place.emptyMenu;
-  if (menu) menu->popup(at);
+  if (menu) PopupMenu(menu, at);
 }
 
 void FamilyTreePage::SelectPerson(const std::optional<TreePerson>& person) {

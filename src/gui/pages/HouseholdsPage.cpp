@@ -96,6 +96,7 @@ void HouseholdsPage::ClearHousehold() {
   shown_.reset();
   ui->cbHouseHold->setCurrentIndex(-1);
   ui->cbHouseMembers->clear();
+  ui->lblMemberNames->clear();
   ui->edtHouseholdName->clear();
   ui->memHouseholdDescription->clear();
   hasMembers_ = false;
@@ -106,6 +107,7 @@ void HouseholdsPage::ClearHousehold() {
 void HouseholdsPage::SetHouseholdControlsVisible(bool visible) {
   for (QWidget* w : {static_cast<QWidget*>(ui->edtCash), static_cast<QWidget*>(ui->lblCash),
                      static_cast<QWidget*>(ui->lblFamFriends), static_cast<QWidget*>(ui->cbHouseMembers),
+                     static_cast<QWidget*>(ui->lblMemberNames),
                      static_cast<QWidget*>(ui->lblHouseMembers), static_cast<QWidget*>(ui->edtHouseholdName),
                      static_cast<QWidget*>(ui->lblHouseholdName), static_cast<QWidget*>(ui->memHouseholdDescription),
                      static_cast<QWidget*>(ui->lblHouseholdDescription)})
@@ -148,6 +150,11 @@ void HouseholdsPage::ShowHousehold(std::uint32_t instance) {
     ui->cbHouseMembers->addItem(QIcon(picture), row.text, ToQString(row.character->FileName));
   }
   ui->cbHouseMembers->setCurrentIndex(current ? ui->cbHouseMembers->findData(ToQString(current->FileName)) : -1);
+  // The closed list shows one member: everyone is named under it.
+  QStringList names;
+  for (const Row& row : rows) names << row.text;
+  ui->lblMemberNames->setText(CountedNames(names, QStringLiteral("member"), QStringLiteral("members"),
+                                           QStringLiteral("\n")));
   hasMembers_ = !rows.empty();
   SetHouseholdControlsVisible(hasMembers_);
   if (hasMembers_) {

@@ -73,7 +73,7 @@ void Apply(const ControlState& state, std::initializer_list<QWidget*> widgets, Q
 // names takes the same text as its accessible name, so the two never differ.
 void SetLabel(QLabel* label, const std::string& text) {
   const QString shown = ToQString(text);
-  label->setText(shown);
+  SetTextKeepingKey(label, shown);
   if (QWidget* control = label->buddy()) control->setAccessibleName(shown);
 }
 
@@ -125,7 +125,7 @@ void JobsPage::Fill() {
 void JobsPage::Shown() {
   std::vector<std::string> told;
   told.swap(untold_);
-  for (const std::string& m : told) messages().Show(m);
+  for (const std::string& m : told) TellOnce(filledFor_.FileName, m);
 }
 
 std::vector<std::string> JobsPage::ShowRecord(bool boxes) {

@@ -3,12 +3,13 @@
 #include "formats/CharacterDescription.h"
 #include "formats/Traits.h"
 #include "gui/shell/Interaction.h"
+#include "gui/shell/Page.h"
 
 namespace vandrel::gui {
 
 void ShowLevelLabel(LevelRow& row, std::optional<int> value) {
   const QString text = value ? ToQString(LevelLabel(row.caption, *value)) : ToQString(row.caption);
-  row.label->setText(text);
+  SetTextKeepingKey(row.label, text);
   row.slider->setAccessibleName(text);
 }
 

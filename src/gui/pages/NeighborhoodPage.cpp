@@ -7,11 +7,14 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include "environment/Catalogue.h"
+#include "environment/RestorePoints.h"
 #include "formats/Bmp.h"
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
@@ -107,7 +110,7 @@ NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
   connect(ui->edtNGBDName, &QLineEdit::editingFinished, this, &NeighborhoodPage::NGBDNameEditingFinished);
   connect(ui->memNGBDDescription, &QPlainTextEdit::textChanged, this, &NeighborhoodPage::memNGBDDescriptionKeyUp);
   connect(ui->imgNGBD, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { pictureMenu_->popup(ui->imgNGBD->mapToGlobal(at)); });
+          [this](const QPoint& at) { PopupMenu(pictureMenu_, ui->imgNGBD->mapToGlobal(at)); });
   connect(replace, &QAction::triggered, this, &NeighborhoodPage::ReplaceImage1Click);
   connect(ui->tvNGBD, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
     if (QGuiApplication::mouseButtons() & Qt::LeftButton) tvNGBDLeftClick(item);
@@ -121,6 +124,11 @@ NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
   connect(ui->btnBackup, &QPushButton::clicked, this, &NeighborhoodPage::btnBackupClick);
   connect(ui->btnArchiveLoc, &QPushButton::clicked, this, &NeighborhoodPage::btnArchiveLocClick);
   connect(ui->btnCheckNGBD, &QPushButton::clicked, this, &NeighborhoodPage::btnCheckNGBDClick);
+  // The spin box's text box takes the focus: it carries the spin box's name.
+  if (auto* box = ui->spnRestorePointsKept->findChild<QLineEdit*>())
+    box->setAccessibleName(ui->spnRestorePointsKept->accessibleName());
+  connect(ui->ckRestorePoints, &QCheckBox::toggled, this, &NeighborhoodPage::ckRestorePointsClick);
+  connect(ui->spnRestorePointsKept, &QSpinBox::valueChanged, this, &NeighborhoodPage::spnRestorePointsKeptChange);
   ui->tvNGBD->installEventFilter(this);
 }
 
@@ -132,6 +140,27 @@ void NeighborhoodPage::Fill() {
   FillTexts();
   ShowPicture();
   RebuildTree();
+  FillRestorePoints();
+}
+
+void NeighborhoodPage::FillRestorePoints() {
+  const bool on = RestorePointsEnabled(editor().Config());
+  ui->ckRestorePoints->setChecked(on);
+  ui->spnRestorePointsKept->setValue(RestorePointsKept(editor().Config()));
+  ui->spnRestorePointsKept->setEnabled(on);
+  ui->lblRestorePointsKept->setEnabled(on);
+}
+
+void NeighborhoodPage::ckRestorePointsClick(bool on) {
+  if (Filling()) return;
+  Report(editor().Config().WriteInteger(kSettingRestorePoints, on ? 1 : 0));
+  ui->spnRestorePointsKept->setEnabled(on);
+  ui->lblRestorePointsKept->setEnabled(on);
+}
+
+void NeighborhoodPage::spnRestorePointsKeptChange(int kept) {
+  if (Filling()) return;
+  Report(editor().Config().WriteInteger(kSettingRestorePointsKept, kept));
 }
 
 void NeighborhoodPage::FillTexts() {
@@ -197,7 +226,8 @@ void NeighborhoodPage::RebuildTree() {
 void NeighborhoodPage::Shown() {
   // No backup at all: advise making one before changing anything.
   if (ui->tvNGBD->topLevelItemCount() == 1 && ui->tvNGBD->topLevelItem(0)->childCount() == 0)
-    if (const Neighborhood* open = editor().Current()) messages().Show(MissingBackupWarning(DisplayText(open->Name)));
+    if (const Neighborhood* open = editor().Current())
+      TellOnce(open->FolderName, MissingBackupWarning(DisplayText(open->Name)));
 }
 
 void NeighborhoodPage::SchemeChanged() { SetTreeIcons(); }
@@ -297,10 +327,10 @@ void NeighborhoodPage::tvNGBDContextMenu(const QPoint& position) {
                                                             ? position
                                                             : ui->tvNGBD->visualItemRect(item).bottomLeft());
   if (LevelOf(item) == kBackupNodeLevel) {
-    backupMenu_->popup(at + QPoint(5, 0));
+    PopupMenu(backupMenu_, at + QPoint(5, 0));
   } else {
     mnuTVExpand_->setText(item->isExpanded() ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
-    groupMenu_->popup(at + QPoint(5, 0));
+    PopupMenu(groupMenu_, at + QPoint(5, 0));
   }
 }
 

@@ -51,6 +51,9 @@ class NeighborhoodPage : public Page {
   void mNGBDRestoreClick();
   void mNGBDDeleteClick();
   void mNGBDShowPathClick();
+  // The restore point before the first save of a run: on or off, and how many are kept (settings).
+  void ckRestorePointsClick(bool on);
+  void spnRestorePointsKeptChange(int kept);
 
   // The pop-up menus of the tree (for tests): a backup's, and the root's and groups'.
   QMenu* BackupMenu() const { return backupMenu_; }
@@ -68,6 +71,7 @@ class NeighborhoodPage : public Page {
   void RebuildTree();
   void ShowPicture();
   void FillTexts();
+  void FillRestorePoints();
   void SetTreeIcons();
 
   std::unique_ptr<Ui::NeighborhoodPage> ui;

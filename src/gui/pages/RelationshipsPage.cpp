@@ -117,7 +117,7 @@ void RelationshipsPage::Shown() {
   }
   const std::vector<std::string> shown = std::move(pendingMessages_);
   pendingMessages_.clear();
-  for (const std::string& message : shown) messages().Show(message);
+  for (const std::string& message : shown) TellOnce(CurrentKey().FileName, message);
 }
 
 void RelationshipsPage::ShowAttraction(const AttractionPart& part) {
@@ -163,8 +163,8 @@ std::optional<RelationshipItem> RelationshipsPage::ShownItem() const {
 void RelationshipsPage::ShowSide(SideControls& side, const RelationSideView& view) {
   side.shortTerm->setValue(view.ShortTermSlider);
   side.longTerm->setValue(view.LongTermSlider);
-  side.shortTermLabel->setText(ToQString(view.ShortTermLabel));
-  side.longTermLabel->setText(ToQString(view.LongTermLabel));
+  SetTextKeepingKey(side.shortTermLabel, ToQString(view.ShortTermLabel));
+  SetTextKeepingKey(side.longTermLabel, ToQString(view.LongTermLabel));
   for (std::size_t i = 0; i < side.flags.size(); ++i) side.flags[i].box->setChecked(view.Flags[i]);
 }
 

@@ -24,13 +24,13 @@ void SliderPage::FillSliders(const Character& character) {
     const int value = field ? static_cast<int>(GetFieldNumber(character, *field)) : 0;
     row.Slider->setValue(value);
     // The label tells the stored value, even one beyond the slider's ends.
-    row.Level->setText(LevelText(row, value));
+    SetTextKeepingKey(row.Level, LevelText(row, value));
   }
 }
 
 void SliderPage::SliderChange(std::size_t row, int position) {
   const SliderRow& r = rows_.at(row);
-  r.Level->setText(LevelText(r, position));
+  SetTextKeepingKey(r.Level, LevelText(r, position));
   if (Filling()) return;
   if (!Report(editor().SetField(CurrentKey(), r.Field, position))) FillPage();
 }

@@ -199,13 +199,23 @@ QFont WindowFont(const QString& faceName) {
 QString ColorScheme::StyleSheet() const {
   // Edit boxes, memos, lists and trees get a border that shows on both backgrounds (the style's own
   // frame is drawn in a shade of the background, which vanishes on black).
-  const QString border = Dark() ? QStringLiteral("#707070") : QStringLiteral("#8c8c8c");
+  const QString border = FrameColor().name();
   return QStringLiteral(
              "QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTreeWidget { border: 1px solid %1; }"
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QListWidget:focus, QTreeWidget:focus"
              " { border: 1px solid %2; }"
-             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }")
-      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name());
+             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px dotted %1; }"
+             // The progress bar: a groove in the button face inside the same border, and a chunk in
+             // the highlight colour, so both the empty bar and its filled part show on either page.
+             "QProgressBar { border: 1px solid %1; background: %3; }"
+             "QProgressBar::chunk { background: %4; }"
+             // Pop-up menus: a frame round them, so a menu does not melt into the page under it.
+             "QMenu { border: 1px solid %1; background: %3; color: %5; }"
+             "QMenu::item { padding: 3px 20px 3px 20px; }"
+             "QMenu::item:selected { background: %4; color: white; }"
+             "QMenu::item:disabled { color: %6; }")
+      .arg(border, Highlight.lighter(Dark() ? 150 : 100).name(), ButtonFace.name(), ProgressChunk().name(),
+           TextColor.name(), DisabledText.name());
 }
 
 void ApplyScheme(QWidget* window, const ColorScheme& scheme, const QString& faceName) {

@@ -47,6 +47,10 @@ struct ColorScheme {
   // The palette of the current page's button.
   QPalette CurrentPagePalette() const;
   QString StyleSheet() const;
+  // The filled part of the progress bar: a blue that stands out from the bar's groove and the page.
+  QColor ProgressChunk() const { return Dark() ? Link : Highlight; }
+  // The frame of pop-up menus and of boxes: a grey that shows on the page's background.
+  QColor FrameColor() const { return Dark() ? QColor(0x70, 0x70, 0x70) : QColor(0x8C, 0x8C, 0x8C); }
 };
 
 // The light names of the pictures that change with the scheme, and those shared by both.

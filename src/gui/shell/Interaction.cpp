@@ -20,13 +20,17 @@ QString BoxText(std::string_view text) {
   return s;
 }
 
+// A question opens with `safe` focused and as the default button: Enter and Escape both give the
+// answer that changes nothing, so a key pressed a moment too early never deletes or replaces.
 QMessageBox::StandardButton Ask(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton fallback) {
+                                QMessageBox::StandardButton safe) {
   QMessageBox box(QMessageBox::NoIcon, kBoxTitle, BoxText(text), buttons, parent);
-  box.setEscapeButton(fallback);
+  box.setObjectName(QStringLiteral("boxQuestion"));
+  box.setEscapeButton(safe);
+  box.setDefaultButton(safe);
   box.exec();
   auto* clicked = box.clickedButton();
-  return clicked ? box.standardButton(clicked) : fallback;
+  return clicked ? box.standardButton(clicked) : safe;
 }
 
 }  // namespace
@@ -64,6 +68,7 @@ UnsavedAnswer QtPrompts::AskSaveDiscardCancel(std::string_view text) {
 
 ChangedFilesAnswer QtPrompts::AskReloadOverwriteCancel(std::string_view text) {
   QMessageBox box(QMessageBox::Warning, kBoxTitle, BoxText(text), QMessageBox::NoButton, parent_);
+  box.setObjectName(QStringLiteral("boxQuestion"));
   QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
   QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);

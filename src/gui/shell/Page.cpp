@@ -1,7 +1,13 @@
 #include "gui/shell/Page.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace vandrel::gui {
 
@@ -12,6 +18,23 @@ void Page::FillPage() {
   Fill();
 }
 
+void Page::TellOnce(std::string_view subject, std::string_view message) {
+  std::string key(subject);
+  key += '\0';
+  key += message;
+  if (!told_.insert(std::move(key)).second) return;
+  messages().Show(message);
+}
+
+void PopupMenu(QMenu* menu, const QPoint& at) {
+  menu->popup(at);
+  for (QAction* action : menu->actions())
+    if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+      menu->setActiveAction(action);
+      return;
+    }
+}
+
 void NameControlsFromLabels(QWidget* root) {
   for (QLabel* label : root->findChildren<QLabel*>()) {
     QWidget* buddy = label->buddy();
@@ -20,6 +43,118 @@ void NameControlsFromLabels(QWidget* root) {
     text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     buddy->setAccessibleName(text.trimmed());
   }
+}
+
+QChar AccessKeyOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toUpper();
+  }
+  return {};
+}
+
+void SetTextKeepingKey(QLabel* label, const QString& text) {
+  if (!label->buddy()) {  // no mnemonic: the text is shown as it stands
+    label->setText(text);
+    return;
+  }
+  const QChar key = AccessKeyOf(label->text());
+  QString keyed = QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  if (!key.isNull())
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+      if (keyed[i].toUpper() == key) {
+        keyed.insert(i, QLatin1Char('&'));
+        break;
+      }
+  label->setText(keyed);
+}
+
+namespace {
+
+// The letters of `text` a key may go to, in order of preference: each word's first letter, then the
+// others; none of `taken`, none twice.
+QString Candidates(const QString& text, const QString& taken) {
+  QString firsts, others;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i].toUpper();
+    if (!text[i].isLetterOrNumber() || taken.contains(c) || firsts.contains(c) || others.contains(c)) continue;
+    if (i == 0 || !text[i - 1].isLetterOrNumber()) firsts += c;
+    else others += c;
+  }
+  for (const QChar c : firsts) others.remove(c);
+  return firsts + others;
+}
+
+// Gives control `at` a letter, moving the letter of another control to one of its other letters
+// where that frees one (a matching of controls to letters, so that as many as possible get a key).
+bool Match(std::size_t at, const std::vector<QString>& candidates, std::map<QChar, std::size_t>& owner,
+           std::vector<bool>& visited) {
+  for (const QChar c : candidates[at]) {
+    auto it = owner.find(c);
+    if (it == owner.end()) {
+      owner[c] = at;
+      return true;
+    }
+  }
+  for (const QChar c : candidates[at]) {
+    const std::size_t other = owner[c];
+    if (visited[other]) continue;
+    visited[other] = true;
+    if (Match(other, candidates, owner, visited)) {
+      owner[c] = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+QString AssignAccessKeys(QWidget* root, QString taken) {
+  struct Control {
+    QString text;
+    std::function<void(const QString&)> setText;
+  };
+  // Buttons and boxes first (a key presses them), then the labels (a key takes the focus to their
+  // control): where a page has more controls than letters, a label is what goes without.
+  std::vector<Control> controls;
+  const QList<QWidget*> all = root->findChildren<QWidget*>();
+  for (QWidget* w : all)
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+      controls.push_back({button->text(), [button](const QString& t) { button->setText(t); }});
+  for (QWidget* w : all)
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy() && !label->text().isEmpty())
+      controls.push_back({label->text(), [label](const QString& t) { label->setText(t); }});
+  // Keys already written into a text stay; an ampersand shown as such leaves its text alone.
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (const QChar key = AccessKeyOf(controls[i].text); !key.isNull()) taken += key;
+    else if (!QString(controls[i].text).replace(QStringLiteral("&&"), QString()).contains(QLatin1Char('&')))
+      open.push_back(i);
+  }
+  std::vector<QString> candidates;
+  for (std::size_t i : open) candidates.push_back(Candidates(QString(controls[i].text).replace(QStringLiteral("&&"), QStringLiteral("&")), taken));
+  std::map<QChar, std::size_t> owner;  // letter, index into `open`
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    std::vector<bool> visited(open.size(), false);
+    visited[i] = true;
+    Match(i, candidates, owner, visited);
+  }
+  for (const auto& [key, at] : owner) {
+    Control& c = controls[open[at]];
+    const QString text = c.text;
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (text[i].toUpper() == key && text[i].isLetterOrNumber()) {
+        c.setText(text.left(i) + QLatin1Char('&') + text.mid(i));
+        break;
+      }
+    taken += key;
+  }
+  return taken;
 }
 
 }  // namespace vandrel::gui

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include <QPixmap>
@@ -26,6 +28,10 @@
 #include "base/Status.h"
 #include "gui/shell/ColorScheme.h"
 #include "workspace/Editor.h"
+
+class QLabel;
+class QMenu;
+class QPoint;
 
 namespace vandrel::gui {
 
@@ -125,14 +131,33 @@ class Page : public QWidget {
   // The current character's record; nullptr when none (look it up afresh: records move).
   const Character* CurrentCharacter() const { return context_.editor.FindCharacter(CurrentKey()); }
   bool Report(const Status& status) const { return context_.frame.Report(status); }
+  // Shows a notice about `subject` (a character's file name, a neighborhood) once per run: a
+  // later visit of the page for the same subject does not show the same text again.
+  void TellOnce(std::string_view subject, std::string_view message);
 
  private:
   PageContext context_;
   int filling_ = 0;
+  std::set<std::string, std::less<>> told_;  // subject, a NUL, the message
 };
+
+// Opens a pop-up menu at `at` (global) with its first enabled entry current, so that a menu opened
+// by the menu key or Shift+F10 is worked by the arrow keys at once and a screen reader names it.
+void PopupMenu(QMenu* menu, const QPoint& at);
 
 // Gives every control below `root` that has a buddy label the label's text as its accessible name
 // (without the mnemonic ampersand) unless it has one already. Pages call it after setupUi.
 void NameControlsFromLabels(QWidget* root);
+
+// Gives every button, check box and radio button with a text, and every label that names a control,
+// below `root` an Alt access key: a letter of its text (a word's first letter when one is free) that
+// neither `taken` nor an earlier control below `root` uses. A text that holds one already keeps it.
+// Returns `taken` with the letters used added (upper case).
+QString AssignAccessKeys(QWidget* root, QString taken);
+// The access key letter of a text ("S&ave" gives 'A'); a null character when it has none.
+QChar AccessKeyOf(const QString& text);
+// Sets a label's text that changes with a value ("Male Preference: 4") keeping the label's access
+// key on the same letter.
+void SetTextKeepingKey(QLabel* label, const QString& text);
 
 }  // namespace vandrel::gui

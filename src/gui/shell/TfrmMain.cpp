@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -118,11 +120,45 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
     pageButtons_.push_back(findChild<QPushButton*>(QString::fromUtf8(slot.Button.data(), slot.Button.size())));
   BuildPages();
   NameControlsFromLabels(this);
+  // Access keys: the window's own (written in its form), then each page's from the letters left;
+  // only one page is shown at a time, so pages may share letters.
+  QString windowKeys;
+  for (QWidget* w : {static_cast<QWidget*>(ui->lblNeighborhoods), static_cast<QWidget*>(ui->lblCharacters),
+                     static_cast<QWidget*>(ui->lblAdvanced), static_cast<QWidget*>(ui->btnSortUsers),
+                     static_cast<QWidget*>(ui->btnDelSim), static_cast<QWidget*>(ui->btnSave),
+                     static_cast<QWidget*>(ui->btnClose)}) {
+    const QString text = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text() : static_cast<QPushButton*>(w)->text();
+    windowKeys += AccessKeyOf(text);
+  }
+  for (Page* page : pages_) AssignAccessKeys(page, windowKeys);
+  // Shortcuts: Ctrl+S saves, Ctrl+W closes (asking about unsaved changes), Ctrl+1 to Ctrl+9 and
+  // Ctrl+0 show the first ten pages, Ctrl+PageDown and Ctrl+PageUp the next and previous page.
+  auto shortcut = [this](const QKeySequence& keys, const QString& name, std::function<void()> run) {
+    auto* s = new QShortcut(keys, this);
+    s->setObjectName(name);
+    s->setContext(Qt::WindowShortcut);
+    connect(s, &QShortcut::activated, this, [this, run] {
+      if (!busy_) run();
+    });
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("scSave"), [this] {
+    if (editor_.HasUnsavedChanges()) btnSaveClick();
+  });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), QStringLiteral("scClose"), [this] { close(); });
+  for (std::size_t i = 0; i < pageButtons_.size() && i < 10; ++i) {
+    const int digit = i == 9 ? 0 : static_cast<int>(i) + 1;
+    shortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit)), QStringLiteral("scPage%1").arg(digit),
+             [this, i] { ShowPageByKey(i); });
+    pageButtons_[i]->setToolTip(QStringLiteral("Ctrl+%1").arg(digit));
+  }
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), QStringLiteral("scNextPage"), [this] { StepPage(1); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), QStringLiteral("scPreviousPage"), [this] { StepPage(-1); });
   // The lists' rows are longer than the closed lists are wide: the drop-downs show them whole.
   ui->cbUserName->view()->setMinimumWidth(420);
   ui->cbNeighborhood->view()->setMinimumWidth(360);
-  QFont byline = ui->lblByline->font();
-  byline.setPointSize(7);
+  // The tagline one point under the window's size; its face follows the window's.
+  QFont byline;
+  byline.setPointSize(kUiFontSize - 1);
   ui->lblByline->setFont(byline);
 
   connect(ui->cbNeighborhood, &QComboBox::activated, this, &TfrmMain::cbNeighborhoodChange);
@@ -141,7 +177,7 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
   // progress bar, not in a box.
   diskNotice_ = new QLabel(this);
   diskNotice_->setObjectName(QStringLiteral("lblDiskNotice"));
-  diskNotice_->setGeometry(ui->pbLoading->geometry());
+  diskNotice_->setGeometry(0, ui->pbLoading->y() - 1, width(), height() - ui->pbLoading->y() + 1);
   diskNotice_->setAutoFillBackground(true);
   diskNotice_->hide();
   diskWatcher_ = new QFileSystemWatcher(this);
@@ -285,6 +321,44 @@ void TfrmMain::PageButtonClick(std::size_t slot) {
   page->Shown();
 }
 
+void TfrmMain::ShowPageByKey(std::size_t slot) {
+  if (slot >= pages_.size()) return;
+  Page* page = pages_[slot];
+  if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
+  PageButtonClick(slot);
+  FocusFirstControl(page);
+  Announce(pageButtons_[slot]->text().remove(QLatin1Char('&')) + QStringLiteral(" page"));
+}
+
+void TfrmMain::StepPage(int step) {
+  const auto count = static_cast<int>(pages_.size());
+  int slot = currentSlot_ ? static_cast<int>(*currentSlot_) : (step > 0 ? -1 : 0);
+  for (int tried = 0; tried < count; ++tried) {
+    slot = (slot + step + count) % count;
+    if (!pages_[static_cast<std::size_t>(slot)]->NeedsCharacter() || editor_.FindCharacter(currentKey_)) {
+      ShowPageByKey(static_cast<std::size_t>(slot));
+      return;
+    }
+  }
+}
+
+void TfrmMain::FocusFirstControl(QWidget* page) {
+  if (!page) return;
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  ui->btnClose->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmMain::Announce(const QString& text) {
+  ui->lblStatus->setText(text);
+  ui->lblStatus->setAccessibleName(text);
+  QAccessibleEvent changed(ui->lblStatus, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
 void TfrmMain::btnAboutClick() {
   for (std::size_t i = 0; i < kPageSlots.size(); ++i)
     if (kPageSlots[i].Button == "btnAbout") PageButtonClick(i);
@@ -325,6 +399,13 @@ bool TfrmMain::Advanced() const { return ui->ckAdvanced->isChecked(); }
 // ---- Long work ---------------------------------------------------------------------------------
 
 void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) {
+  // The control a person was on comes back when the work is over (disabling the panels takes the
+  // focus away from it); and the start and end are told in the status line.
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  if (focused && focused->window() != this) focused = nullptr;
+  const QString started = workStatus_.isEmpty() ? QStringLiteral("Working…") : workStatus_;
+  workStatus_.clear();
+  Announce(started);
   busy_ = true;
   DisablePanels();
   // The progress bar is needed now; the notice of changes on disk comes back when the work is over.
@@ -332,7 +413,7 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
   auto pending = std::make_shared<DeferredMessageSink>();
   auto prompts = std::make_shared<WindowThreadPrompts>(prompts_, *pending, messages_);
   auto* watcher = new QFutureWatcher<void>(this);
-  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, pending, prompts, done] {
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, pending, prompts, done, focused, started] {
     watcher->deleteLater();
     pending->Flush(messages_);
     busy_ = false;
@@ -345,6 +426,10 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
       if (Page* shown = ShownPage()) ShowPanel(shown->objectName());
       else ShowPanel(QString());
       CheckDisk();
+      if (ui->lblStatus->text() == started) Announce(QStringLiteral("Done."));
+      // Back to where the person was; Save hides once it has saved, so from there to the page.
+      if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
+      else if (focused) FocusFirstControl(ShownPage());
     }
     emit WorkFinished();
   });
@@ -373,6 +458,7 @@ std::shared_ptr<ImageLibrary> TfrmMain::WorkerPictures() {
 void TfrmMain::LoadNeighborhood(const std::string& folderName, std::function<void()> after) {
   auto request = editor_.PrepareLoad(folderName);
   if (!request) return;
+  workStatus_ = ToQString("Loading " + folderName + "…");
   auto library = WorkerPictures();
   auto loaded = std::make_shared<LoadedNeighborhood>();
   auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
@@ -386,6 +472,12 @@ void TfrmMain::LoadNeighborhood(const std::string& folderName, std::function<voi
       [this, loaded, after] {
         editor_.Adopt(std::move(*loaded));
         AfterLoad();
+        if (const Neighborhood* open = editor_.Current()) {
+          const std::size_t count = editor_.CharacterKeys().size();
+          std::string name = DisplayText(open->Name);
+          if (name.empty()) name = open->FolderName;
+          Announce(ToQString(name + " loaded: " + std::to_string(count) + (count == 1 ? " character." : " characters.")));
+        }
         if (after) after();
       });
 }
@@ -465,6 +557,8 @@ void TfrmMain::btnDelSimClick() {
   }
   if (!prompts_.AskYesNo(DeleteQuestion(plan))) return;
   const CharacterKey deleted = currentKey_;
+  const QString deletedName = ToQString(c->ListText);
+  workStatus_ = QStringLiteral("Deleting ") + deletedName + QStringLiteral("…");
   const std::vector<CharacterKey> before = editor_.CharacterKeys();
   const auto at = static_cast<std::size_t>(std::find(before.begin(), before.end(), deleted) - before.begin());
   auto job = std::make_shared<DeleteJob>(editor_.PrepareDelete(deleted));
@@ -475,11 +569,13 @@ void TfrmMain::btnDelSimClick() {
       [job, library, outcome, progress](MessageSink& messages, Prompts&) {
         *outcome = Editor::RunDelete(*job, *library, messages, progress);
       },
-      [this, job, outcome, at] {
+      [this, job, outcome, at, deletedName] {
         if (Status s = editor_.ApplyDelete(*job, *outcome); !s.ok()) {
+          Announce(QStringLiteral("Not deleted."));
           messages_.Show(s.message());
           return;
         }
+        Announce(QStringLiteral("Deleted ") + deletedName + QStringLiteral("."));
         UpdateSaveButton();
         const std::vector<CharacterKey> keys = editor_.CharacterKeys();
         if (keys.empty()) {
@@ -567,6 +663,7 @@ void TfrmMain::SaveThen(std::function<void(bool)> after, bool overwrite) {
     if (after) after(false);
     return;
   }
+  workStatus_ = QStringLiteral("Saving…");
   auto job = std::make_shared<SaveJob>(overwrite ? editor_.PrepareOverwrite() : editor_.PrepareSave());
   auto library = WorkerPictures();
   auto outcome = std::make_shared<SaveOutcome>();
@@ -579,10 +676,12 @@ void TfrmMain::SaveThen(std::function<void(bool)> after, bool overwrite) {
                 SetProgress(0, 100);
                 UpdateSaveButton();
                 if (!outcome->ChangedOnDisk.empty()) {
+                  Announce(QStringLiteral("Not saved: another program changed the neighborhood."));
                   ResolveChangedOnDisk(outcome->ChangedOnDisk, after);
                   return;
                 }
                 const bool saved = outcome->ok();
+                Announce(saved ? QStringLiteral("Saved.") : QStringLiteral("Not saved."));
                 if (saved && !outcome->OverwriteBackup.empty())
                   messages_.Show("Before the changes of the other program were overwritten, the neighborhood was "
                                  "backed up to " + outcome->OverwriteBackup.string() + ".");

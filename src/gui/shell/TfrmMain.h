@@ -131,6 +131,13 @@ class TfrmMain : public QWidget, public PageFramework {
   // Unsaved changes before they would be lost: Save (then `proceed` once saved), Discard (then
   // `proceed`) or Cancel (then `cancelled`).
   void ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled);
+  // Keyboard: a page by its number (from 0), the next or previous page, and the first control of a
+  // page shown by the keyboard.
+  void ShowPageByKey(std::size_t slot);
+  void StepPage(int step);
+  void FocusFirstControl(QWidget* page);
+  // The status line: what the window is doing or has just done, as a screen reader hears it.
+  void Announce(const QString& text);
   void LoadSchemePictures();
   std::shared_ptr<ImageLibrary> WorkerPictures();
   void SetProgress(std::size_t position, std::size_t maximum);
@@ -157,6 +164,7 @@ class TfrmMain : public QWidget, public PageFramework {
   QTimer* diskSettle_ = nullptr;  // a burst of changes is looked at once, when it has settled
   QLabel* diskNotice_ = nullptr;  // lblDiskNotice, over the progress bar while there is a notice
   bool gameRunningAccepted_ = false;  // the person chose to save while the game runs
+  QString workStatus_;  // what the next long work announces when it starts ("Saving…")
 };
 
 }  // namespace vandrel::gui
