@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStyleHints>
 #include <QtGlobal>
 #ifdef VANDREL_HAS_DBUS
@@ -189,6 +190,19 @@ QPalette ColorScheme::CurrentPagePalette() const {
 
 QFont WindowFont(const QString& faceName) {
   QFont font(faceName);
+#ifdef Q_OS_WIN
+  // Windows' font lookup ignores the style hint: a face it lacks becomes the first family it knows,
+  // often a serif or a mathematical one (under Wine, without the Windows fonts). Without the game's
+  // face the window takes the first plain sans face there is.
+  if (!QFontDatabase::hasFamily(faceName)) {
+    for (const char* family : {"Segoe UI", "Tahoma", "Arial", "Liberation Sans", "DejaVu Sans"}) {
+      if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+        font = QFont(QString::fromLatin1(family));
+        break;
+      }
+    }
+  }
+#endif
   font.setPointSize(kUiFontSize);
   font.setStyleHint(QFont::SansSerif);
   font.setBold(false);
