@@ -241,35 +241,19 @@ TEST(LutrisConfigs, PrefixOfTheGameSectionOnly) {
 }
 
 // The environment variables of the current user, pointed at a generated home for one test.
-class ScopedHome {
- public:
-  explicit ScopedHome(const fs::path& home) {
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "WINEPREFIX"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    ::unsetenv("WINEPREFIX");
-  }
-  ~ScopedHome() {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name, value->c_str(), 1);
-      else ::unsetenv(name);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+test::EnvChanges HomeAt(const fs::path& home) {
+  return {{"HOME", test::Utf8(home)},
+          {"XDG_DATA_HOME", test::Utf8(home / ".local/share")},
+          {"XDG_CONFIG_HOME", test::Utf8(home / ".config")},
+          {"WINEPREFIX", std::nullopt}};
+}
 
 TEST_F(PrefixSearchTest, DiscoveryTakesTheRememberedGameAndTheCommandLineStillChoosesDirectly) {
   fs::path proton = home / ".local/share/Steam/steamapps/compatdata/11450/pfx";
   fs::path protonData = KeylessGame(proton);
   fs::path bottle = home / ".local/share/bottles/bottles/Sims";
   fs::path bottleData = InstalledGame(bottle, "player");
-  ScopedHome scoped(home);
+  test::ScopedEnv scoped(HomeAt(home));
   Settings settings = Settings::InFile(dir / "settings.ini");
 
   GameEnvironment env = DiscoverGame(settings, {});
