@@ -151,10 +151,41 @@ int ErrnoOfLastError() {
     default: return EIO;
   }
 }
+constexpr std::string_view kHeldByAnotherProgram =
+    "another program has the file open, most likely the game. Close the game (or that program) and try again";
+// Whether another program has `path` open in a way that keeps it from being replaced: the game
+// holds the neighborhood it plays open without sharing it.
+bool HeldByAnotherProgram(const fs::path& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    // Open for reading by others who refuse to share deletion: it can be read but not replaced.
+    h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return false;
+    }
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+thread_local bool tTargetHeld = false;
 bool RenameOver(const fs::path& from, const fs::path& to) {
+  tTargetHeld = false;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  tTargetHeld = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                (error == ERROR_ACCESS_DENIED && HeldByAnotherProgram(to));
+  SetLastError(error);
   errno = ErrnoOfLastError();
   return false;
+}
+// Why the last RenameOver of this thread failed, in words for the player.
+std::string ReplaceFailure() {
+  if (tTargetHeld) return std::string(kHeldByAnotherProgram);
+  return "could not replace the file (" + std::string(std::strerror(errno)) + ")";
 }
 void KeepPermissions(Handle, const fs::path&) {}
 bool SyncFolder(const fs::path&) { return true; }
@@ -174,6 +205,7 @@ bool WriteAll(Handle h, const std::uint8_t* data, std::size_t size) {
 bool FlushHandle(Handle h) { return ::fsync(h) == 0; }
 void CloseHandle_(Handle h) { ::close(h); }
 bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+std::string ReplaceFailure() { return "could not replace the file (" + std::string(std::strerror(errno)) + ")"; }
 void KeepPermissions(Handle h, const fs::path& target) {
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) (void)::fchmod(h, st.st_mode & 07777);
@@ -278,6 +310,9 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   if (!fs::is_regular_file(st)) return fail(Status::Refused(why("it is not a regular file")));
   errno = 0;
   std::ifstream in(path, std::ios::binary);
+#ifdef _WIN32
+  if (!in && HeldByAnotherProgram(path)) return fail(Status::Io(why(std::string(kHeldByAnotherProgram))));
+#endif
   if (!in) return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "it cannot be opened")));
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
@@ -399,10 +434,12 @@ void PendingReplace::Discard() {
 Status PendingReplace::Commit() {
   if (!pending()) return Status::Refused(Describe(target_, "there is no prepared file to put in its place"));
   FileStep();
-  if (Injected(AtomicWriteStage::Rename) || !RenameOver(name_.path(), target_)) {
-    std::string why = std::strerror(errno);
+  const bool injected = Injected(AtomicWriteStage::Rename);
+  if (injected || !RenameOver(name_.path(), target_)) {
+    const std::string why =
+        injected ? "could not replace the file (" + std::string(std::strerror(errno)) + ")" : ReplaceFailure();
     Discard();
-    return Status::Io(Describe(target_, "could not replace the file (" + why + ")"));
+    return Status::Io(Describe(target_, why));
   }
   name_.Release();
   replaced_ = true;
