@@ -1,7 +1,6 @@
 #include "platform/FileIo.h"
 
 #include <algorithm>
-
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -151,11 +150,9 @@ int ErrnoOfLastError() {
     default: return EIO;
   }
 }
-constexpr std::string_view kHeldByAnotherProgram =
-    "another program has the file open, most likely the game. Close the game (or that program) and try again";
 // Whether another program has `path` open in a way that keeps it from being replaced: the game
 // holds the neighborhood it plays open without sharing it.
-bool HeldByAnotherProgram(const fs::path& path) {
+bool HeldBySomeoneElse(const fs::path& path) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
@@ -177,14 +174,14 @@ bool RenameOver(const fs::path& from, const fs::path& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   const DWORD error = GetLastError();
   tTargetHeld = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                (error == ERROR_ACCESS_DENIED && HeldByAnotherProgram(to));
+                (error == ERROR_ACCESS_DENIED && HeldBySomeoneElse(to));
   SetLastError(error);
   errno = ErrnoOfLastError();
   return false;
 }
 // Why the last RenameOver of this thread failed, in words for the player.
 std::string ReplaceFailure() {
-  if (tTargetHeld) return std::string(kHeldByAnotherProgram);
+  if (tTargetHeld) return std::string(kHeldOpenByAnotherProgram);
   return "could not replace the file (" + std::string(std::strerror(errno)) + ")";
 }
 void KeepPermissions(Handle, const fs::path&) {}
@@ -310,10 +307,7 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   if (!fs::is_regular_file(st)) return fail(Status::Refused(why("it is not a regular file")));
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-#ifdef _WIN32
-  if (!in && HeldByAnotherProgram(path)) return fail(Status::Io(why(std::string(kHeldByAnotherProgram))));
-#endif
-  if (!in) return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "it cannot be opened")));
+  if (!in) return fail(Status::Io(why(WhyNotOpenedForReading(path))));
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size < 0) return fail(Status::Io(why("its size cannot be read")));
@@ -326,6 +320,56 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   if (size > 0 && !in.read(reinterpret_cast<char*>(result.data.data()), size))
     return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "the file ended early")));
   return result;
+}
+
+std::vector<fs::path> ListFolder(const fs::path& folder, std::error_code& ec) {
+  ec.clear();
+  std::vector<fs::path> items;
+#ifdef _WIN32
+  std::wstring pattern = folder.wstring();
+  std::replace(pattern.begin(), pattern.end(), L'/', L'\\');
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  // "\\?\" lifts the 260-character limit for an absolute path with a drive.
+  if (pattern.size() >= MAX_PATH && pattern.size() > 2 && pattern[1] == L':') pattern = L"\\\\?\\" + pattern;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) ec = std::error_code(static_cast<int>(error), std::system_category());
+    return items;
+  }
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") items.push_back(folder / name);
+  } while (FindNextFileW(search, &data));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) {
+    ec = std::error_code(static_cast<int>(error), std::system_category());
+    items.clear();
+  }
+#else
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.push_back(it->path());
+  if (ec) items.clear();
+#endif
+  return items;
+}
+
+bool HeldOpenByAnotherProgram(const fs::path& path) {
+#ifdef _WIN32
+  return HeldBySomeoneElse(path);
+#else
+  (void)path;
+  return false;
+#endif
+}
+
+std::string WhyNotOpenedForReading(const fs::path& path) {
+  const int error = errno;
+  if (HeldOpenByAnotherProgram(path)) return std::string(kHeldOpenByAnotherProgram);
+  return error != 0 ? std::strerror(error) : "it cannot be opened";
 }
 
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
@@ -380,19 +424,17 @@ std::size_t RemoveStaleTemporaries(const fs::path& folder) {
   std::vector<fs::path> stale;
   const long self = CurrentProcessId();
   const auto now = fs::file_time_type::clock::now();
-  for (auto it = fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec);
-       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (const fs::path& item : ListFolder(folder.empty() ? fs::path(".") : folder, ec)) {
     long owner = 0;
-    if (!IsTemporaryName(it->path().filename().string(), &owner)) continue;
-    if (IsReserved(it->path())) continue;
+    if (!IsTemporaryName(item.filename().string(), &owner)) continue;
+    if (IsReserved(item)) continue;
     std::error_code timeError;
-    const auto written = fs::symlink_status(it->path(), timeError).type() == fs::file_type::symlink
-                             ? now
-                             : fs::last_write_time(it->path(), timeError);
+    const auto written =
+        fs::symlink_status(item, timeError).type() == fs::file_type::symlink ? now : fs::last_write_time(item, timeError);
     const bool old = !timeError && now - written > kStaleTemporaryAge;
     // One of this process that nobody holds is left from a failed step; one of a process that has
     // ended is left from a crash.
-    if (owner == self || !ProcessRunning(owner) || old) stale.push_back(it->path());
+    if (owner == self || !ProcessRunning(owner) || old) stale.push_back(item);
   }
   // An item a journal names is part of work that was stopped: its recovery needs it.
   if (!stale.empty()) {
