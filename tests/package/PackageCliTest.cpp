@@ -134,6 +134,9 @@ TEST_F(PackageCli, ExtractVerifyAndFlatten) {
 }
 
 TEST_F(PackageCli, FlattenThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows that a player's account does not have";
+#endif
   const fs::path link = dir / "link.package";
   fs::create_symlink(package.filename(), link);
   test::CliResult r = test::RunCli({"package", "flatten", link.string()});
@@ -142,16 +145,24 @@ TEST_F(PackageCli, FlattenThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
   EXPECT_NE(test::ReadFileOrDie(package), image);
   r = test::RunCli({"package", "info", "--json", package.string()});
   EXPECT_NE(r.out.find("\"compressed\":0"), std::string::npos) << r.out;
+}
 
-  // A folder or a device as the output is refused with the reason, and stays what it was.
+TEST_F(PackageCli, AFolderOrADeviceAsTheOutputIsRefusedAndStaysWhatItWas) {
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/null";
+#endif
   fs::create_directory(dir / "folder.package");
-  for (const std::string& target : {(dir / "folder.package").string(), std::string("/dev/null")}) {
-    r = test::RunCli({"package", "flatten", package.string(), "-o", target});
-    EXPECT_EQ(r.exitCode, 1) << target;
+  for (const std::string& target : {test::Utf8(dir / "folder.package"), device}) {
+    const test::CliResult r = test::RunCli({"package", "flatten", test::Utf8(package), "-o", target});
+    EXPECT_EQ(r.exitCode, 1) << target << ": " << r.out << r.err;
     EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder.package"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_character_file(device));  // Windows' NUL is no item of a folder
+#endif
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "WindowsTestSupport.h"
 #include "WorkspaceFixture.h"
+#include "environment/RestorePoints.h"
 #include "environment/Settings.h"
 #include "platform/WindowsText.h"
 
@@ -74,9 +75,11 @@ TEST(GameHoldsTheNeighborhood, TheCommandLineSaysSoAndLeavesEveryFile) {
   const test::CliResult run =
       test::RunCli({"--user-data", test::Utf8(dir.path()), "set", "N001", "Ann Lee", "SkillBody=750"});
   CloseHandle(game);
+  // Even reading it is refused, and the neighborhood is named with the reason.
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_NE(run.err.find(Narrow(package.wstring())), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(kHeldByTheGame), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("N001: the neighborhood package cannot be read: " + std::string(kHeldByTheGame)),
+            std::string::npos)
+      << run.err;
   EXPECT_TRUE(FilesBelow(dir.path()) == before) << "a file changed or was left behind";
 }
 
@@ -99,10 +102,11 @@ void LoadSaveAndBackUp(const fs::path& user, const fs::path& backups) {
 
   const test::CliResult backup = test::RunCli({"--user-data", userText, "backup", "N001"});
   ASSERT_EQ(backup.exitCode, 0) << backup.err;
+  // The save made a restore point there first; the backup is the other folder.
   std::vector<fs::path> made;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(backups, ec)) made.push_back(entry.path());
-  ASSERT_EQ(made.size(), 1u) << "backups in " << test::Utf8(backups) << ": " << ec.message();
+  for (const auto& entry : fs::directory_iterator(backups))
+    if (!IsRestorePoint(Narrow(entry.path().filename().wstring()))) made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u) << "backups in " << test::Utf8(backups);
   EXPECT_EQ(test::ReadFileOrDie(made[0] / "N001_Neighborhood.package"), test::ReadFileOrDie(package));
   EXPECT_TRUE(test::StrayTemporaryFiles(user).empty());
 }
