@@ -234,6 +234,7 @@ TEST_F(BackupsTest, ABackupHoldsWhatLinksLeadToAndRefusesLinksThatLeadNowhereOrB
   EXPECT_FALSE(fs::is_symlink(made.Folder / "Characters"));
 
   const struct {
+  VANDREL_REQUIRE_SYMLINKS();
     const char* link;
     fs::path to;
     const char* why;

@@ -79,6 +79,7 @@ Bytes HairPackage(const std::string& family) {
 }
 
 TEST(GeneScanTest, SurvivesHostileFoldersAndMatchesExtensionsWithoutCase) {
+  VANDREL_REQUIRE_SYMLINKS();
   TempDir dir;
   const fs::path downloads = dir / "Downloads";
   test::WriteFileOrDie(downloads / "b" / "Inner.package", HairPackage("inner"));

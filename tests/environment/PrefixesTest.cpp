@@ -75,6 +75,10 @@ class PrefixSearchTest : public ::testing::Test {
 };
 
 TEST_F(PrefixSearchTest, EachLauncherLayoutIsFound) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the search of launchers' Wine prefixes is the Linux way; Windows finds the game in its registry "
+                  "(scripts/windows-discovery.sh)";
+#endif
   struct Case {
     const char* label;
     std::function<fs::path(const fs::path& home)> make;  // returns the expected user-data folder
@@ -137,6 +141,7 @@ TEST_F(PrefixSearchTest, EachLauncherLayoutIsFound) {
 }
 
 TEST_F(PrefixSearchTest, SeveralGamesAreAllListedAndALinkedSteamFolderCountsOnce) {
+  VANDREL_REQUIRE_SYMLINKS();
   fs::path steam = home / ".local/share/Steam";
   fs::path proton = KeylessGame(steam / "steamapps/compatdata/11450/pfx");
   fs::create_directories(home / ".steam");
@@ -152,6 +157,7 @@ TEST_F(PrefixSearchTest, SeveralGamesAreAllListedAndALinkedSteamFolderCountsOnce
 }
 
 TEST_F(PrefixSearchTest, DamagedFilesAndLinkLoopsCostOnlyThemselves) {
+  VANDREL_REQUIRE_SYMLINKS();
   fs::path steam = home / ".local/share/Steam";
   // libraryfolders.vdf cut off inside its second library: the first still counts.
   fs::path library = home / "disk2/SteamLibrary";
@@ -181,6 +187,7 @@ TEST_F(PrefixSearchTest, DamagedFilesAndLinkLoopsCostOnlyThemselves) {
 }
 
 TEST_F(PrefixSearchTest, RegistryTextNeverLeadsOutOfThePrefix) {
+  VANDREL_REQUIRE_SYMLINKS();
   fs::path prefix = home / ".wine";
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
   fs::path outside = dir / "outside";
@@ -249,6 +256,10 @@ test::EnvChanges HomeAt(const fs::path& home) {
 }
 
 TEST_F(PrefixSearchTest, DiscoveryTakesTheRememberedGameAndTheCommandLineStillChoosesDirectly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the search of launchers' Wine prefixes is the Linux way; Windows finds the game in its registry "
+                  "(scripts/windows-discovery.sh)";
+#endif
   fs::path proton = home / ".local/share/Steam/steamapps/compatdata/11450/pfx";
   fs::path protonData = KeylessGame(proton);
   fs::path bottle = home / ".local/share/bottles/bottles/Sims";

@@ -97,6 +97,7 @@ TEST(WineRegistry, MissingFilesGiveAnEmptyRegistry) {
 }
 
 TEST(WinePaths, DocumentsFolderFollowsTheShellFolderThroughDosdevices) {
+  VANDREL_REQUIRE_SYMLINKS();
   test::TempDir dir;
   fs::path prefix = dir / "prefix";
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -113,6 +114,7 @@ TEST(WinePaths, DocumentsFolderFollowsTheShellFolderThroughDosdevices) {
 }
 
 TEST(WinePaths, ParentStepsNeverLeaveTheDriveAndTheRealFolderIsShown) {
+  VANDREL_REQUIRE_SYMLINKS();
   test::TempDir dir;
   fs::path prefix = dir / "prefix";
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";

@@ -14,6 +14,8 @@
 #include "platform/FileIo.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -275,8 +277,11 @@ int main(int argc, char** argv) {
     for (int n = 1; n < wideCount; ++n) args.push_back(vandrel::Narrow(wide[n]));
     LocalFree(wide);
   }
-  // A console shows the UTF-8 output as it is meant.
+  // A console shows the UTF-8 output as it is meant, and lines end with a line feed as on every
+  // other platform (the C runtime's text mode would add a carriage return to each).
   SetConsoleOutputCP(CP_UTF8);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 #endif
   // Names read from disk reach the terminal only escaped, on both streams.
   EscapingBuffer escapedOut(std::cout.rdbuf());
