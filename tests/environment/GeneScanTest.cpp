@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "EnvironmentFixture.h"
 #include "TestSupport.h"
 #include "demo/DemoCast.h"
 #include "demo/DemoGame.h"

@@ -37,15 +37,6 @@ std::vector<std::filesystem::path> CorpusPackages();
       GTEST_SKIP() << "real package corpus not found at " VANDREL_CORPUS_DIR ", test skipped"; \
   } while (0)
 
-// Skips the current test on Windows, where making a symbolic link needs a privilege a player's
-// account does not have (and this build's C++ library cannot make one).
-#ifdef _WIN32
-#define VANDREL_REQUIRE_SYMLINKS() \
-  GTEST_SKIP() << "makes symbolic links, which Windows allows only to privileged accounts"
-#else
-#define VANDREL_REQUIRE_SYMLINKS() static_cast<void>(0)
-#endif
-
 Bytes ReadFileOrDie(const std::filesystem::path& path);
 void WriteFileOrDie(const std::filesystem::path& path, ByteSpan data);
 
