@@ -235,7 +235,7 @@ TEST_F(KillHarness, AChangeOfBackupLocationKilledAtAnyStepLeavesEveryBackupWhole
   Snapshot original;
   auto setUp = [&](World& world) {
     for (const std::string& name : names) {
-      fs::create_directories(world.DefaultBackups() / name);
+      fs::create_directories(world.DefaultBackups());
       fs::copy(world.hoods / "N001", world.DefaultBackups() / name, fs::copy_options::recursive);
     }
     original = Take(world.hoods / "N001");
