@@ -12,6 +12,7 @@
 #include "WorkspaceFixture.h"
 #include "environment/RestorePoints.h"
 #include "environment/Settings.h"
+#include "platform/FileIo.h"
 #include "platform/WindowsText.h"
 
 namespace vandrel {
@@ -103,10 +104,12 @@ void LoadSaveAndBackUp(const fs::path& user, const fs::path& backups) {
   const test::CliResult backup = test::RunCli({"--user-data", userText, "backup", "N001"});
   ASSERT_EQ(backup.exitCode, 0) << backup.err;
   // The save made a restore point there first; the backup is the other folder.
+  // (Listed the program's way: the library's folder iterator cannot read a folder this deep.)
   std::vector<fs::path> made;
-  for (const auto& entry : fs::directory_iterator(backups))
-    if (!IsRestorePoint(Narrow(entry.path().filename().wstring()))) made.push_back(entry.path());
-  ASSERT_EQ(made.size(), 1u) << "backups in " << test::Utf8(backups);
+  std::error_code ec;
+  for (const fs::path& entry : ListFolder(backups, ec))
+    if (!IsRestorePoint(Narrow(entry.filename().wstring()))) made.push_back(entry);
+  ASSERT_EQ(made.size(), 1u) << "backups in " << test::Utf8(backups) << ": " << ec.message();
   EXPECT_EQ(test::ReadFileOrDie(made[0] / "N001_Neighborhood.package"), test::ReadFileOrDie(package));
   EXPECT_TRUE(test::StrayTemporaryFiles(user).empty());
 }
