@@ -219,6 +219,7 @@ TEST_F(BackupsTest, RestoreOverAnExistingNeighborhoodAsksAndTrashesTheOldFiles) 
 // A backup holds data, not links: a package or a Characters folder that is a link is copied as what
 // it leads to; a link that leads nowhere, or back into the neighborhood, is refused with its reason.
 TEST_F(BackupsTest, ABackupHoldsWhatLinksLeadToAndRefusesLinksThatLeadNowhereOrBack) {
+  VANDREL_REQUIRE_SYMLINKS();
   const auto contents = test::FolderContents(n001);
   const fs::path elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere);
@@ -234,7 +235,6 @@ TEST_F(BackupsTest, ABackupHoldsWhatLinksLeadToAndRefusesLinksThatLeadNowhereOrB
   EXPECT_FALSE(fs::is_symlink(made.Folder / "Characters"));
 
   const struct {
-  VANDREL_REQUIRE_SYMLINKS();
     const char* link;
     fs::path to;
     const char* why;
