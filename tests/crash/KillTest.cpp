@@ -264,7 +264,13 @@ TEST_F(KillHarness, AChangeOfBackupLocationKilledAtAnyStepLeavesEveryBackupWhole
         }
         ExpectNothingHidden(elsewhere);
         ExpectNothingHidden(world.DefaultBackups());
+#ifdef _WIN32
+        // The user's documents folder holds whatever else the user keeps (under Wine it may be the
+        // home folder itself): the program's own folder there is what it must leave clean.
+        ExpectNothingHidden(world.Documents() / "Orrindale");
+#else
         ExpectNothingHidden(world.Documents());
+#endif
       });
   std::cout << "backup location: " << points << " kill points, " << moved << " backups found moved\n";
   EXPECT_GE(points, 10);
