@@ -264,17 +264,23 @@ fs::path KeepVisible(const fs::path& aside, const fs::path& neighborhoodsFolder,
 }
 
 // The files below `folder` (its links followed), by their path relative to it.
-Status ListFiles(const fs::path& folder, std::vector<fs::path>& files) {
+Status ListFilesBelow(const fs::path& root, const fs::path& folder, int depth, std::vector<fs::path>& files) {
+  if (depth > 32) return Status::Refused("the folder " + root.string() + " is nested too deeply");
   std::error_code ec;
-  auto it = fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it.depth() > 32) return Status::Refused("the folder " + folder.string() + " is nested too deeply");
+  for (const fs::path& item : ListFolder(folder, ec)) {
     std::error_code typeError;
-    if (it->is_directory(typeError)) continue;
-    if (IsJournalName(it->path().filename().string())) continue;
-    files.push_back(it->path().lexically_relative(folder));
+    if (fs::is_directory(item, typeError)) {
+      if (Status s = ListFilesBelow(root, item, depth + 1, files); !s) return s;
+      continue;
+    }
+    if (IsJournalName(item.filename().string())) continue;
+    files.push_back(item.lexically_relative(root));
   }
   if (ec) return Status::Io("Unable to read " + folder.string() + ": " + ec.message());
+  return Status::Ok();
+}
+Status ListFiles(const fs::path& folder, std::vector<fs::path>& files) {
+  if (Status s = ListFilesBelow(folder, folder, 0, files); !s) return s;
   std::sort(files.begin(), files.end());
   return Status::Ok();
 }
@@ -596,10 +602,15 @@ LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress&
   std::size_t total = 0, before = 0;
   for (const std::string& name : plan.Moves) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(*plan.OldLocation / name, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      std::error_code typeError;
-      if (!it->is_directory(typeError)) ++total;
+    std::vector<fs::path> pending{*plan.OldLocation / name};
+    while (!pending.empty()) {
+      const fs::path folder = std::move(pending.back());
+      pending.pop_back();
+      for (fs::path& item : ListFolder(folder, ec)) {
+        std::error_code typeError;
+        if (fs::is_directory(item, typeError) && !fs::is_symlink(item, typeError)) pending.push_back(std::move(item));
+        else if (!fs::is_directory(item, typeError)) ++total;
+      }
     }
   }
   BackupProgress each;
@@ -794,14 +805,13 @@ std::vector<std::string> RecoverInterruptedWork(const GameEnvironment& env, Sett
   if (!env.NeighborhoodsFolder.empty()) {
     RemoveStaleTemporaries(env.NeighborhoodsFolder);
     std::error_code ec;
-    for (auto it = fs::directory_iterator(env.NeighborhoodsFolder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    for (const fs::path& item : ListFolder(env.NeighborhoodsFolder, ec)) {
       std::error_code typeError;
-      if (!it->is_directory(typeError) || IsTemporaryName(it->path().filename().string())) continue;
-      if (auto text = RecoverSaveOf(it->path())) messages.push_back(*text);
+      if (!fs::is_directory(item, typeError) || IsTemporaryName(item.filename().string())) continue;
+      if (auto text = RecoverSaveOf(item)) messages.push_back(*text);
       // What a write that was killed left in the neighborhood goes too.
-      RemoveStaleTemporaries(it->path());
-      if (IsFolder(it->path() / "Characters")) RemoveStaleTemporaries(it->path() / "Characters");
+      RemoveStaleTemporaries(item);
+      if (IsFolder(item / "Characters")) RemoveStaleTemporaries(item / "Characters");
     }
   }
   auto moves = RecoverInterruptedMoves(env, settings);

@@ -197,25 +197,25 @@ std::optional<std::vector<std::string>> FindEntries(const fs::path& folder, std:
   std::vector<std::string> names;
   std::error_code ec;
   if (!fs::exists(folder, ec)) return names;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const fs::path& item : ListFolder(folder, ec)) {
+    std::string name = item.filename().string();
     if (MatchesMask(name, mask)) names.push_back(std::move(name));
   }
   if (ec) return std::nullopt;
   return names;
 }
 
-fs::path PathJoin(const fs::path& folder, std::string_view name) { return folder / fs::path(std::string(name)); }
+fs::path PathJoin(const fs::path& folder, std::string_view name) { return folder / PathFromUtf8(name); }
 
 void FindFiles(const fs::path& folder, std::string_view mask, std::vector<fs::path>& list, bool recurse) {
   std::error_code ec;
   std::vector<std::string> subfolders;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const fs::path& item : ListFolder(folder, ec)) {
+    std::string name = item.filename().string();
     std::error_code typeError;
     // A linked folder is not descended into, so a link cycle cannot make the search endless.
-    if (it->is_directory(typeError)) {
-      if (!it->is_symlink(typeError)) subfolders.push_back(name);
+    if (fs::is_directory(item, typeError)) {
+      if (!fs::is_symlink(item, typeError)) subfolders.push_back(name);
     } else if (MatchesMask(name, mask)) {
       list.push_back(PathJoin(folder, name));
     }

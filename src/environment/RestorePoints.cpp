@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "environment/Catalogue.h"
+#include "platform/FileIo.h"
 #include "platform/FileOps.h"
 
 namespace vandrel {
@@ -49,9 +50,10 @@ std::vector<std::string> RestorePointsOf(const fs::path& backupFolder, std::stri
   std::vector<std::pair<std::string, std::string>> found;  // sortable stamp, name
   const std::string prefix = Prefix(folderName);
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(backupFolder, ec)) {
-    if (!entry.is_directory(ec)) continue;
-    const std::string name = entry.path().filename().string();
+  for (const fs::path& entry : ListFolder(backupFolder, ec)) {
+    std::error_code typeError;
+    if (!fs::is_directory(entry, typeError)) continue;
+    const std::string name = entry.filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     const std::string key = SortableStamp(std::string_view(name).substr(prefix.size()));
     if (!key.empty()) found.emplace_back(key, name);

@@ -185,17 +185,24 @@ class IniSettingsStore final : public SettingsStore {
 
 #ifdef _WIN32
 
-// The settings key, opened (and created when missing) for one access and closed after it.
+// The settings key, open for one access and closed after it. Reading only opens it: a player who
+// never changes a setting leaves no trace in the registry. Writing creates it when missing.
 class SettingsKey {
  public:
-  SettingsKey() {
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, Widen(kSettingsRegistryKey).c_str(), 0, nullptr, 0,
-                        KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) != ERROR_SUCCESS)
-      key_ = nullptr;
+  enum class Access { Read, Write };
+  explicit SettingsKey(Access access) {
+    const std::wstring name = Widen(kSettingsRegistryKey);
+    const LONG result = access == Access::Read
+                            ? RegOpenKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, KEY_READ, &key_)
+                            : RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                              nullptr, &key_, nullptr);
+    if (result != ERROR_SUCCESS) key_ = nullptr;
   }
   ~SettingsKey() {
     if (key_) RegCloseKey(key_);
   }
+  SettingsKey(const SettingsKey&) = delete;
+  SettingsKey& operator=(const SettingsKey&) = delete;
   HKEY get() const { return key_; }
 
  private:
@@ -205,7 +212,7 @@ class SettingsKey {
 class RegistrySettingsStore final : public SettingsStore {
  public:
   std::optional<std::string> ReadString(std::string_view name) const override {
-    SettingsKey key;
+    SettingsKey key(SettingsKey::Access::Read);
     if (!key.get()) return std::nullopt;
     std::wstring wname = Widen(name);
     DWORD type = 0, size = 0;
@@ -220,7 +227,7 @@ class RegistrySettingsStore final : public SettingsStore {
     return Narrow(std::wstring(buffer.data()));
   }
   std::optional<std::int32_t> ReadInteger(std::string_view name) const override {
-    SettingsKey key;
+    SettingsKey key(SettingsKey::Access::Read);
     if (!key.get()) return std::nullopt;
     DWORD type = 0, value = 0, size = sizeof value;
     if (RegQueryValueExW(key.get(), Widen(name).c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) !=
@@ -230,7 +237,7 @@ class RegistrySettingsStore final : public SettingsStore {
     return static_cast<std::int32_t>(value);
   }
   Status WriteString(std::string_view name, std::string_view value) override {
-    SettingsKey key;
+    SettingsKey key(SettingsKey::Access::Write);
     std::wstring w = Widen(value);
     if (!key.get() || RegSetValueExW(key.get(), Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.c_str()),
                                      static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
@@ -238,7 +245,7 @@ class RegistrySettingsStore final : public SettingsStore {
     return Status::Ok();
   }
   Status WriteInteger(std::string_view name, std::int32_t value) override {
-    SettingsKey key;
+    SettingsKey key(SettingsKey::Access::Write);
     DWORD v = static_cast<DWORD>(value);
     if (!key.get() || RegSetValueExW(key.get(), Widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
                                      sizeof v) != ERROR_SUCCESS)

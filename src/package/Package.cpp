@@ -250,7 +250,7 @@ PackageReader PackageReader::Open(const std::filesystem::path& path) {
   errno = 0;
   p.in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*p.in_) {
-    const std::string why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    const std::string why = WhyNotOpenedForReading(path);
     return fail(Status::Io(message(why)), why);
   }
   p.in_->seekg(0, std::ios::end);

@@ -1,7 +1,6 @@
 #include "platform/FileIo.h"
 
 #include <algorithm>
-
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -151,10 +150,39 @@ int ErrnoOfLastError() {
     default: return EIO;
   }
 }
+// Whether another program has `path` open in a way that keeps it from being replaced: the game
+// holds the neighborhood it plays open without sharing it.
+bool HeldBySomeoneElse(const fs::path& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    // Open for reading by others who refuse to share deletion: it can be read but not replaced.
+    h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return false;
+    }
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+thread_local bool tTargetHeld = false;
 bool RenameOver(const fs::path& from, const fs::path& to) {
+  tTargetHeld = false;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  tTargetHeld = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                (error == ERROR_ACCESS_DENIED && HeldBySomeoneElse(to));
+  SetLastError(error);
   errno = ErrnoOfLastError();
   return false;
+}
+// Why the last RenameOver of this thread failed, in words for the player.
+std::string ReplaceFailure() {
+  if (tTargetHeld) return std::string(kHeldOpenByAnotherProgram);
+  return "could not replace the file (" + std::string(std::strerror(errno)) + ")";
 }
 void KeepPermissions(Handle, const fs::path&) {}
 bool SyncFolder(const fs::path&) { return true; }
@@ -174,6 +202,7 @@ bool WriteAll(Handle h, const std::uint8_t* data, std::size_t size) {
 bool FlushHandle(Handle h) { return ::fsync(h) == 0; }
 void CloseHandle_(Handle h) { ::close(h); }
 bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+std::string ReplaceFailure() { return "could not replace the file (" + std::string(std::strerror(errno)) + ")"; }
 void KeepPermissions(Handle h, const fs::path& target) {
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) (void)::fchmod(h, st.st_mode & 07777);
@@ -278,7 +307,7 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   if (!fs::is_regular_file(st)) return fail(Status::Refused(why("it is not a regular file")));
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "it cannot be opened")));
+  if (!in) return fail(Status::Io(why(WhyNotOpenedForReading(path))));
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size < 0) return fail(Status::Io(why("its size cannot be read")));
@@ -291,6 +320,56 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   if (size > 0 && !in.read(reinterpret_cast<char*>(result.data.data()), size))
     return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "the file ended early")));
   return result;
+}
+
+std::vector<fs::path> ListFolder(const fs::path& folder, std::error_code& ec) {
+  ec.clear();
+  std::vector<fs::path> items;
+#ifdef _WIN32
+  std::wstring pattern = folder.wstring();
+  std::replace(pattern.begin(), pattern.end(), L'/', L'\\');
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  // "\\?\" lifts the 260-character limit for an absolute path with a drive.
+  if (pattern.size() >= MAX_PATH && pattern.size() > 2 && pattern[1] == L':') pattern = L"\\\\?\\" + pattern;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) ec = std::error_code(static_cast<int>(error), std::system_category());
+    return items;
+  }
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") items.push_back(folder / name);
+  } while (FindNextFileW(search, &data));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) {
+    ec = std::error_code(static_cast<int>(error), std::system_category());
+    items.clear();
+  }
+#else
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.push_back(it->path());
+  if (ec) items.clear();
+#endif
+  return items;
+}
+
+bool HeldOpenByAnotherProgram(const fs::path& path) {
+#ifdef _WIN32
+  return HeldBySomeoneElse(path);
+#else
+  (void)path;
+  return false;
+#endif
+}
+
+std::string WhyNotOpenedForReading(const fs::path& path) {
+  const int error = errno;
+  if (HeldOpenByAnotherProgram(path)) return std::string(kHeldOpenByAnotherProgram);
+  return error != 0 ? std::strerror(error) : "it cannot be opened";
 }
 
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
@@ -345,19 +424,17 @@ std::size_t RemoveStaleTemporaries(const fs::path& folder) {
   std::vector<fs::path> stale;
   const long self = CurrentProcessId();
   const auto now = fs::file_time_type::clock::now();
-  for (auto it = fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec);
-       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (const fs::path& item : ListFolder(folder.empty() ? fs::path(".") : folder, ec)) {
     long owner = 0;
-    if (!IsTemporaryName(it->path().filename().string(), &owner)) continue;
-    if (IsReserved(it->path())) continue;
+    if (!IsTemporaryName(item.filename().string(), &owner)) continue;
+    if (IsReserved(item)) continue;
     std::error_code timeError;
-    const auto written = fs::symlink_status(it->path(), timeError).type() == fs::file_type::symlink
-                             ? now
-                             : fs::last_write_time(it->path(), timeError);
+    const auto written =
+        fs::symlink_status(item, timeError).type() == fs::file_type::symlink ? now : fs::last_write_time(item, timeError);
     const bool old = !timeError && now - written > kStaleTemporaryAge;
     // One of this process that nobody holds is left from a failed step; one of a process that has
     // ended is left from a crash.
-    if (owner == self || !ProcessRunning(owner) || old) stale.push_back(it->path());
+    if (owner == self || !ProcessRunning(owner) || old) stale.push_back(item);
   }
   // An item a journal names is part of work that was stopped: its recovery needs it.
   if (!stale.empty()) {
@@ -399,10 +476,12 @@ void PendingReplace::Discard() {
 Status PendingReplace::Commit() {
   if (!pending()) return Status::Refused(Describe(target_, "there is no prepared file to put in its place"));
   FileStep();
-  if (Injected(AtomicWriteStage::Rename) || !RenameOver(name_.path(), target_)) {
-    std::string why = std::strerror(errno);
+  const bool injected = Injected(AtomicWriteStage::Rename);
+  if (injected || !RenameOver(name_.path(), target_)) {
+    const std::string why =
+        injected ? "could not replace the file (" + std::string(std::strerror(errno)) + ")" : ReplaceFailure();
     Discard();
-    return Status::Io(Describe(target_, "could not replace the file (" + why + ")"));
+    return Status::Io(Describe(target_, why));
   }
   name_.Release();
   replaced_ = true;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+#include <system_error>
 #include <string_view>
 
 #include "base/Bytes.h"
@@ -34,6 +36,22 @@ struct FileRead {
 };
 // A file larger than `largest` bytes is refused by its size, before anything is read.
 FileRead ReadFileBytes(const std::filesystem::path& path, std::uint64_t largest = UINT64_MAX);
+
+// The items directly inside `folder` ("." and ".." left out), each as folder / name. On failure `ec`
+// says why and the list is empty. Windows reads the folder with the system's own search, in the
+// long form for a path beyond 260 characters: the C runtime's folder functions, under the
+// standard library's folder iterators, read the current folder in place of such a folder.
+std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder, std::error_code& ec);
+
+// Whether another program has `path` open without sharing it, so that this one can neither read nor
+// replace it: on Windows the game holds the neighborhood it plays that way. Always false elsewhere.
+bool HeldOpenByAnotherProgram(const std::filesystem::path& path);
+// Why such a file cannot be read or written, as a message says it after the file's name.
+inline constexpr std::string_view kHeldOpenByAnotherProgram =
+    "another program has the file open, most likely the game. Close the game (or that program) and try again";
+// The reason a read of `path` just failed to open it: the sentence above when another program holds
+// it, otherwise the system's reason (errno).
+std::string WhyNotOpenedForReading(const std::filesystem::path& path);
 
 // The name of a temporary item of this process beside `target` (".<name>~vandrel-<pid>-<random>.tmp"),
 // reserved while the object lives: RemoveStaleTemporaries never takes it, even in this process.

@@ -60,10 +60,11 @@ struct CopyCounter {
 std::size_t CountFiles(const fs::path& folder) {
   std::size_t n = 0;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (const fs::path& item : ListFolder(folder, ec)) {
     std::error_code typeError;
-    if (!it->is_directory(typeError) || it->is_symlink(typeError)) ++n;
+    const bool link = fs::is_symlink(item, typeError);
+    if (!link && fs::is_directory(item, typeError)) n += CountFiles(item);
+    else ++n;
   }
   return n;
 }
@@ -111,8 +112,8 @@ Status CopyTree(const fs::path& from, const fs::path& to, CopyCounter* counter =
     chain->push_back(real);
     fs::create_directory(to, ec);
     if (ec) return Status::Io("Unable to create " + to.string() + ": " + Why(ec));
-    for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      Status s = CopyTree(it->path(), to / it->path().filename(), counter, links, chain);
+    for (const fs::path& item : ListFolder(from, ec)) {
+      Status s = CopyTree(item, to / item.filename(), counter, links, chain);
       if (!s) return s;
     }
     chain->pop_back();
@@ -149,11 +150,15 @@ void AllowDeleting(const fs::path& item) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
       SetFileAttributesW(p.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   };
-  clear(item);
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(item, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    clear(it->path());
+  std::vector<fs::path> pending{item};
+  while (!pending.empty()) {
+    const fs::path p = std::move(pending.back());
+    pending.pop_back();
+    clear(p);
+    std::error_code ec;
+    if (fs::is_symlink(p, ec) || !fs::is_directory(p, ec)) continue;
+    for (fs::path& inside : ListFolder(p, ec)) pending.push_back(std::move(inside));
+  }
 }
 
 // Renames an item. A file or folder cannot be renamed onto another volume; `otherVolume` tells that
@@ -334,8 +339,7 @@ Status MoveToTrashAs(const fs::path& itemIn, const fs::path& recordedIn) {
 Status MoveContentsToTrash(const fs::path& folder) {
   std::error_code ec;
   std::vector<fs::path> items;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    items.push_back(it->path());
+  items = ListFolder(folder, ec);
   if (ec) return Status::Io("Unable to read " + folder.string() + ": " + Why(ec));
   for (const fs::path& p : items)
     if (Status s = MoveToTrash(p); !s) return s;
@@ -364,10 +368,9 @@ fs::path FreeNameIn(const fs::path& folder, const fs::path& name) {
 }
 
 // The items directly inside `folder`, read before anything in it changes.
-static Status ListFolder(const fs::path& folder, std::vector<fs::path>& items) {
+static Status ListItems(const fs::path& folder, std::vector<fs::path>& items) {
   std::error_code ec;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    items.push_back(it->path());
+  items = ListFolder(folder, ec);
   if (ec) return Status::Io("Unable to read " + folder.string() + ": " + Why(ec));
   return Status::Ok();
 }
@@ -375,7 +378,7 @@ static Status ListFolder(const fs::path& folder, std::vector<fs::path>& items) {
 Status CopyFolderContents(const fs::path& from, const fs::path& to, const CopyProgress& progress) {
   if (InsideOf(to, from)) return Status::Refused("Unable to copy " + from.string() + " into itself");
   std::vector<fs::path> items;
-  if (Status s = ListFolder(from, items); !s) return s;
+  if (Status s = ListItems(from, items); !s) return s;
   if (Status s = EnsureFolder(to); !s) return s;
   CopyCounter counter{&progress, 0, progress ? CountFiles(from) : 0};
   if (progress) progress(0, counter.total);
@@ -391,7 +394,7 @@ Status MoveFolderContents(const fs::path& from, const fs::path& to) {
   if (InsideOf(to, from)) return Status::Refused("Unable to move " + from.string() + " into itself");
   if (Status s = EnsureFolder(to); !s) return s;
   std::vector<fs::path> items;
-  if (Status s = ListFolder(from, items); !s) return s;
+  if (Status s = ListItems(from, items); !s) return s;
   std::error_code ec;
   for (const fs::path& p : items) {
     fs::path target = to / FreeNameIn(to, p.filename());

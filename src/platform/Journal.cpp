@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/FileIo.h"
+
 namespace vandrel {
 namespace fs = std::filesystem;
 
@@ -111,10 +113,8 @@ bool IsJournalName(std::string_view name) {
 std::vector<fs::path> FindJournals(const fs::path& folder) {
   std::vector<fs::path> found;
   std::error_code ec;
-  for (auto it = fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec);
-       !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    if (IsJournalName(it->path().filename().string())) found.push_back(it->path());
-  }
+  for (const fs::path& item : ListFolder(folder.empty() ? fs::path(".") : folder, ec))
+    if (IsJournalName(item.filename().string())) found.push_back(item);
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -200,9 +200,9 @@ fs::path ResolveCaseInsensitive(const fs::path& path) {
     }
     std::string wanted = Lower(component.string());
     bool found = false;
-    for (auto it = fs::directory_iterator(out, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      if (Lower(it->path().filename().string()) == wanted) {
-        out = it->path();
+    for (const fs::path& item : ListFolder(out, ec)) {
+      if (Lower(item.filename().string()) == wanted) {
+        out = item;
         found = true;
         break;
       }

@@ -96,6 +96,15 @@ bool ReadyToWrite(SaveJob& job, SaveOutcome& outcome, MessageSink& messages) {
   }
   std::vector<fs::path> changed = job.Data.Files.ChangedAmong(FilesTouchedBy(job));
   if (changed.empty()) return true;
+  // A file the game holds open cannot be read to compare, and could not be replaced either: that,
+  // not a change, is what the person is told.
+  for (const fs::path& file : changed) {
+    if (!HeldOpenByAnotherProgram(file)) continue;
+    outcome.packages.push_back({job.Record.PackagePath, Status::Io("Unable to save " + job.Record.FolderName + ": " +
+                                                                   file.string() + ": " +
+                                                                   std::string(kHeldOpenByAnotherProgram) + ".")});
+    return false;
+  }
   outcome.packages.push_back({job.Record.PackagePath, Status::Refused(ChangedOnDiskMessage(job.Record.FolderName, changed))});
   outcome.ChangedOnDisk = std::move(changed);
   return false;

@@ -71,8 +71,10 @@ TEST_F(AtomicWrite, AFailedFolderFlushAfterTheRenameIsReported) {
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folder permission bits are POSIX; on Windows a read-only file is the refusal (FileReplace.AReadOnlyFileIsRefusedAndKept)";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   fs::path folder = dir / "locked";
   fs::create_directory(folder);
@@ -81,8 +83,8 @@ TEST_F(AtomicWrite, AnUnwritableFolderFailsCleanly) {
   EXPECT_FALSE(WriteFileAtomic(folder / "a.package", AsBytes("lost")).ok());
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(ToString(test::ReadFileOrDie(folder / "a.package")), "keep");
-}
 #endif
+}
 
 TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   test::WriteFileOrDie(dir / "a.package", AsBytes("abc"));
@@ -93,16 +95,18 @@ TEST_F(AtomicWrite, ReadWholeFileReadsFilesOnly) {
   EXPECT_FALSE(ReadWholeFile(dir / "missing.package"));
 }
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, KeepsTheTargetsPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits are POSIX; on Windows a read-only file is refused and kept (FileReplace.AReadOnlyFileIsRefusedAndKept)";
+#else
   fs::path target = dir / "ro.package";
   test::WriteFileOrDie(target, AsBytes("x"));
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(WriteFileAtomic(target, AsBytes("y")));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
 #endif
+}
 
 TEST_F(AtomicWrite, APreparedReplaceTouchesNothingUntilCommitted) {
   fs::path a = dir / "a.package", b = dir / "b.package";
@@ -159,8 +163,10 @@ TEST_F(AtomicWrite, TheNthPrepareOrCommitCanBeMadeToFail) {
   }
 }
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows that a player's account does not have";
+#else
   fs::create_directory(dir / "real");
   fs::path real = dir / "real" / "N001_Neighborhood.package";
   test::WriteFileOrDie(real, AsBytes("old"));
@@ -178,11 +184,13 @@ TEST_F(AtomicWrite, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
   fs::create_symlink("loop.package", loop);
   EXPECT_FALSE(WriteFileAtomic(loop, AsBytes("x")).ok());
   EXPECT_TRUE(fs::is_symlink(loop));
-}
 #endif
+}
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, RefusesWhatIsNoPlainWritableFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes and devices in a folder are POSIX; on Windows the read-only and held-open cases are FileReplace's";
+#else
   fs::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", dir / "device");
@@ -203,11 +211,13 @@ TEST_F(AtomicWrite, RefusesWhatIsNoPlainWritableFile) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(ToString(test::ReadFileOrDie(dir / "readonly")), "keep");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
-}
 #endif
+}
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, ReadFileBytesSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes in a folder are POSIX; on Windows FileReplace.ReadsSayWhyTheyFail";
+#else
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
   struct Case {
     fs::path path;
@@ -222,11 +232,13 @@ TEST_F(AtomicWrite, ReadFileBytesSaysWhy) {
     EXPECT_NE(r.status.message().find(c.why), std::string::npos) << r.status.message();
     EXPECT_NE(r.status.message().find(c.path.string()), std::string::npos) << r.status.message();
   }
-}
 #endif
+}
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, TemporaryFilesOfEndedProcessesAreSweptOnTheNextWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the ended process comes from fork; on Windows FileReplace.TemporariesOfEndedProcessesAreSweptOnTheNextWrite";
+#else
   // A process id that is surely not running: a child that has exited and been waited for.
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -247,11 +259,13 @@ TEST_F(AtomicWrite, TemporaryFilesOfEndedProcessesAreSweptOnTheNextWrite) {
   EXPECT_FALSE(fs::exists(dir / crashedFolder));
   EXPECT_TRUE(fs::exists(dir / running)) << "a running process's file is left alone";
   EXPECT_TRUE(fs::exists(dir / notOurs)) << "only our own names are taken";
-}
 #endif
+}
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, TheFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no per-process file-size limit";
+#else
   fs::path target = dir / "big.package";
   test::WriteFileOrDie(target, AsBytes("years of play"));
   pid_t child = ::fork();
@@ -270,11 +284,13 @@ TEST_F(AtomicWrite, TheFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "years of play");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
-}
 #endif
+}
 
-#ifndef _WIN32
 TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a second user account without rights, which a Wine prefix does not have";
+#else
   fs::path target = dir / "N001_Neighborhood.package";
   test::WriteFileOrDie(target, AsBytes("keep"));
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -288,8 +304,8 @@ TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
   EXPECT_EQ(*result, 0);
   EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "keep");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
-}
 #endif
+}
 
 // A group of two files stopped at each of its steps (the step throws, as far as the group is
 // concerned the program is gone) is settled by the recovery: both files old or both new, nothing

@@ -5,13 +5,7 @@
 // nothing hidden stays behind, and that no journal is left.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -19,8 +13,14 @@
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
+#include "platform/Paths.h"
 
-extern char** environ;
+#ifdef _WIN32
+#include <windows.h>
+
+#include "environment/Settings.h"
+#include "platform/WindowsText.h"
+#endif
 
 namespace vandrel {
 namespace {
@@ -59,17 +59,7 @@ std::string Describe(const Snapshot& s) {
   return out.str();
 }
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using CliRun = test::CliResult;
 
 // One world per kill point: the game's user-data folder, a home of its own (settings, documents,
 // trash) and a spare folder.
@@ -83,48 +73,36 @@ class World {
     fs::create_directories(home / ".local" / "share");
     fs::create_directories(home / "Documents");
     test::WriteNeighborhood(hoods, test::TypicalNeighborhood());
+#ifdef _WIN32
+    // Windows keeps one set of settings (in the registry) and one documents folder per user: each
+    // world starts without the program's settings and its folder there.
+    RegDeleteTreeW(HKEY_CURRENT_USER, Widen(kSettingsRegistryKey).c_str());
+    std::error_code ec;
+    fs::remove_all(Documents() / "Orrindale", ec);
+#endif
+  }
+
+  fs::path Documents() const {
+#ifdef _WIN32
+    return DocumentsFolder();
+#else
+    return home / "Documents";
+#endif
   }
 
   // vandrel-cli with the given arguments, ended at the `killAt`th counted file step (0: never).
   CliRun Cli(std::vector<std::string> args, int killAt = 0) const {
-    const fs::path outPath = dir / "cli.out", errPath = dir / "cli.err";
-    args.insert(args.begin(), {VANDREL_CLI_PATH, "--user-data", user.string()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-      std::string_view v(*e);
-      if (v.starts_with("HOME=") || v.starts_with("XDG_") || v.starts_with("VANDREL_KILL_AT=")) continue;
-      envStore.emplace_back(v);
-    }
-    envStore.push_back("HOME=" + home.string());
-    envStore.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-    envStore.push_back("XDG_DATA_HOME=" + (home / ".local" / "share").string());
-    if (killAt > 0) envStore.push_back("VANDREL_KILL_AT=" + std::to_string(killAt));
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
-    return run;
+    args.insert(args.begin(), {"--user-data", test::Utf8(user)});
+    return test::RunCli(args, {.env = {{"HOME", test::Utf8(home)},
+                                       {"XDG_CONFIG_HOME", test::Utf8(home / ".config")},
+                                       {"XDG_DATA_HOME", test::Utf8(home / ".local" / "share")},
+                                       {"XDG_DOCUMENTS_DIR", test::Utf8(home / "Documents")},
+                                       {"USERPROFILE", test::Utf8(home)},
+                                       {"VANDREL_KILL_AT", killAt > 0 ? std::optional(std::to_string(killAt))
+                                                                      : std::nullopt}}});
   }
 
-  fs::path DefaultBackups() const { return home / "Documents" / "Orrindale" / "NGBDs"; }
+  fs::path DefaultBackups() const { return Documents() / "Orrindale" / "NGBDs"; }
 
   test::TempDir dir;
   fs::path home, user, hoods;
@@ -160,7 +138,18 @@ void ExpectNothingHidden(const fs::path& root) {
   EXPECT_TRUE(hidden.empty()) << "left behind: " << ::testing::PrintToString(hidden);
 }
 
-TEST(KillHarness, ASaveKilledAtAnyStepIsWhollyOldOrWhollyNew) {
+class KillHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    if (test::GetEnv("VANDREL_DISPOSABLE_REGISTRY") != "1")
+      GTEST_SKIP() << "clears the program's settings and its folder in the user's documents: runs only in the test "
+                      "script's throwaway Wine prefix";
+#endif
+  }
+};
+
+TEST_F(KillHarness, ASaveKilledAtAnyStepIsWhollyOldOrWhollyNew) {
   const std::vector<std::string> set{"set", "N001", "Ann Lee", "SkillBody=750", "FirstName=Annie"};
   Snapshot before, after;
   {
@@ -190,7 +179,7 @@ TEST(KillHarness, ASaveKilledAtAnyStepIsWhollyOldOrWhollyNew) {
   EXPECT_GT(finished, 0);
 }
 
-TEST(KillHarness, ABackupKilledAtAnyStepIsWholeOrAbsent) {
+TEST_F(KillHarness, ABackupKilledAtAnyStepIsWholeOrAbsent) {
   int made = 0;
   const int points = KillAtEveryStep([](World&) {}, [] { return std::vector<std::string>{"backup", "N001"}; }, [&](World& world, const CliRun&, int) {
     const Snapshot neighborhood = Take(world.hoods / "N001");
@@ -211,7 +200,7 @@ TEST(KillHarness, ABackupKilledAtAnyStepIsWholeOrAbsent) {
   EXPECT_GE(points, 10);
 }
 
-TEST(KillHarness, ARestoreKilledAtAnyStepLeavesTheNeighborhoodWhollyOldOrWhollyRestored) {
+TEST_F(KillHarness, ARestoreKilledAtAnyStepLeavesTheNeighborhoodWhollyOldOrWhollyRestored) {
   std::string backupName;
   Snapshot restored, edited;
   auto setUp = [&](World& world) {
@@ -241,12 +230,12 @@ TEST(KillHarness, ARestoreKilledAtAnyStepLeavesTheNeighborhoodWhollyOldOrWhollyR
   EXPECT_GE(points, 10);
 }
 
-TEST(KillHarness, AChangeOfBackupLocationKilledAtAnyStepLeavesEveryBackupWholeAndListed) {
+TEST_F(KillHarness, AChangeOfBackupLocationKilledAtAnyStepLeavesEveryBackupWholeAndListed) {
   const std::vector<std::string> names{"N001 01-02-2026 100000", "N001 01-03-2026 100000"};
   Snapshot original;
   auto setUp = [&](World& world) {
     for (const std::string& name : names) {
-      fs::create_directories(world.DefaultBackups() / name);
+      fs::create_directories(world.DefaultBackups());
       fs::copy(world.hoods / "N001", world.DefaultBackups() / name, fs::copy_options::recursive);
     }
     original = Take(world.hoods / "N001");
@@ -275,7 +264,13 @@ TEST(KillHarness, AChangeOfBackupLocationKilledAtAnyStepLeavesEveryBackupWholeAn
         }
         ExpectNothingHidden(elsewhere);
         ExpectNothingHidden(world.DefaultBackups());
-        ExpectNothingHidden(world.home / "Documents");
+#ifdef _WIN32
+        // The user's documents folder holds whatever else the user keeps (under Wine it may be the
+        // home folder itself): the program's own folder there is what it must leave clean.
+        ExpectNothingHidden(world.Documents() / "Orrindale");
+#else
+        ExpectNothingHidden(world.Documents());
+#endif
       });
   std::cout << "backup location: " << points << " kill points, " << moved << " backups found moved\n";
   EXPECT_GE(points, 10);

@@ -8,9 +8,6 @@
 #include <functional>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "EnvironmentFixture.h"
 #include "TestSupport.h"
 #include "environment/Backups.h"
@@ -222,6 +219,7 @@ TEST_F(BackupsTest, RestoreOverAnExistingNeighborhoodAsksAndTrashesTheOldFiles) 
 // A backup holds data, not links: a package or a Characters folder that is a link is copied as what
 // it leads to; a link that leads nowhere, or back into the neighborhood, is refused with its reason.
 TEST_F(BackupsTest, ABackupHoldsWhatLinksLeadToAndRefusesLinksThatLeadNowhereOrBack) {
+  VANDREL_REQUIRE_SYMLINKS();
   const auto contents = test::FolderContents(n001);
   const fs::path elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere);
@@ -447,20 +445,20 @@ TEST_F(BackupsTest, ARestoreFailingAtAnyStepKeepsTheNeighborhoodWhole) {
 }
 
 TEST_F(BackupsTest, ABackupStoppedHalfWayIsNeverListedAndIsSweptLater) {
-  // A backup killed half-way through its copy, as a crash or a kill would stop it.
+  // A backup stopped dead half-way through its copy: the progress report throws, so nothing of the
+  // backup runs after that point, as after a crash. (The kill harness ends real processes.)
   test::WriteFileOrDie(n001 / "Characters" / "Another.package", AsBytes("more"));
   BackupPlan plan = PlanBackup(Context(), open, At(2009, 1, 2, 3, 4, 5));
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  struct Stopped {};
+  bool stopped = false;
+  try {
     RunBackup(plan, [](std::size_t done, std::size_t) {
-      if (done == 1) ::_exit(0);
+      if (done == 1) throw Stopped{};
     });
-    ::_exit(1);
+  } catch (const Stopped&) {
+    stopped = true;
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(stopped);
   ASSERT_EQ(FolderNames(DefaultFolder()).size(), 1u) << "the half-made staging folder is there";
   EXPECT_TRUE(ListBackups(DefaultFolder()).empty());
   EXPECT_FALSE(fs::exists(plan.Destination));

@@ -162,6 +162,7 @@ TEST(Catalogue, InsertKeepsTheListOrderForARestoredNeighborhood) {
 }
 
 TEST(FileSearch, MasksAndRecursiveSearch) {
+  VANDREL_REQUIRE_SYMLINKS();
   struct Case {
     const char* name;
     const char* mask;

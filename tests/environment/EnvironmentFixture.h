@@ -12,6 +12,15 @@
 
 #include "base/Bytes.h"
 
+// Skips the current test on Windows, where making a symbolic link needs a privilege a player's
+// account does not have (and this build's C++ library cannot make one).
+#ifdef _WIN32
+#define VANDREL_REQUIRE_SYMLINKS() \
+  GTEST_SKIP() << "makes symbolic links, which Windows allows only to privileged accounts"
+#else
+#define VANDREL_REQUIRE_SYMLINKS() static_cast<void>(0)
+#endif
+
 namespace vandrel::test {
 
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "EnvironmentFixture.h"
 #include "TestSupport.h"
 #include "demo/DemoCast.h"
 #include "demo/DemoGame.h"
@@ -79,6 +80,7 @@ Bytes HairPackage(const std::string& family) {
 }
 
 TEST(GeneScanTest, SurvivesHostileFoldersAndMatchesExtensionsWithoutCase) {
+  VANDREL_REQUIRE_SYMLINKS();
   TempDir dir;
   const fs::path downloads = dir / "Downloads";
   test::WriteFileOrDie(downloads / "b" / "Inner.package", HairPackage("inner"));

@@ -75,6 +75,10 @@ class PrefixSearchTest : public ::testing::Test {
 };
 
 TEST_F(PrefixSearchTest, EachLauncherLayoutIsFound) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the search of launchers' Wine prefixes is the Linux way; Windows finds the game in its registry "
+                  "(scripts/windows-discovery.sh)";
+#endif
   struct Case {
     const char* label;
     std::function<fs::path(const fs::path& home)> make;  // returns the expected user-data folder
@@ -137,6 +141,7 @@ TEST_F(PrefixSearchTest, EachLauncherLayoutIsFound) {
 }
 
 TEST_F(PrefixSearchTest, SeveralGamesAreAllListedAndALinkedSteamFolderCountsOnce) {
+  VANDREL_REQUIRE_SYMLINKS();
   fs::path steam = home / ".local/share/Steam";
   fs::path proton = KeylessGame(steam / "steamapps/compatdata/11450/pfx");
   fs::create_directories(home / ".steam");
@@ -152,6 +157,7 @@ TEST_F(PrefixSearchTest, SeveralGamesAreAllListedAndALinkedSteamFolderCountsOnce
 }
 
 TEST_F(PrefixSearchTest, DamagedFilesAndLinkLoopsCostOnlyThemselves) {
+  VANDREL_REQUIRE_SYMLINKS();
   fs::path steam = home / ".local/share/Steam";
   // libraryfolders.vdf cut off inside its second library: the first still counts.
   fs::path library = home / "disk2/SteamLibrary";
@@ -181,6 +187,7 @@ TEST_F(PrefixSearchTest, DamagedFilesAndLinkLoopsCostOnlyThemselves) {
 }
 
 TEST_F(PrefixSearchTest, RegistryTextNeverLeadsOutOfThePrefix) {
+  VANDREL_REQUIRE_SYMLINKS();
   fs::path prefix = home / ".wine";
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
   fs::path outside = dir / "outside";
@@ -241,35 +248,23 @@ TEST(LutrisConfigs, PrefixOfTheGameSectionOnly) {
 }
 
 // The environment variables of the current user, pointed at a generated home for one test.
-class ScopedHome {
- public:
-  explicit ScopedHome(const fs::path& home) {
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "WINEPREFIX"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    ::unsetenv("WINEPREFIX");
-  }
-  ~ScopedHome() {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name, value->c_str(), 1);
-      else ::unsetenv(name);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+test::EnvChanges HomeAt(const fs::path& home) {
+  return {{"HOME", test::Utf8(home)},
+          {"XDG_DATA_HOME", test::Utf8(home / ".local/share")},
+          {"XDG_CONFIG_HOME", test::Utf8(home / ".config")},
+          {"WINEPREFIX", std::nullopt}};
+}
 
 TEST_F(PrefixSearchTest, DiscoveryTakesTheRememberedGameAndTheCommandLineStillChoosesDirectly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the search of launchers' Wine prefixes is the Linux way; Windows finds the game in its registry "
+                  "(scripts/windows-discovery.sh)";
+#endif
   fs::path proton = home / ".local/share/Steam/steamapps/compatdata/11450/pfx";
   fs::path protonData = KeylessGame(proton);
   fs::path bottle = home / ".local/share/bottles/bottles/Sims";
   fs::path bottleData = InstalledGame(bottle, "player");
-  ScopedHome scoped(home);
+  test::ScopedEnv scoped(HomeAt(home));
   Settings settings = Settings::InFile(dir / "settings.ini");
 
   GameEnvironment env = DiscoverGame(settings, {});

@@ -34,6 +34,10 @@ TEST(ProcessesTest, GameProgramNames) {
 }
 
 TEST(ProcessesTest, AWineProcessOfTheGameIsFoundByItsWindowsPath) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the process folder is the Linux way; on Windows the process snapshot is read (the Windows "
+                  "tests' RunningGame cases)";
+#endif
   TempDir root;
   AddProcess(root.path(), "1", "systemd", Args({"/sbin/init"}));
   AddProcess(root.path(), "812", "bash", Args({"bash", "-l"}));
@@ -47,6 +51,10 @@ TEST(ProcessesTest, AWineProcessOfTheGameIsFoundByItsWindowsPath) {
 }
 
 TEST(ProcessesTest, NoGameIsFoundWithoutOneOrWithoutAProcessFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the process folder is the Linux way; on Windows the process snapshot is read (the Windows "
+                  "tests' RunningGame cases)";
+#endif
   TempDir root;
   AddProcess(root.path(), "1", "systemd", Args({"/sbin/init"}));
   AddProcess(root.path(), "77", "wineserver", Args({"/usr/bin/wineserver"}));

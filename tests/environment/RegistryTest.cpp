@@ -97,6 +97,7 @@ TEST(WineRegistry, MissingFilesGiveAnEmptyRegistry) {
 }
 
 TEST(WinePaths, DocumentsFolderFollowsTheShellFolderThroughDosdevices) {
+  VANDREL_REQUIRE_SYMLINKS();
   test::TempDir dir;
   fs::path prefix = dir / "prefix";
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -113,6 +114,7 @@ TEST(WinePaths, DocumentsFolderFollowsTheShellFolderThroughDosdevices) {
 }
 
 TEST(WinePaths, ParentStepsNeverLeaveTheDriveAndTheRealFolderIsShown) {
+  VANDREL_REQUIRE_SYMLINKS();
   test::TempDir dir;
   fs::path prefix = dir / "prefix";
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -122,7 +124,7 @@ TEST(WinePaths, ParentStepsNeverLeaveTheDriveAndTheRealFolderIsShown) {
   fs::create_directories(dir / "outside");
   fs::create_directories(prefix / "dosdevices");
   fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
-  ::setenv("USER", "player", 1);
+  test::ScopedEnv user({{"USER", "player"}, {"USERNAME", "player"}});
   auto registry = OpenWineRegistry(prefix);
   const fs::path driveC = fs::canonical(prefix / "drive_c");
   EXPECT_EQ(WineDocumentsFolder(prefix, *registry), prefix / "drive_c" / "users" / "player" / "Documents");
@@ -134,7 +136,7 @@ TEST(WinePaths, ParentStepsNeverLeaveTheDriveAndTheRealFolderIsShown) {
 
 TEST(WinePaths, DocumentsFolderFallsBackToTheUsersFolder) {
   test::TempDir dir;
-  ::setenv("USER", "player", 1);
+  test::ScopedEnv user({{"USER", "player"}, {"USERNAME", "player"}});
   struct Case {
     const char* existing;  // below drive_c/users
     const char* expected;
@@ -154,16 +156,21 @@ TEST(WinePaths, DocumentsFolderFallsBackToTheUsersFolder) {
 }
 
 TEST(UserFolders, DocumentsFolderFromEnvironmentThenUserDirsThenHome) {
-  std::string saved = std::getenv("XDG_DOCUMENTS_DIR");
-  fs::path home = std::getenv("HOME");
+#ifdef _WIN32
+  GTEST_SKIP() << "the XDG documents folder is the Linux way; on Windows the documents folder is the shell's "
+                  "(the Windows tests' DocumentsFolder cases)";
+#endif
+  const std::string saved = test::GetEnv("XDG_DOCUMENTS_DIR").value_or("");
+  const fs::path home = test::GetEnv("HOME").value_or("");
   EXPECT_EQ(DocumentsFolder(), fs::path(saved));
-  ::unsetenv("XDG_DOCUMENTS_DIR");
-  EXPECT_EQ(DocumentsFolder(), home / "Documents");
-  test::WriteFileOrDie(ConfigFolder() / "user-dirs.dirs",
-                       AsBytes("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
-  EXPECT_EQ(DocumentsFolder(), home / "Papers");
-  fs::remove(ConfigFolder() / "user-dirs.dirs");
-  ::setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+  {
+    test::ScopedEnv unset({{"XDG_DOCUMENTS_DIR", std::nullopt}});
+    EXPECT_EQ(DocumentsFolder(), home / "Documents");
+    test::WriteFileOrDie(ConfigFolder() / "user-dirs.dirs",
+                         AsBytes("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
+    EXPECT_EQ(DocumentsFolder(), home / "Papers");
+    fs::remove(ConfigFolder() / "user-dirs.dirs");
+  }
 }
 
 }  // namespace

@@ -2,17 +2,10 @@
 
 #include <filesystem>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "TestSupport.h"
 #include "package/Package.h"
 #include "package/PackageWriter.h"
 #include "package/Qfs.h"
-
-extern char** environ;
 
 namespace vandrel {
 namespace {
@@ -141,6 +134,9 @@ TEST_F(PackageCli, ExtractVerifyAndFlatten) {
 }
 
 TEST_F(PackageCli, FlattenThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows that a player's account does not have";
+#endif
   const fs::path link = dir / "link.package";
   fs::create_symlink(package.filename(), link);
   test::CliResult r = test::RunCli({"package", "flatten", link.string()});
@@ -149,53 +145,49 @@ TEST_F(PackageCli, FlattenThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
   EXPECT_NE(test::ReadFileOrDie(package), image);
   r = test::RunCli({"package", "info", "--json", package.string()});
   EXPECT_NE(r.out.find("\"compressed\":0"), std::string::npos) << r.out;
+}
 
-  // A folder or a device as the output is refused with the reason, and stays what it was.
+TEST_F(PackageCli, AFolderOrADeviceAsTheOutputIsRefusedAndStaysWhatItWas) {
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/null";
+#endif
   fs::create_directory(dir / "folder.package");
-  for (const std::string& target : {(dir / "folder.package").string(), std::string("/dev/null")}) {
-    r = test::RunCli({"package", "flatten", package.string(), "-o", target});
-    EXPECT_EQ(r.exitCode, 1) << target;
+  for (const std::string& target : {test::Utf8(dir / "folder.package"), device}) {
+    const test::CliResult r = test::RunCli({"package", "flatten", test::Utf8(package), "-o", target});
+    EXPECT_EQ(r.exitCode, 1) << target << ": " << r.out << r.err;
     EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder.package"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_character_file(device));  // Windows' NUL is no item of a folder
+#endif
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 
-// Runs the CLI with its standard output on `fd` and returns its exit status.
-int RunCliWithOutput(const std::vector<std::string>& args, int fd) {
-  std::vector<std::string> store{VANDREL_CLI_PATH};
-  store.insert(store.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : store) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST_F(PackageCli, OutputThatCannotBeWrittenFailsTheCommand) {
-  int full = ::open("/dev/full", O_WRONLY);
-  if (full < 0) GTEST_SKIP() << "no /dev/full on this system";
-  EXPECT_EQ(RunCliWithOutput({"package", "info", package.string()}, full), 1);
-  EXPECT_EQ(RunCliWithOutput({"--help"}, full), 1);
-  ::close(full);
-
   // A reader that has gone: more output than a pipe holds, to a pipe whose reading end is closed.
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  ::close(ends[0]);
   PackageWriter many;
   for (std::uint32_t i = 0; i < 4000; ++i) many.Add(1, 1, i, Text("x", 1));
   test::WriteFileOrDie(package, many.Build());
-  EXPECT_EQ(RunCliWithOutput({"package", "list", package.string()}, ends[1]), 1);
-  ::close(ends[1]);
+  EXPECT_EQ(test::RunCli({"package", "list", test::Utf8(package)}, {.output = test::Output::ReaderGone}).exitCode, 1);
+  EXPECT_EQ(test::RunCli({"--help"}, {.output = test::Output::ReaderGone}).exitCode, 1);
+}
+
+TEST_F(PackageCli, OutputToAFullDeviceFailsTheCommand) {
+  // The standard output on a device that refuses every write for want of room.
+  const std::vector<std::string> fullOutput{"sh", "-c", "exec \"$0\" \"$@\" >/dev/full", VANDREL_CLI_PATH};
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full; the pipe without a reader shows the failed write";
+#endif
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), fullOutput.begin() + 1, fullOutput.end());
+    return test::RunProgram(fullOutput[0], args).exitCode;
+  };
+  EXPECT_EQ(run({"package", "info", package.string()}), 1);
+  EXPECT_EQ(run({"--help"}), 1);
 }
 
 }  // namespace

@@ -13,16 +13,9 @@
 #include <unistd.h>
 #endif
 
-namespace {
+#include "TestSupport.h"
 
-void SetEnvironmentPath(const char* name, const std::filesystem::path& value) {
-#ifdef _WIN32
-  std::wstring wideName(name, name + std::char_traits<char>::length(name));
-  ::_wputenv_s(wideName.c_str(), value.c_str());
-#else
-  ::setenv(name, value.c_str(), 1);
-#endif
-}
+namespace {
 
 class IsolatedHomeEnvironment : public ::testing::Environment {
  public:
@@ -33,7 +26,7 @@ class IsolatedHomeEnvironment : public ::testing::Environment {
     std::filesystem::create_directories(home_);
     auto set = [&](const char* name, const std::filesystem::path& p) {
       std::filesystem::create_directories(p);
-      SetEnvironmentPath(name, p);
+      vandrel::test::SetEnv(name, vandrel::test::Utf8(p));
     };
 #ifdef _WIN32
     // The Unix variables are left alone here: under Wine they name host folders (its recycle bin is

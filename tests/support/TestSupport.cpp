@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <process.h>
+
+#include "platform/WindowsText.h"
 #else
 #include <fcntl.h>
 #include <grp.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,32 +95,251 @@ void WriteFileOrDie(const fs::path& path, ByteSpan data) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-#ifdef VANDREL_CLI_PATH
-CliResult RunCli(const std::vector<std::string>& args) {
+std::string Utf8(const fs::path& path) {
+#ifdef _WIN32
+  return Narrow(path.wstring());
+#else
+  return path.string();
+#endif
+}
+
+#ifdef _WIN32
+
+std::optional<std::string> GetEnv(const std::string& name) {
+  const wchar_t* value = ::_wgetenv(Widen(name).c_str());
+  if (!value) return std::nullopt;
+  return Narrow(value);
+}
+
+// Both copies of the environment change: the C runtime's (getenv) and the system's, which child
+// processes inherit.
+void SetEnv(const std::string& name, const std::string& value) {
+  const std::wstring wideName = Widen(name), wideValue = Widen(value);
+  ::SetEnvironmentVariableW(wideName.c_str(), wideValue.c_str());
+  ::_wputenv_s(wideName.c_str(), wideValue.c_str());
+}
+
+void UnsetEnv(const std::string& name) {
+  const std::wstring wideName = Widen(name);
+  ::SetEnvironmentVariableW(wideName.c_str(), nullptr);
+  ::_wputenv_s(wideName.c_str(), L"");  // an empty value removes the variable
+}
+
+#else
+
+std::optional<std::string> GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+void SetEnv(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+
+void UnsetEnv(const std::string& name) { ::unsetenv(name.c_str()); }
+
+#endif
+
+ScopedEnv::ScopedEnv(const EnvChanges& changes) {
+  for (const auto& [name, value] : changes) {
+    saved_.emplace_back(name, GetEnv(name));
+    if (value) SetEnv(name, *value);
+    else UnsetEnv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  // Backwards, so that a variable named twice ends as it was before the first change.
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) SetEnv(it->first, *it->second);
+    else UnsetEnv(it->first);
+  }
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument quoted as the C runtime's command-line parser reads it back.
+std::wstring QuoteArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  out += L'"';
+  return out;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) { return ::_wcsicmp(a.c_str(), b.c_str()) == 0; }
+
+// This process's environment with `changes` made, as the block CreateProcessW takes: sorted by name
+// without regard to case, each entry ended by a null and the whole by one more.
+std::wstring EnvironmentBlock(const EnvChanges& changes) {
+  std::vector<std::wstring> entries;
+  if (wchar_t* block = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* e = block; *e; e += std::wcslen(e) + 1) entries.emplace_back(e);
+    ::FreeEnvironmentStringsW(block);
+  }
+  // Names may start with '=' (the current folder of each drive), so the separator is searched after it.
+  auto nameOf = [](const std::wstring& entry) { return entry.substr(0, entry.find(L'=', 1)); };
+  for (const auto& [name, value] : changes) {
+    const std::wstring wideName = Widen(name);
+    std::erase_if(entries, [&](const std::wstring& e) { return SameName(nameOf(e), wideName); });
+    if (value) entries.push_back(wideName + L"=" + Widen(*value));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const std::wstring& a, const std::wstring& b) {
+    return ::_wcsicmp(nameOf(a).c_str(), nameOf(b).c_str()) < 0;
+  });
+  std::wstring out;
+  for (const std::wstring& e : entries) {
+    out += e;
+    out.push_back(L'\0');
+  }
+  out.push_back(L'\0');
+  return out;
+}
+
+HANDLE InheritableFile(const fs::path& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>& args, const RunOptions& options) {
   TempDir capture;
-  fs::path outPath = capture / "out", errPath = capture / "err";
-  std::vector<std::string> argvStore{VANDREL_CLI_PATH};
+  const fs::path outPath = capture / "out", errPath = capture / "err";
+  std::wstring commandLine = QuoteArgument(fs::path(program).make_preferred().wstring());
+  for (const std::string& arg : args) commandLine += L" " + QuoteArgument(Widen(arg));
+  std::wstring environment = EnvironmentBlock(options.env);
+
+  ProcessResult result;
+  HANDLE in = InheritableFile(L"NUL", false);
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (options.output == Output::ReaderGone) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reader = nullptr, writer = nullptr;
+    if (::CreatePipe(&reader, &writer, &inherit, 0)) {
+      ::CloseHandle(reader);
+      out = writer;
+    }
+  } else {
+    out = InheritableFile(outPath, true);
+  }
+  HANDLE err = InheritableFile(errPath, true);
+  // The memory limit is a job's: the program starts suspended, joins the job, then runs.
+  HANDLE job = nullptr;
+  if (options.memoryLimit > 0) {
+    job = ::CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
+    limit.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    limit.ProcessMemoryLimit = options.memoryLimit;
+    if (job && !::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limit, sizeof limit)) {
+      ::CloseHandle(job);
+      job = nullptr;
+    }
+  }
+  const bool ready = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                     (options.memoryLimit == 0 || job);
+  if (ready) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (job ? CREATE_SUSPENDED : 0);
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
+                         &startup, &process)) {
+      if (job && !::AssignProcessToJobObject(job, process.hProcess)) ::TerminateProcess(process.hProcess, 126);
+      if (job) ::ResumeThread(process.hThread);
+      ::WaitForSingleObject(process.hProcess, INFINITE);
+      DWORD code = 0;
+      ::GetExitCodeProcess(process.hProcess, &code);
+      result.exitCode = static_cast<int>(code);
+      // An abort ends with 3; a crash with an exception code (0xC...).
+      result.exited = code != 3 && code < 0xC0000000u;
+      ::CloseHandle(process.hThread);
+      ::CloseHandle(process.hProcess);
+    }
+  }
+  for (HANDLE h : {in, out, err})
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  if (job) ::CloseHandle(job);
+  result.out = Slurp(outPath);
+  result.err = Slurp(errPath);
+  return result;
+}
+
+#else
+
+ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>& args, const RunOptions& options) {
+  TempDir capture;
+  const fs::path outPath = capture / "out", errPath = capture / "err";
+  std::vector<std::string> argvStore{program.string()};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  CliResult result;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (std::none_of(options.env.begin(), options.env.end(), [&](const auto& change) { return change.first == name; }))
+      envStore.emplace_back(entry);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  for (const auto& [name, value] : options.env)
+    if (value) envStore.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  // Everything the child needs is made before the fork: after it, the child only opens, limits
+  // and starts the program.
+  int ends[2] = {-1, -1};
+  if (options.output == Output::ReaderGone && ::pipe(ends) == 0) ::close(ends[0]);
+  const rlimit limit{options.memoryLimit, options.memoryLimit};
+  std::fflush(nullptr);
+  ProcessResult result;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    constexpr int kCannotStart = 127;
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ends[1] >= 0 ? ends[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(kCannotStart);
+    if (options.memoryLimit > 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kCannotStart);
+    // A name without a folder is looked up on the search path, as the shell would.
+    ::execvpe(argv[0], argv.data(), envp.data());
+    ::_exit(kCannotStart);
+  }
+  if (ends[1] >= 0) ::close(ends[1]);
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+    result.exited = WIFEXITED(status);
+    result.exitCode = result.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   return result;
+}
+
+#endif
+
+#ifdef VANDREL_CLI_PATH
+CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options) {
+  return RunProgram(VANDREL_CLI_PATH, args, options);
 }
 #endif
 
@@ -130,7 +354,9 @@ std::vector<fs::path> StrayTemporaryFiles(const fs::path& folder) {
   return out;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+std::optional<int> RunAsUnprivilegedUser(const std::function<int()>&) { return std::nullopt; }
+#else
 std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body) {
   constexpr int kCannotDrop = 125;
   constexpr uid_t kNobody = 65534;

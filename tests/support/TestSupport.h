@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Bytes.h"
@@ -39,14 +40,57 @@ std::vector<std::filesystem::path> CorpusPackages();
 Bytes ReadFileOrDie(const std::filesystem::path& path);
 void WriteFileOrDie(const std::filesystem::path& path, ByteSpan data);
 
-#ifdef VANDREL_CLI_PATH
-struct CliResult {
-  int exitCode = -1;
+// A path as UTF-8 text, the form the environment functions below and the CLI's arguments take.
+std::string Utf8(const std::filesystem::path& path);
+
+// The process environment, read and changed as UTF-8 text on every platform.
+std::optional<std::string> GetEnv(const std::string& name);
+void SetEnv(const std::string& name, const std::string& value);
+void UnsetEnv(const std::string& name);
+
+// Changes to an environment: a variable and its new value, or nullopt to remove it.
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Applies `changes` to this process's environment while it lives, then puts back what was there.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const EnvChanges& changes);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  EnvChanges saved_;
+};
+
+struct ProcessResult {
+  int exitCode = -1;     // -1: it could not be started; 128 + n: ended by signal n
+  bool exited = false;   // it ended on its own (not by a signal, an abort or a crash)
   std::string out;
   std::string err;
 };
-// Runs vandrel-cli with the given arguments (no shell involved) and captures its output.
-CliResult RunCli(const std::vector<std::string>& args);
+
+// Where a program's standard output goes: captured, or a pipe whose reader has gone (every
+// write fails).
+enum class Output { Captured, ReaderGone };
+
+struct RunOptions {
+  EnvChanges env{};                 // changes to this process's environment for the program
+  Output output = Output::Captured;
+  std::size_t memoryLimit = 0;      // bytes of memory the program may take (address space on
+                                    // Linux, committed memory of a job on Windows); 0: no limit
+};
+
+// Runs `program` with `args`, each passed as one argument (no shell involved), with an empty
+// standard input; waits for it and captures its outputs. A program named without a folder is
+// looked up on the search path.
+ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const RunOptions& options = {});
+
+#ifdef VANDREL_CLI_PATH
+using CliResult = ProcessResult;
+// Runs vandrel-cli with the given arguments.
+CliResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {});
 #endif
 
 // Files in `folder` (recursively) whose names start with a dot and end in ".tmp": left-over
@@ -55,9 +99,8 @@ std::vector<std::filesystem::path> StrayTemporaryFiles(const std::filesystem::pa
 
 // Runs `body` in a child process as a user without special rights (the "nobody" account when the
 // tests run as root, which ignores file permissions) and returns its result; nullopt when no such
-// user can be arranged. The child's files stay readable: only the rights of its user change. POSIX only.
-#ifndef _WIN32
+// user can be arranged, which is always so on Windows: a test program cannot take another account
+// there. The child's files stay readable: only the rights of its user change.
 std::optional<int> RunAsUnprivilegedUser(const std::function<int()>& body);
-#endif
 
 }  // namespace vandrel::test

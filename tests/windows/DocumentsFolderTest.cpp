@@ -12,43 +12,6 @@ namespace vandrel {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
-// Points the user's "Personal" shell folder elsewhere for one test and puts the old setting back.
-class PersonalFolderSetting {
- public:
-  explicit PersonalFolderSetting(const fs::path& folder) {
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_READ | KEY_SET_VALUE, &key_) != ERROR_SUCCESS) {
-      key_ = nullptr;
-      return;
-    }
-    DWORD size = 0;
-    if (RegQueryValueExW(key_, L"Personal", nullptr, &oldType_, nullptr, &size) == ERROR_SUCCESS) {
-      old_.resize(size);
-      hadOld_ = RegQueryValueExW(key_, L"Personal", nullptr, &oldType_, old_.data(), &size) == ERROR_SUCCESS;
-    }
-    std::wstring text = folder.wstring();
-    set_ = RegSetValueExW(key_, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-  }
-  ~PersonalFolderSetting() {
-    if (!key_) return;
-    if (hadOld_)
-      RegSetValueExW(key_, L"Personal", 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
-    else
-      RegDeleteValueW(key_, L"Personal");
-    RegCloseKey(key_);
-  }
-  bool set() const { return set_; }
-
- private:
-  HKEY key_ = nullptr;
-  DWORD oldType_ = 0;
-  std::vector<BYTE> old_;
-  bool hadOld_ = false;
-  bool set_ = false;
-};
-
 TEST(DocumentsFolder, IsTheShellsPersonalFolder) {
   fs::path documents = DocumentsFolder();
   EXPECT_TRUE(documents.is_absolute()) << documents.string();
@@ -58,7 +21,7 @@ TEST(DocumentsFolder, IsTheShellsPersonalFolder) {
   test::TempDir dir;
   fs::path personal = dir.path() / test::kWideName / "Eigene Dateien";
   fs::create_directories(personal);
-  PersonalFolderSetting setting(personal);
+  test::PersonalFolderSetting setting(personal);
   ASSERT_TRUE(setting.set());
 
   fs::path found = DocumentsFolder();

@@ -75,8 +75,10 @@ TEST_F(FileReplace, ATargetHeldOpenFailsAndKeepsTheOldFile) {
   Status status = WriteFileAtomic(target, AsBytes("lost"));
   CloseHandle(held);
   EXPECT_FALSE(status.ok());
-  // The reason is the one the system gave for this failure.
-  EXPECT_NE(status.message().find("could not replace the file (Permission denied)"), std::string::npos)
+  // The reason names the file and the other program that holds it.
+  EXPECT_NE(status.message().find(test::kWideNameUtf8 + "_Neighborhood.package"), std::string::npos)
+      << status.message();
+  EXPECT_NE(status.message().find("another program has the file open, most likely the game"), std::string::npos)
       << status.message();
   ExpectUntouched();
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WindowsTestSupport.h"
 #include "platform/Registry.h"
+#include "platform/WindowsText.h"
 
 namespace vandrel {
 namespace {
@@ -17,11 +18,11 @@ const std::string kDisplayNameUtf8 =
     "Die Sims\xE2\x84\xA2 2 \xC5\x9C \xE3\x82\xB7\xE3\x83\xA0\xE3\x82\xBA \xF0\x9F\x8F\xA0";
 
 int RegAdd(const std::wstring& key, std::vector<std::wstring> valueArgs, const wchar_t* view) {
-  std::vector<std::wstring> args{L"add", key};
-  args.insert(args.end(), valueArgs.begin(), valueArgs.end());
-  args.push_back(view);
-  args.push_back(L"/f");
-  return test::RunProgram(L"reg.exe", args);
+  std::vector<std::string> args{"add", Narrow(key)};
+  for (const std::wstring& arg : valueArgs) args.push_back(Narrow(arg));
+  args.push_back(Narrow(view));
+  args.push_back("/f");
+  return test::RunProgram("reg.exe", args).exitCode;
 }
 
 class WindowsRegistryTest : public ::testing::Test {

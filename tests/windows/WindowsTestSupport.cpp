@@ -9,46 +9,6 @@ namespace vandrel::test {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One argument quoted as the C runtime's command-line parser reads it back.
-std::wstring QuoteArgument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  out += L'"';
-  return out;
-}
-
-}  // namespace
-
-int RunProgram(const std::wstring& program, const std::vector<std::wstring>& args) {
-  std::wstring commandLine = QuoteArgument(program);
-  for (const std::wstring& arg : args) commandLine += L" " + QuoteArgument(arg);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                      &startup, &process))
-    return -1;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return static_cast<int>(code);
-}
-
-namespace {
 // Starts the command interpreter with `flags`; its process information, or nothing.
 std::optional<PROCESS_INFORMATION> StartCommandInterpreter(const wchar_t* arguments, DWORD flags) {
   std::wstring commandLine = std::wstring(L"cmd.exe ") + arguments;
@@ -84,6 +44,33 @@ RunningProcess::~RunningProcess() {
   TerminateProcess(process_, 0);
   WaitForSingleObject(process_, INFINITE);
   CloseHandle(process_);
+}
+
+constexpr wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+PersonalFolderSetting::PersonalFolderSetting(const fs::path& folder) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_READ | KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  key_ = key;
+  DWORD size = 0, type = 0;
+  if (RegQueryValueExW(key, L"Personal", nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    old_.resize(size);
+    hadOld_ = RegQueryValueExW(key, L"Personal", nullptr, &type, old_.data(), &size) == ERROR_SUCCESS;
+    oldType_ = type;
+  }
+  const std::wstring text = folder.wstring();
+  set_ = RegSetValueExW(key, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+PersonalFolderSetting::~PersonalFolderSetting() {
+  if (!key_) return;
+  HKEY key = static_cast<HKEY>(key_);
+  if (hadOld_)
+    RegSetValueExW(key, L"Personal", 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
+  else
+    RegDeleteValueW(key, L"Personal");
+  RegCloseKey(key);
 }
 
 std::optional<long long> RecycleBinItemCount() {

@@ -1,4 +1,4 @@
-// Helpers of the Windows tests: running a program of the system, the recycle bin's contents, file
+// Helpers of the Windows tests: processes to look at, the recycle bin's contents, file
 // attributes, and the switches by which the test script tells what this run may do.
 #pragma once
 
@@ -8,10 +8,6 @@
 #include <vector>
 
 namespace vandrel::test {
-
-// Runs `program` (found on the system's search path) with `args`, each passed as one argument, and
-// waits for it. Its exit code, or -1 when it could not be started.
-int RunProgram(const std::wstring& program, const std::vector<std::wstring>& args);
 
 // The id of a process that has ended (started and waited for), or 0 when none could be started.
 long EndedProcessId();
@@ -28,6 +24,24 @@ class RunningProcess {
  private:
   void* process_ = nullptr;
   long id_ = 0;
+};
+
+// Points the user's "Personal" shell folder (the documents folder) at `folder` while it lives and
+// then puts the old setting back.
+class PersonalFolderSetting {
+ public:
+  explicit PersonalFolderSetting(const std::filesystem::path& folder);
+  ~PersonalFolderSetting();
+  PersonalFolderSetting(const PersonalFolderSetting&) = delete;
+  PersonalFolderSetting& operator=(const PersonalFolderSetting&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  void* key_ = nullptr;
+  unsigned long oldType_ = 0;
+  std::vector<unsigned char> old_;
+  bool hadOld_ = false;
+  bool set_ = false;
 };
 
 // Items in the recycle bin, or nullopt when there is no recycle bin.

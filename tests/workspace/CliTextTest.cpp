@@ -22,6 +22,9 @@ bool HasRawControl(const std::string& text) {
 }
 
 TEST(CliTextTest, FolderAndNamesWithControlCharactersArePrintedEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows allows no control characters in file names, so no such folder can reach the program";
+#endif
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.folder = "N\x1b[2J9";

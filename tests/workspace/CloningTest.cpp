@@ -224,7 +224,7 @@ TEST_F(CloningTest, HostileCloneFilesAreRefusedBeforeAnythingIsTaken) {
     const char* says;
   };
   const Case refused[] = {
-      {write("nul.clone", std::string("\0bc", 3) + clean, clean, clean),
+      {write("zero-byte.clone", std::string("\0bc", 3) + clean, clean, clean),
        "the skin colour text holds the control byte 0x00 at position 1"},
       {write("escape.clone", clean, clean, clean + "\x1b[2J"), "the eye colour text holds the control byte 0x1B at position 37"},
       {write("long.clone", clean, clean, clean, std::string(70000, 'a')), "more than such a section holds"},

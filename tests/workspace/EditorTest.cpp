@@ -262,7 +262,7 @@ class DeleteTest : public EditorTest {
     Open(plan, env);
   }
   fs::path Trashed(const CharacterKey& key) const {
-    return fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / key.FileName;
+    return fs::path(test::GetEnv("XDG_DATA_HOME").value_or("")) / "Trash" / "files" / key.FileName;
   }
   std::vector<fs::path> Backups() const {
     std::vector<fs::path> found;
@@ -409,10 +409,11 @@ TEST_F(DeleteTest, ATrashThatRefusesGivesTheNeighborhoodPackageItsOldContentsBac
   // The trash cannot be made: its place is taken by a file.
   TempDir data;
   WriteFileOrDie(data.path() / "Trash", Bytes{1});
-  const std::string oldData = std::getenv("XDG_DATA_HOME");
-  ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-  const DeleteOutcome outcome = editor_->DeleteCharacter(kBob, messages_);
-  ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  DeleteOutcome outcome;
+  {
+    test::ScopedEnv refusingTrash({{"XDG_DATA_HOME", test::Utf8(data.path())}});
+    outcome = editor_->DeleteCharacter(kBob, messages_);
+  }
   EXPECT_FALSE(outcome.ok());
   EXPECT_EQ(ReadFileOrDie(package_), before);
   EXPECT_TRUE(fs::exists(CharacterFile(kBob)));

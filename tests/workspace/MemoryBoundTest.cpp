@@ -2,13 +2,6 @@
 // 512 MiB: each run ends on its own (no abort, no bad_alloc), with a refusal or a normal result.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <cstring>
 #include <fstream>
 
@@ -27,55 +20,24 @@
 #endif
 #endif
 
-#ifndef _WIN32
 namespace vandrel::test {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr rlim_t kAddressSpaceLimit = rlim_t{512} << 20;
+constexpr std::size_t kMemoryLimit = std::size_t{512} << 20;
 
-struct BoundedRun {
-  bool exited = false;  // ended by exit, not by a signal (an abort, a kill)
-  int exitCode = -1;
-  std::string out, err;
-};
+using BoundedRun = ProcessResult;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// Runs vandrel-cli with `args` in a child limited to 512 MiB.
+BoundedRun RunBounded(const std::vector<std::string>& args) { return RunCli(args, {.memoryLimit = kMemoryLimit}); }
 
-// Runs vandrel-cli with `args` in a child limited to 512 MiB of address space.
-BoundedRun RunBounded(const std::vector<std::string>& args) {
-  TempDir capture;
-  const fs::path outPath = capture / "out", errPath = capture / "err";
-  std::vector<std::string> store{VANDREL_CLI_PATH};
-  store.insert(store.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : store) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  BoundedRun run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (setrlimit(RLIMIT_AS, &limit) != 0 || in < 0 || out < 0 || err < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-    run.exited = WIFEXITED(status);
-    run.exitCode = run.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  run.out = Slurp(outPath);
-  run.err = Slurp(errPath);
-  return run;
+// Whether the limit holds: a child that takes twice as much is refused. Empty when it holds,
+// otherwise what the child did.
+std::string LimitDoesNotHold() {
+  const ProcessResult probe = RunProgram(VANDREL_MEMORY_PROBE_PATH, {"768"}, {.memoryLimit = kMemoryLimit});
+  if (probe.exitCode == 2 || !probe.exited) return {};
+  return "a child limited to 512 MiB that takes 768 MiB exited " + std::to_string(probe.exitCode) + " saying \"" +
+         probe.out + "\"";
 }
 
 // A package whose index names the same compressed block `times` times (types in turn from
@@ -189,6 +151,8 @@ class MemoryBound : public ::testing::Test {
     GTEST_SKIP() << "an address-sanitizer build reserves terabytes of address space: the 512 MiB limit cannot "
                     "be applied, test skipped";
 #endif
+    static const std::string broken = LimitDoesNotHold();
+    if (!broken.empty()) GTEST_SKIP() << "this system does not hold a child to its memory limit (" << broken << ")";
   }
   TempDir dir_;
 };
@@ -260,4 +224,3 @@ TEST_F(MemoryBound, AHostileCloneFileIsRefused) {
 
 }  // namespace
 }  // namespace vandrel::test
-#endif  // _WIN32

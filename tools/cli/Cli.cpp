@@ -13,6 +13,15 @@
 
 #include "platform/FileIo.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/WindowsText.h"
+#endif
+
 namespace vandrel::cli {
 namespace {
 
@@ -259,6 +268,21 @@ int main(int argc, char** argv) {
   using namespace vandrel::cli;
   vandrel::PrepareProcessForFileWrites();
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+  // The arguments in UTF-8, like every other text of the program: the C runtime's argv has them in
+  // the code page, where a name outside it is lost.
+  int wideCount = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount)) {
+    args.clear();
+    for (int n = 1; n < wideCount; ++n) args.push_back(vandrel::Narrow(wide[n]));
+    LocalFree(wide);
+  }
+  // A console shows the UTF-8 output as it is meant, and lines end with a line feed as on every
+  // other platform (the C runtime's text mode would add a carriage return to each).
+  SetConsoleOutputCP(CP_UTF8);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   // Names read from disk reach the terminal only escaped, on both streams.
   EscapingBuffer escapedOut(std::cout.rdbuf());
   EscapingBuffer escapedErr(std::cerr.rdbuf());

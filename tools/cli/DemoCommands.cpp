@@ -5,6 +5,7 @@
 #include "Cli.h"
 #include "Json.h"
 #include "demo/DemoGame.h"
+#include "platform/Paths.h"
 
 namespace vandrel::cli {
 namespace {
@@ -40,7 +41,7 @@ int RunDemo(Context& ctx) {
   for (const auto& a : ctx.args)
     if (a.rfind("-", 0) == 0) return UsageError(ctx, "unknown option " + a, kDemoUsage);
 
-  const std::filesystem::path prefix = ctx.args[0];
+  const std::filesystem::path prefix = PathFromUtf8(ctx.args[0]);
   demo::DemoWriteResult result;
   Status status = demo::WriteDemoGame(prefix, &result);
   if (!status) return Fail(ctx, status.message());

@@ -5,13 +5,14 @@
 
 #include "environment/Backups.h"
 #include "environment/Settings.h"
+#include "platform/Paths.h"
 
 namespace vandrel::cli {
 
 DiscoveryOptions DiscoveryOptionsOf(const Context& ctx) {
   DiscoveryOptions options;
-  if (ctx.global.userData) options.userData = std::filesystem::path(*ctx.global.userData);
-  if (ctx.global.winePrefix) options.winePrefix = std::filesystem::path(*ctx.global.winePrefix);
+  if (ctx.global.userData) options.userData = PathFromUtf8(*ctx.global.userData);
+  if (ctx.global.winePrefix) options.winePrefix = PathFromUtf8(*ctx.global.winePrefix);
   if (ctx.global.language) options.arguments = {"/l", std::to_string(*ctx.global.language)};
   return options;
 }

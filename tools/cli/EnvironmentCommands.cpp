@@ -17,6 +17,7 @@
 #include "environment/Settings.h"
 #include "formats/Texts.h"
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 
 namespace vandrel::cli {
 namespace {
@@ -392,7 +393,7 @@ int RunBackupLocation(Context& ctx) {
     return kExitOk;
   }
   std::error_code ec;
-  fs::path chosen = fs::absolute(ctx.args[0], ec);
+  fs::path chosen = fs::absolute(PathFromUtf8(ctx.args[0]), ec);
   if (ec || !fs::is_directory(chosen, ec)) return Fail(ctx, "no folder '" + ctx.args[0] + "'");
   chosen = chosen.lexically_normal();
   if (!chosen.has_filename() && chosen.has_parent_path() && chosen != chosen.root_path()) chosen = chosen.parent_path();

@@ -12,6 +12,7 @@
 #include "package/Package.h"
 #include "package/Qfs.h"
 #include "platform/FileIo.h"
+#include "platform/Paths.h"
 
 namespace vandrel::cli {
 namespace {
@@ -246,7 +247,7 @@ int RunExtract(Context& ctx, std::vector<std::string> args) {
     case ExtractResult::DataError:
       return Fail(ctx, Describe(e, matches[0]) + " lies outside the file or is damaged; nothing written");
   }
-  Status written = WriteFileAtomic(*output, data);
+  Status written = WriteFileAtomic(PathFromUtf8(*output), data);
   if (!written.ok()) return Fail(ctx, written.message());
   ctx.out << "wrote " << *output << " (" << data.size() << " bytes, " << key << ", group " << TypeText(e.GroupId)
           << ")\n";
@@ -263,7 +264,7 @@ struct IndexOnly {
 };
 
 std::optional<IndexOnly> OpenIndexOnly(Context& ctx, const std::string& path) {
-  IndexOnly p{path, PackageReader::Open(path), {}, {}};
+  IndexOnly p{path, PackageReader::Open(PathFromUtf8(path)), {}, {}};
   if (!p.file.status().ok()) {
     Fail(ctx, "cannot read " + path + ": " + p.file.why());
     return std::nullopt;
@@ -395,7 +396,7 @@ int RunFlatten(Context& ctx, std::vector<std::string> args) {
   FlattenOutcome flat = FlattenImage(p->file, ctx.messages);
   if (!flat.status.ok()) return Fail(ctx, p->path + ": " + flat.status.message() + "; nothing written");
   const std::string target = output ? *output : p->path;
-  Status written = WriteFileAtomic(target, flat.image);
+  Status written = WriteFileAtomic(PathFromUtf8(target), flat.image);
   if (!written.ok()) return Fail(ctx, written.message());
   ctx.out << "wrote " << target << " (" << flat.entries.size() << " resources, uncompressed; " << p->file.size()
           << " -> " << flat.image.size() << " bytes)\n";

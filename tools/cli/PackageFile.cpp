@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "platform/FileIo.h"
+#include "platform/Paths.h"
 
 namespace vandrel::cli {
 
 std::optional<OpenedPackage> OpenPackage(Context& ctx, const std::string& path, bool requireUsableIndex) {
   OpenedPackage p;
   p.path = path;
-  FileRead read = ReadFileBytes(path);
+  FileRead read = ReadFileBytes(PathFromUtf8(path));
   if (!read.status.ok()) {
     Fail(ctx, "cannot read " + path + ": " + read.why);
     return std::nullopt;

@@ -12,6 +12,7 @@
 #include "formats/Resample.h"
 #include "package/Package.h"
 #include "platform/FileIo.h"
+#include "platform/Paths.h"
 
 namespace vandrel::cli {
 namespace {
@@ -96,7 +97,7 @@ int RunThumbnail(Context& ctx) {
   Bitmap thumbnail = MakeThumbnail(*found.picture, size);
   Bytes png = EncodePng(thumbnail);
   if (png.empty()) return Fail(ctx, "cannot encode the thumbnail as PNG");
-  Status written = WriteFileAtomic(*output, png);
+  Status written = WriteFileAtomic(PathFromUtf8(*output), png);
   if (!written.ok()) return Fail(ctx, written.message());
   ctx.out << "wrote " << *output << " (" << thumbnail.Width << " x " << thumbnail.Height << ")\n";
   return kExitOk;
