@@ -5,9 +5,9 @@
 # installs, runs and uninstalls it under Wine.
 #
 # The whole program needs Qt for Windows, which scripts/windows-qt.sh builds once per machine
-# (about 50 CPU-minutes) and caches under ~/.cache/vandrel. When that cache is there, or with
-# VANDREL_WINDOWS_FULL=1 (what .ci/run does), the whole program is built; otherwise only the layers
-# below the picture libraries and their tests, and the script says how to get the rest.
+# (about 50 CPU-minutes) and caches under ~/.cache/vandrel. With VANDREL_WINDOWS_FULL=1 the whole
+# program is built into build-windows; otherwise only the layers below the picture libraries and
+# their tests, into build-windows-core, and the script says how to get the rest.
 #
 # Installs the cross compiler, Wine and NSIS when they are missing; skips (and says so) when they
 # cannot be had, or with VANDREL_SKIP_WINDOWS=1. Exits non-zero when a Windows test fails.
@@ -44,7 +44,7 @@ started=$SECONDS
 dir="$VANDREL_ROOT/build-windows"
 prefix="$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)"
 full=0
-if [ -f "$prefix/.complete" ] || [ "${VANDREL_WINDOWS_FULL:-0}" = 1 ]; then
+if [ "${VANDREL_WINDOWS_FULL:-0}" = 1 ]; then
   if "$VANDREL_ROOT/scripts/windows-qt.sh" | tee "$VANDREL_ROOT/build/windows-qt.log" | grep -v "^/"; then
     full=1
   else
@@ -52,11 +52,12 @@ if [ -f "$prefix/.complete" ] || [ "${VANDREL_WINDOWS_FULL:-0}" = 1 ]; then
     failed=$((failed + 1)); tally; exit 1
   fi
 else
-  echo "== Qt for Windows is not built on this machine yet: only the layers below the window are"
-  echo "   cross-built and tested. For the whole program, its installer and its tests under Wine run"
-  echo "   VANDREL_WINDOWS_FULL=1 ./test.sh (or scripts/windows-tests.sh with it): the first run builds"
-  echo "   Qt for Windows once (about 50 CPU-minutes) into $prefix."
+  echo "== Only the layers below the window are cross-built and tested for Windows here. For the whole"
+  echo "   program, its installer and all its tests under Wine run VANDREL_WINDOWS_FULL=1 ./test.sh (or"
+  echo "   scripts/windows-tests.sh with it); the first such run on a machine builds Qt for Windows once"
+  echo "   (about 50 CPU-minutes) into $prefix."
   skipped=$((skipped + 1))
+  dir="$VANDREL_ROOT/build-windows-core"
 fi
 
 launcher=()

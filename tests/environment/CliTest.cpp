@@ -59,7 +59,7 @@ TEST_F(EnvironmentCliTest, ADamagedOrUnreadableNeighborhoodIsNamedWithItsReason)
 TEST_F(EnvironmentCliTest, EnvironmentAndNeighborhoods) {
   auto env = Run({"environment"});
   ASSERT_EQ(env.exitCode, 0) << env.err;
-  EXPECT_NE(env.out.find("User-data folder:     " + userData.string() + " (registry)"), std::string::npos) << env.out;
+  EXPECT_NE(env.out.find("User-data folder:     " + fs::path(userData).make_preferred().string() + " (registry)"), std::string::npos) << env.out;
   EXPECT_NE(env.out.find("Packs:                Nightlife (registry)"), std::string::npos) << env.out;
   EXPECT_NE(env.out.find("Language:             3 (registry; the registry names \"French\")"), std::string::npos) << env.out;
   auto json = Run({"environment", "--json"});

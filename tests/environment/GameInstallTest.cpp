@@ -140,9 +140,14 @@ TEST(GameInstall, UserDataFolderFromTheDisplayNameOrTheExplicitChoices) {
   EXPECT_EQ(DiscoverGame(*machineOnly, dir.path(), settings, {}).UserDataFolder, dir / "EA Games" / "The Sims 2 Machine");
 
   // Folders that differ in case from the registry's names are found, as the game in Wine sees them.
+  // On Windows every spelling names the same folder, and the registry's spelling is kept.
   fs::create_directories(dir / "ea games" / "the sims 2" / "neighborhoods");
-  EXPECT_EQ(DiscoverGame(*userFirst, dir.path(), settings, {}).NeighborhoodsFolder,
-            dir / "ea games" / "the sims 2" / "neighborhoods");
+  const fs::path found = DiscoverGame(*userFirst, dir.path(), settings, {}).NeighborhoodsFolder;
+#ifdef _WIN32
+  EXPECT_TRUE(fs::equivalent(found, dir / "ea games" / "the sims 2" / "neighborhoods")) << found;
+#else
+  EXPECT_EQ(found, dir / "ea games" / "the sims 2" / "neighborhoods");
+#endif
 
   // Explicit choices: the setting, then --user-data over it; packs and language from the settings.
   ASSERT_TRUE(settings.WriteString(kSettingUserData, (dir / "fromSettings").string()));

@@ -81,7 +81,7 @@ void ExternalChangeGuiTest::cancelWritesNothing() {
   QVERIFY(w.h.Window().editor().HasUnsavedChanges());
   QVERIFY(w.h.Find<QPushButton>("btnSave")->isVisible());
   for (const auto& entry : fs::directory_iterator(w.h.Backups()))
-    QVERIFY2(entry.path().filename().string().rfind("N001", 0) != 0, entry.path().c_str());
+    QVERIFY2(entry.path().filename().string().rfind("N001", 0) != 0, entry.path().string().c_str());
 }
 
 void ExternalChangeGuiTest::overwriteMakesABackupThenSaves() {
@@ -99,7 +99,7 @@ void ExternalChangeGuiTest::overwriteMakesABackupThenSaves() {
   QVERIFY2(!told.empty(), "the backup was not told");
   const std::string folder = told.substr(told.find("backed up to ") + 13, std::string::npos);
   const fs::path backup = fs::path(folder.substr(0, folder.size() - 1)) / "N001_Neighborhood.package";
-  QVERIFY2(fs::exists(backup), backup.c_str());
+  QVERIFY2(fs::exists(backup), backup.string().c_str());
   QVERIFY(*ReadWholeFile(backup) == games);
 
   // Read back: the household's new name is saved.

@@ -45,8 +45,10 @@ QString TestPictureLibrary() {
   const QString output = dir.filePath(QStringLiteral("Images.rcc"));
   QProcess rcc;
   rcc.setWorkingDirectory(dir.path());
-  rcc.start(QStringLiteral(VANDREL_RCC_PATH), {QStringLiteral("--binary"), QStringLiteral("-o"), output,
-                                                 file.fileName()});
+  // Names relative to its working folder: under Wine the host's rcc reads the host's spelling of a
+  // path, which a Windows path is not.
+  rcc.start(QStringLiteral(VANDREL_RCC_PATH), {QStringLiteral("--binary"), QStringLiteral("-o"),
+                                                 QStringLiteral("Images.rcc"), QStringLiteral("pictures.qrc")});
   if (rcc.waitForFinished(30000) && rcc.exitCode() == 0 && QFile::exists(output)) library = output;
   return library;
 }

@@ -35,19 +35,6 @@ inline void WriteDemoUserData(GuiHarness& h) {
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
-// Chooses the list entry `index` with the keyboard, as a person does.
-inline void ChooseWithKeys(QComboBox* list, int index) {
-  list->setFocus();
-  const int steps = index - list->currentIndex();
-  for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-}
-
-inline QStringList Items(const QComboBox* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-  return items;
-}
-
 // Chooses the character whose entry starts with `first` in the character list.
 inline void SelectCharacterNamed(GuiHarness& h, const char* first) {
   auto* list = h.Find<QComboBox>("cbUserName");

@@ -3,7 +3,10 @@
 // platform is chosen, so no test touches the real user's files or needs a display.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTest>
@@ -43,12 +46,29 @@ int main(int argc, char** argv) {
   fs::permissions(home / "runtime", fs::perms::owner_all);
 #endif
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Under Wine the test log written to standard output by Qt's own library never arrives: the log goes
+  // to a file, copied to standard output by this program when the tests are done.
+  std::vector<char*> args(argv, argv + argc);
+#ifdef _WIN32
+  std::string logOption = (home / "qtest.txt").string() + ",txt";
+  char dashO[] = "-o";
+  args.push_back(dashO);
+  args.push_back(logOption.data());
+#endif
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
   int status = 0;
   {
     QApplication app(argc, argv);
     QApplication::setStyle(vandrel::gui::CreateWindowStyle());
-    status = VANDREL_GUI_TESTS(argc, argv);
+    status = VANDREL_GUI_TESTS(count, args.data());
   }
+#ifdef _WIN32
+  {
+    std::ifstream log(home / "qtest.txt", std::ios::binary);
+    std::cout << log.rdbuf() << std::flush;
+  }
+#endif
   std::error_code ec;
   fs::remove_all(home, ec);
   return status;

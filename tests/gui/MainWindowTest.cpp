@@ -269,6 +269,9 @@ void MainWindowTest::moveInIsAdvancedOnlyAndDisabledForAMember() {
 void MainWindowTest::aFailedSaveKeepsSaveVisibleAndTheFileAsItWas() {
   GuiHarness h;
   const fs::path package = h.Write(TypicalNeighborhood());
+  // The fault is meant for the save's own files: no restore point copies files before them (on
+  // Windows its copy writes through the same atomic write and would take the fault first).
+  QVERIFY(h.Config().WriteInteger(kSettingRestorePoints, 0));
   h.Start();
   const Bytes before = ReadFileOrDie(package);
   h.Click("btnHouseHolds");
@@ -279,7 +282,8 @@ void MainWindowTest::aFailedSaveKeepsSaveVisibleAndTheFileAsItWas() {
   QVERIFY(h.Find<QPushButton>("btnSave")->isVisible());
   QVERIFY(h.Window().editor().HasUnsavedChanges());
   QVERIFY(ReadFileOrDie(package) == before);
-  QVERIFY(HasMessage(h.messages, package.filename().string()));
+  QVERIFY2(HasMessage(h.messages, package.filename().string()),
+           h.messages.messages.empty() ? "no message" : h.messages.messages.back().c_str());
   // The edit is still there and a second save writes it.
   h.Click("btnSave");
   QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());

@@ -404,6 +404,10 @@ TEST_F(DeleteTest, TheFirstSaveOfARunMakesARestorePointOfTheNeighborhoodAsItWas)
 }
 
 TEST_F(DeleteTest, ATrashThatRefusesGivesTheNeighborhoodPackageItsOldContentsBack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a test cannot make the recycle bin refuse from inside its own process; the Windows tests' "
+                  "run without a recycle bin (vandrel_windows_tests_no_recycle_bin) covers a refusing one";
+#endif
   OpenForDelete(TypicalNeighborhood());
   const Bytes before = ReadFileOrDie(package_);
   // The trash cannot be made: its place is taken by a file.
