@@ -466,7 +466,7 @@ void CharacterPagesTest::controlsAreNamedByTheirLabels() {
 
 int RunCharacterPagesTests(int argc, char** argv) {
   CharacterPagesTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "CharacterPagesTest.moc"

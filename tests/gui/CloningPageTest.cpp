@@ -248,7 +248,7 @@ void CloningPageTest::directCloneOfTheBody() {
 
 int RunCloningPageTests(int argc, char** argv) {
   CloningPageTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "CloningPageTest.moc"

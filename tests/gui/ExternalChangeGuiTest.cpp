@@ -172,7 +172,7 @@ void NameBoxesGuiTest::aRefusedNameIsToldOnLeavingTheBoxAndTheOldNameStays() {
 int RunExternalChangeTests(int argc, char** argv) {
   ExternalChangeGuiTest changes;
   NameBoxesGuiTest names;
-  return QTest::qExec(&changes, argc, argv) | QTest::qExec(&names, argc, argv);
+  return vandrel::test::ExecTest(&changes, argc, argv) | vandrel::test::ExecTest(&names, argc, argv);
 }
 
 #include "ExternalChangeGuiTest.moc"

@@ -199,7 +199,7 @@ void GeneticsPageTest::choosingAnEyeColourIsSavedAndKeepsWhatNoListShowed() {
 
 int RunGeneticsPageTests(int argc, char** argv) {
   GeneticsPageTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "GeneticsPageTest.moc"

@@ -1,6 +1,8 @@
 #include "GuiHarness.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,6 +119,24 @@ void TypeInto(QLineEdit* box, const QString& text) {
   box->setFocus();
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(box, text);
+}
+
+int ExecTest(QObject* test, int argc, char** argv) {
+#ifdef _WIN32
+  QTemporaryDir dir;
+  const QByteArray log = dir.filePath(QStringLiteral("log.txt")).toLocal8Bit();
+  QByteArray option = log + ",txt";
+  std::vector<char*> args(argv, argv + argc);
+  char dashO[] = "-o";
+  args.push_back(dashO);
+  args.push_back(option.data());
+  const int status = QTest::qExec(test, static_cast<int>(args.size()), args.data());
+  QFile file(QString::fromLocal8Bit(log));
+  if (file.open(QIODevice::ReadOnly)) std::cout << file.readAll().toStdString() << std::flush;
+  return status;
+#else
+  return QTest::qExec(test, argc, argv);
+#endif
 }
 
 void ChooseWithKeys(QComboBox* list, int index) {

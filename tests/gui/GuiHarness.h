@@ -75,6 +75,9 @@ class GuiHarness {
 // Replaces the text of a line box as a person does: select all, type.
 void TypeInto(QLineEdit* box, const QString& text);
 // Chooses the list entry `index` with the keyboard, as a person does.
+// Runs one class of window tests. Under Wine the log Qt's test library writes to standard output
+// never arrives: there it goes to a file of its own, which this program then prints.
+int ExecTest(QObject* test, int argc, char** argv);
 void ChooseWithKeys(QComboBox* list, int index);
 // A label's or button's text as a person reads it: without the access key's ampersand.
 QString ShownText(const QString& text);

@@ -30,9 +30,16 @@ inline std::filesystem::path DemoFile(GuiHarness& h, const std::filesystem::path
 }
 
 // Makes the demo game's neighborhoods, downloads and saved characters the harness's user data.
+// File by file: a recursive copy onto a folder that exists is refused by some standard libraries
+// (MinGW's).
 inline void WriteDemoUserData(GuiHarness& h) {
-  std::filesystem::copy(DemoGameUserData(h), h.UserData(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  namespace fs = std::filesystem;
+  const fs::path from = DemoGameUserData(h);
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path to = h.UserData() / entry.path().lexically_relative(from);
+    if (entry.is_directory()) fs::create_directories(to);
+    else fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
+  }
 }
 
 // Chooses the character whose entry starts with `first` in the character list.

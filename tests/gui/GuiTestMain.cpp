@@ -3,7 +3,6 @@
 // platform is chosen, so no test touches the real user's files or needs a display.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,29 +45,19 @@ int main(int argc, char** argv) {
   fs::permissions(home / "runtime", fs::perms::owner_all);
 #endif
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Under Wine the test log written to standard output by Qt's own library never arrives: the log goes
-  // to a file, copied to standard output by this program when the tests are done.
-  std::vector<char*> args(argv, argv + argc);
 #ifdef _WIN32
-  std::string logOption = (home / "qtest.txt").string() + ",txt";
-  char dashO[] = "-o";
-  args.push_back(dashO);
-  args.push_back(logOption.data());
+  // Under Wine the messages Qt's own library writes (warnings, fatal errors) never arrive: this
+  // program writes them.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    std::cerr << text.toStdString() << std::endl;
+  });
 #endif
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
   int status = 0;
   {
     QApplication app(argc, argv);
     QApplication::setStyle(vandrel::gui::CreateWindowStyle());
-    status = VANDREL_GUI_TESTS(count, args.data());
+    status = VANDREL_GUI_TESTS(argc, argv);
   }
-#ifdef _WIN32
-  {
-    std::ifstream log(home / "qtest.txt", std::ios::binary);
-    std::cout << log.rdbuf() << std::flush;
-  }
-#endif
   std::error_code ec;
   fs::remove_all(home, ec);
   return status;

@@ -497,7 +497,7 @@ void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
 
 int RunInterestPagesTests(int argc, char** argv) {
   InterestPagesTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "InterestPagesTest.moc"

@@ -456,7 +456,7 @@ void JobsPageTest::universitySectionByPackAndStage() {
 
 int RunJobsPageTests(int argc, char** argv) {
   JobsPageTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "JobsPageTest.moc"

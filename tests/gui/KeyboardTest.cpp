@@ -335,7 +335,7 @@ void KeyboardTest::restorePointSettingsAreShownAndChangedOnTheNeighborhoodPage()
 
 int RunKeyboardTests(int argc, char** argv) {
   KeyboardTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "KeyboardTest.moc"

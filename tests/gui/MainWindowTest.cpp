@@ -754,7 +754,7 @@ void MainWindowTest::changingTheBackupLocationOffersTheBackupsForMoving() {
 
 int RunMainWindowTests(int argc, char** argv) {
   MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "MainWindowTest.moc"

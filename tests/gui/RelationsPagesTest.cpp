@@ -570,7 +570,7 @@ void RelationsPagesTest::parentMenusAreOffWithoutATiesRecord() {
 
 int RunRelationsPagesTests(int argc, char** argv) {
   RelationsPagesTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::ExecTest(&test, argc, argv);
 }
 
 #include "RelationsPagesTest.moc"
