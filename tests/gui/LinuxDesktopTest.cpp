@@ -113,7 +113,7 @@ class LinuxDesktopTest : public QObject {
 
 int RunLinuxDesktopTests(int argc, char** argv) {
   vandrel::gui::LinuxDesktopTest test;
-  return vandrel::test::ExecTest(&test, argc, argv);
+  return QTest::qExec(&test, argc, argv);
 }
 
 #include "LinuxDesktopTest.moc"
