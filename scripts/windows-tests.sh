@@ -153,9 +153,12 @@ if [ $full = 1 ]; then
     check "discovery agrees with the Linux build" "$VANDREL_ROOT/scripts/windows-discovery.sh" "$dir" "$VANDREL_ROOT/build"
   fi
   echo "== Packing the installer and the portable zip into $VANDREL_ROOT/dist"
+  # Its output goes through a file: a "tee /dev/stderr" would reopen (and empty) a log that standard
+  # error is redirected to.
   setup=""
-  if setup="$("$VANDREL_ROOT/scripts/windows-package.sh" "$dir" "$prefix" "$VANDREL_ROOT/dist" | tee /dev/stderr | tail -n 1)" &&
-     [ -f "$setup" ]; then
+  "$VANDREL_ROOT/scripts/windows-package.sh" "$dir" "$prefix" "$VANDREL_ROOT/dist" >"$dir/package.log" 2>&1 || true
+  cat "$dir/package.log"
+  if setup="$(tail -n 1 "$dir/package.log")" && [ -f "$setup" ]; then
     passed=$((passed + 1))
     source "$VANDREL_ROOT/scripts/windows-install-checks.sh"
     windows_install_checks "$setup"
