@@ -81,3 +81,16 @@ vandrel_progress() {
     fi
   done
 }
+
+# A throwaway Wine world for the Windows scripts: one temporary folder ($work) holding the home
+# folder, the XDG folders (the host's trash there is Wine's recycle bin) and the Wine prefix, all
+# removed again (and Wine's server stopped) when the script ends.
+vandrel_throwaway_wine() {
+  work="$(mktemp -d)"
+  export HOME="$work/home" WINEPREFIX="$work/prefix"
+  export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+  unset DISPLAY WAYLAND_DISPLAY
+  mkdir -p "$HOME"
+  trap 'wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+}

@@ -10,7 +10,7 @@
 #
 # Exits 0 when the two agree, non-zero with the differences when they do not. Its last line is
 # "windows discovery: agree" or "windows discovery: differ".
-set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 if [ $# -ne 2 ]; then
   echo "usage: $0 WINDOWS_BUILD_DIR LINUX_BUILD_DIR" >&2
@@ -28,22 +28,13 @@ done
 
 # Everything stays in one temporary folder: the prefix, the home folder its documents folder may
 # link to, the demo game and the outputs.
-work="$(mktemp -d)"
-export HOME="$work/home" WINEPREFIX="$work/prefix"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+vandrel_throwaway_wine
 # The compiler's runtime DLLs the Windows programs link to.
 export WINEPATH='Z:\usr\lib\gcc\x86_64-w64-mingw32\12-posix;Z:\usr\x86_64-w64-mingw32\lib'
-unset DISPLAY WAYLAND_DISPLAY XDG_DOCUMENTS_DIR
+unset XDG_DOCUMENTS_DIR
 # A home with a documents folder, which the prefix user's documents folder then links to: the
 # folder both programs keep their own files in.
 mkdir -p "$HOME/Documents"
-finish() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap finish EXIT
 
 echo "== A throwaway Wine prefix ($(wine --version))"
 wineboot --init >/dev/null 2>&1

@@ -10,13 +10,9 @@ build="$VANDREL_ROOT/build-windows"
 prefix="$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)"
 [ -f "$build/bin/vandrel.exe" ] && [ -f "$build/tools/cli/vandrel-cli.exe" ] ||
   { echo "== No Windows build in $build: run scripts/windows-tests.sh first"; exit 1; }
-work="$(mktemp -d)"
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+vandrel_throwaway_wine
 export WINEPATH="Z:${prefix//\//\\}\\bin" QT_PLUGIN_PATH="Z:${prefix//\//\\}\\plugins"
 unset QT_QPA_PLATFORM
-mkdir -p "$HOME"
 wineboot --init >/dev/null 2>&1
 wineserver -w
 wine "$build/tools/cli/vandrel-cli.exe" demo 'C:\demo-game' >/dev/null

@@ -87,18 +87,7 @@ built=$SECONDS
 
 # Everything Wine touches stays in one temporary folder: its prefix (registry included), the home
 # folder its documents folder links to, and the trash that serves as its recycle bin.
-work="$(mktemp -d)"
-export HOME="$work/home" WINEPREFIX="$work/prefix"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$HOME"
-finish() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap finish EXIT
+vandrel_throwaway_wine
 winpath() { echo "Z:${1//\//\\}"; }
 if [ $full = 1 ]; then
   # Qt's DLLs and the compiler's runtime from the prefix; the window's tests draw off-screen with
