@@ -67,34 +67,12 @@ struct ClonePlan {
   std::optional<fs::path> body;     // the package whose body the next Save takes
 };
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
-  return out;
-}
-
-// Stores a plan through the editor. Everything that can be refused is checked first; fields the
-// target's description does not store are left out (Save could not write them), and values the
-// editor does not allow are left as they were and named in a note.
-Status ApplyPlan(Editor& editor, const CharacterKey& key, const ClonePlan& plan, MessageSink& messages) {
+// Stores a plan through the editor. Everything that can be refused is checked first. Values are
+// taken as the source stores them, also those beyond what the pages' controls reach; fields the
+// target's description does not store are left out (Save could not write them).
+Status ApplyPlan(Editor& editor, const CharacterKey& key, const ClonePlan& plan) {
   const Character* before = editor.FindCharacter(key);
   if (!before) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
-  std::vector<std::pair<std::string, std::string>> assignments;
-  std::vector<std::string> notCopied;
-  for (const DescriptionField& f : DescriptionFields()) {
-    const std::string value = GetFieldText(plan.after, f);
-    if (value == GetFieldText(*before, f) || !editor.CanEditField(key, f)) continue;
-    CharacterDescription probe = *before;
-    if (!SetFieldText(probe, f, value)) {
-      notCopied.push_back(std::string(f.Name) + " (" + value + ")");
-      continue;
-    }
-    assignments.emplace_back(std::string(f.Name), value);
-  }
-  if (plan.after.FirstName != before->FirstName) assignments.emplace_back("FirstName", plan.after.FirstName);
-  if (plan.after.LastName != before->LastName) assignments.emplace_back("LastName", plan.after.LastName);
-  if (plan.after.Description != before->Description) assignments.emplace_back("Description", plan.after.Description);
-
   std::vector<std::pair<std::string, std::string>> genes;
   if (plan.genes) {
     const DNA* dna = editor.Model().DnaOf(*before);
@@ -107,8 +85,7 @@ Status ApplyPlan(Editor& editor, const CharacterKey& key, const ClonePlan& plan,
   }
   const Character old = *before;  // `before` may move when a rename re-sorts the list
 
-  if (!assignments.empty())
-    if (Status s = editor.SetFromText(key, assignments); !s.ok()) return s;
+  if (Status s = editor.CopyStoredValues(key, plan.after); !s.ok()) return s;
   if (plan.after.PropAge != old.PropAge)
     if (Status s = editor.SetProperty(key, CharacterProperty::Age, plan.after.PropAge); !s.ok()) return s;
   if (plan.after.PropGender != old.PropGender)
@@ -125,8 +102,6 @@ Status ApplyPlan(Editor& editor, const CharacterKey& key, const ClonePlan& plan,
     if (Status s = editor.SetCloneSource(key, *plan.body); !s.ok()) return s;
     if (Status s = editor.MarkThumbnailStale(key); !s.ok()) return s;
   }
-  if (!notCopied.empty())
-    messages.Show("These values were not copied, since they lie outside what the editor allows: " + Join(notCopied));
   return Status::Ok();
 }
 
@@ -308,7 +283,7 @@ Status DirectClone(Editor& editor, const CharacterKey& targetKey, const Characte
   if (groups.Attraction) CopySection(after, *source, kCloneAttraction);
   if (groups.Hobbies) CopySection(after, *source, kCloneHobbies);
   if (groups.Needs) CopySection(after, *source, kCloneNeeds);
-  return ApplyPlan(editor, targetKey, plan, messages);
+  return ApplyPlan(editor, targetKey, plan);
 }
 
 Status GetAClone(Editor& editor, const CharacterKey& target, const CloneGroups& groups, Prompts& prompts,
@@ -339,7 +314,7 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
     if (!check.missing.empty()) return Status::Refused(kNotABodyPackageMessage);
     if (Status s = CheckCloneChain(ws, *target, file); !s.ok()) return s;
     plan.body = file;
-    if (Status s = ApplyPlan(editor, targetKey, plan, messages); !s.ok()) return s;
+    if (Status s = ApplyPlan(editor, targetKey, plan); !s.ok()) return s;
     messages.Show(kBodyImportedMessage);
     return Status::Ok();
   }
@@ -434,7 +409,7 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
       default: break;
     }
   }
-  return ApplyPlan(editor, targetKey, plan, messages);
+  return ApplyPlan(editor, targetKey, plan);
 }
 
 CloneImage BuildCloneImage(const Workspace& workspace, const Character& character, const Packs& packs) {

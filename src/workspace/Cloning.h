@@ -16,7 +16,9 @@
 //     after the person agreed.
 //
 // Operations return a Status: a refusal's message is what the page shows; notes (a body taken from
-// a package, values outside the editor's ranges that were not copied) go to `messages`.
+// a package, genes that could not be taken) go to `messages`. Values are copied as the source
+// stores them, also those beyond the ends of the pages' sliders, so a clone file written here always
+// reads back whole.
 #pragma once
 
 #include <array>

@@ -433,6 +433,49 @@ Status Editor::SetFromText(const CharacterKey& key, std::span<const std::pair<st
   return Status::Ok();
 }
 
+Status Editor::CopyStoredValues(const CharacterKey& key, const Character& from) {
+  Character* c = nullptr;
+  if (Status s = CheckCharacter(key, c); !s.ok()) return s;
+  const std::pair<const char*, std::string Character::*> texts[] = {
+      {"The first name", &Character::FirstName},
+      {"The last name", &Character::LastName},
+      {"The biography", &Character::Description}};
+  for (const auto& [what, member] : texts)
+    if ((from.*member).find('\0') != std::string::npos)
+      return Status::Refused(std::string(what) + " holds a zero byte, which a stored text cannot hold");
+  Character edited = *c;
+  CharacterDescription source = from;  // the field accessors take a mutable record
+  bool changed = false;
+  for (const DescriptionField& f : DescriptionFields()) {
+    if (!CanEditField(key, f)) continue;
+    switch (f.Kind) {
+      case FieldKind::Int16:
+        changed |= f.Int16Of(edited) != f.Int16Of(source);
+        f.Int16Of(edited) = f.Int16Of(source);
+        break;
+      case FieldKind::Byte:
+        changed |= f.ByteOf(edited) != f.ByteOf(source);
+        f.ByteOf(edited) = f.ByteOf(source);
+        break;
+      case FieldKind::Id:
+        changed |= !(f.IdOf(edited) == f.IdOf(source));
+        f.IdOf(edited) = f.IdOf(source);
+        break;
+    }
+  }
+  const bool renamed = edited.FirstName != from.FirstName || edited.LastName != from.LastName;
+  changed |= renamed || edited.Description != from.Description;
+  if (!changed) return Status::Ok();
+  edited.FirstName = from.FirstName;
+  edited.LastName = from.LastName;
+  edited.Description = from.Description;
+  *c = std::move(edited);
+  c->Modified = true;
+  if (renamed) RewriteListText(*c);  // may move the record: `c` is not used after this
+  Notify({renamed ? ChangeKind::CharacterText : ChangeKind::CharacterField, key});
+  return Status::Ok();
+}
+
 void Editor::RewriteListText(Character& character) {
   character.ListText = CharacterListText(character, workspace_.Sort);
   // The list is sorted by its texts: the renamed character takes its new place.

@@ -181,6 +181,13 @@ class Editor {
   // Several values given as text, all checked before any is stored: description fields (a number,
   // or 8 hex digits for an id), and "FirstName", "LastName", "Description" for the texts.
   Status SetFromText(const CharacterKey& key, std::span<const std::pair<std::string, std::string>> assignments);
+  // Takes over another record's values as they are stored (a clone): every description field bit
+  // for bit, and the names and biography as their stored bytes, also where they lie outside what a
+  // person may type here (the game wrote them, and a clone file carries them unchanged). Fields Save
+  // cannot write for this character (CanEditField) are left as they were. Refused, with nothing
+  // changed, when a text holds a zero byte (a stored text ends at its first zero). Listeners hear
+  // CharacterText when a name changed, CharacterField when only other values did.
+  Status CopyStoredValues(const CharacterKey& key, const Character& from);
 
   // The names (at most 30 characters; a first name cannot be emptied) and the biography (at most
   // 1000). Listeners hear CharacterText; the list text follows the current sort order.

@@ -38,7 +38,7 @@ void GiveWholeBody(const fs::path& file, std::uint32_t without = 0) {
 class CloningTest : public ::testing::Test {
  protected:
   // University and Nightlife: every group but Hobbies and Need Decay is shown.
-  explicit CloningTest(const Packs& packs = {true, true}) : f(Plan(), packs) {
+  explicit CloningTest(const Packs& packs = {true, true}, const NeighborhoodPlan& plan = Plan()) : f(plan, packs) {
     for (const Character& c : f.model().Characters) GiveWholeBody(f.CharactersFolder() / c.FileName);
   }
   static NeighborhoodPlan Plan() {
@@ -322,6 +322,112 @@ TEST_F(CloningFreeTimeTest, HobbiesAndNeedsFollowTheirOwnBoxesAndNoAspirationSec
   ASSERT_TRUE(ImportClone(f.editor(), f.Key("Ann"), file, groups, messages));
   EXPECT_EQ(f.Named("Ann").NeedDecay[kNeedFun], 24);
   EXPECT_EQ(f.Named("Ann").AttractionTraits, Id4{});
+}
+
+// Values the game stores but the pages' controls cannot reach: beyond the sliders' ends, below
+// zero, a zodiac sign past the twelfth, names longer than a person may type and not valid UTF-8, a
+// biography longer than the editor's limit. Dee has Ann's description version, so every section
+// exists for both.
+class CloningStoredValuesTest : public CloningTest {
+ protected:
+  CloningStoredValuesTest() : CloningTest(Packs::All(), StoredPlan()) {}
+  static NeighborhoodPlan StoredPlan() {
+    NeighborhoodPlan plan = Plan();
+    CharacterPlan dee = plan.characters[0];
+    dee.fileName = "N001_User00006.package";
+    dee.first = "Dee";
+    dee.last = "Park";
+    dee.id = {0x0D, 0x0E, 0x0E, 0x01};
+    dee.instance = 0x0006;
+    dee.fields = {};
+    dee.fields.LifeStage = 19;
+    CharacterPlan& ann = plan.characters[0];
+    ann.first = "Annabelle-Marguerite\xFF\x01Lee-Fontaine-Whitaker";
+    ann.last = std::string(45, 'L');
+    ann.bio = std::string(700, 'b') + "\t\x02" + std::string(700, 'b');
+    CharacterDescription& v = ann.fields;
+    v.Neat = 1200;
+    v.BirthNice = -40;
+    v.Zodiac = 13;
+    v.AspirationScore = -7;
+    v.SkillLogic = 1500;
+    v.SkillCooking = -3;
+    v.Interests[kInterestSciFi] = 1500;
+    v.JobPerformance = 250;
+    v.VacationDays = 9000;
+    v.FitnessPreference = 2000;
+    v.Gpa = 5000;
+    v.Hobbies[kHobbyScience] = 1500;
+    v.Talent = 77;
+    v.NeedDecay[kNeedFun] = 9999;
+    plan.characters.push_back(dee);
+    return plan;
+  }
+};
+
+TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByteForByte) {
+  const std::string annFile = "N001_User00003.package", deeFile = "N001_User00006.package";
+  auto byFile = [&](const std::string& file) -> const Character& {
+    for (const Character& c : f.model().Characters)
+      if (c.FileName == file) return c;
+    ADD_FAILURE() << "no character " << file;
+    return f.model().Characters.front();
+  };
+  auto exportClone = [&](const std::string& file, const std::string& name) {
+    ScriptedPrompts prompts;
+    const fs::path target = f.dir() / "out" / name;
+    fs::create_directories(target.parent_path());
+    prompts.Folder(target);
+    EXPECT_TRUE(CreateAClone(f.editor(), {file}, prompts));
+    return target;
+  };
+  // The sections of a clone file by number, as stored.
+  auto sections = [](const fs::path& file) {
+    const Bytes bytes = ReadFileOrDie(file);
+    std::vector<IndexEntry> entries;
+    ReadIndex(bytes, entries);
+    std::map<std::uint32_t, Bytes> out;
+    for (const IndexEntry& e : entries)
+      if (e.TypeId == kCloneSectionType) out[e.GroupId] = Bytes(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Size);
+    return out;
+  };
+
+  NullMessageSink quiet;
+  // The bodies were given after the neighborhood was loaded: load it again, so Save finds its files
+  // as they were read.
+  ASSERT_EQ(f.editor().OpenNeighborhood("N001", quiet).result, LoadResult::Loaded);
+  const Character ann = byFile(annFile);
+  ASSERT_EQ(ann.SkillLogic, 1500);
+  ASSERT_EQ(ann.Description.size(), 1402u);
+  const fs::path annClone = exportClone(annFile, "ann.clone");
+  CloneGroups all;
+  for (const CloneGroupBox& box : CloneGroupBoxes()) all.*(box.Group) = true;
+  ASSERT_TRUE(ImportClone(f.editor(), {deeFile}, annClone, all, messages));
+  EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
+
+  // Every section Dee's clone file holds is Ann's, byte for byte, but the genes: an import takes the
+  // skin and eye colour texts, not the hair's.
+  const fs::path deeClone = exportClone(deeFile, "dee.clone");
+  std::map<std::uint32_t, Bytes> annSections = sections(annClone), deeSections = sections(deeClone);
+  ASSERT_EQ(annSections.size(), 13u);
+  annSections.erase(kCloneGenes);
+  deeSections.erase(kCloneGenes);
+  for (const auto& [number, bytes] : annSections) EXPECT_EQ(deeSections[number], bytes) << "section " << number;
+
+  // And Save writes them as they are.
+  const SaveOutcome saved = f.editor().Save(messages);
+  ASSERT_TRUE(saved.ok()) << (saved.packages.empty() ? std::string("nothing saved") : saved.packages[0].status.message());
+  ASSERT_EQ(f.editor().OpenNeighborhood("N001", quiet).result, LoadResult::Loaded);
+  const Character& dee = byFile(deeFile);
+  for (std::uint32_t n : {kClonePersonality, kCloneSkills, kCloneInterests, kCloneCareer, kCloneCharacter,
+                          kCloneUniversity, kCloneAttraction, kCloneHobbies, kCloneNeeds})
+    for (std::string_view name : FindCloneSectionLayout(n)->Fields) {
+      const DescriptionField& field = *FindDescriptionField(name);
+      EXPECT_EQ(GetFieldText(dee, field), GetFieldText(ann, field)) << name;
+    }
+  EXPECT_EQ(dee.FirstName, ann.FirstName);
+  EXPECT_EQ(dee.LastName, ann.LastName);
+  EXPECT_EQ(dee.Description, ann.Description);
 }
 
 }  // namespace
