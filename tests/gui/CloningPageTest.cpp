@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include "GuiHarness.h"
@@ -20,6 +21,7 @@
 #include "platform/FileIo.h"
 #include "workspace/Cloning.h"
 #include "workspace/Editor.h"
+#include "workspace/WorkspaceSaver.h"
 
 using namespace vandrel;
 using namespace vandrel::test;
@@ -93,6 +95,7 @@ class CloningPageTest : public QObject {
  private slots:
   void createAndGetAClone();
   void directCloneOfTheBody();
+  void valuesBeyondTheSlidersRoundTrip();
 };
 
 void CloningPageTest::createAndGetAClone() {
@@ -249,6 +252,83 @@ void CloningPageTest::directCloneOfTheBody() {
 int RunCloningPageTests(int argc, char** argv) {
   CloningPageTest test;
   return vandrel::test::ExecTest(&test, argc, argv);
+}
+
+// A character whose stored values lie beyond the sliders' ends (as the game or another tool may
+// leave them) goes into a clone file and comes back out of it onto another character whole: the
+// second character's clone file holds the same sections, byte for byte.
+void CloningPageTest::valuesBeyondTheSlidersRoundTrip() {
+  GuiHarness h;
+  WriteDemoUserData(h);
+  {
+    Workspace ws;
+    BuiltInImageLibrary images;
+    CollectingMessageSink quiet;
+    QCOMPARE(OpenAndLoad(ws, h.Neighborhoods(), "N002", images, quiet).result, LoadResult::Loaded);
+    for (Character& c : ws.Characters) {
+      if (c.FirstName != "Fenwick") continue;
+      c.Neat = 1200;
+      c.SkillCooking = 1500;
+      c.SkillLogic = -3;
+      c.Interests[kInterestSciFi] = 1500;
+      c.JobPerformance = 250;
+      c.Modified = true;
+    }
+    QVERIFY(SaveWorkspace(ws, {images, quiet}).ok());
+  }
+  h.Config().SetNgbd("N002").IgnoreError();
+  h.Start();
+  h.messages.messages.clear();  // the reminder that the neighborhood has no backup
+  QCOMPARE(Named(h, "Fenwick").SkillCooking, std::int16_t{1500});
+  const fs::path folder = DefaultCloneFolder(h.Window().editor().Environment());
+  auto sections = [](const fs::path& file) {
+    std::map<std::uint32_t, Bytes> out;
+    const Bytes bytes = ReadFileOrDie(file);
+    std::vector<IndexEntry> entries;
+    ReadIndex(bytes, entries);
+    for (const IndexEntry& e : entries)
+      if (e.TypeId == kCloneSectionType && e.GroupId != kCloneGenes)  // an import keeps the hair colour text
+        out[e.GroupId] = Bytes(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Size);
+    return out;
+  };
+
+  h.Click("btnCloning");
+  h.prompts.Folder(folder / "Fenwick.clone");
+  h.Click("btnCloneExport");
+  SelectCharacterNamed(h, "Orla");
+  for (const char* box : {"ckCharClone", "ckPersClone", "ckAspireClone", "ckSkilClone", "ckIntClone", "ckJobClone",
+                          "ckUniversityClone", "ckAttractionClone", "ckHobbyClone", "ckNeedsClone"})
+    if (auto* check = h.Find<QCheckBox>(box); check->isVisible()) Tick(check, true);
+  Tick(h.Find<QCheckBox>("ckBodyClone"), false);
+  h.prompts.Folder(folder / "Fenwick.clone");
+  h.Click("btnCloneImport");
+  QVERIFY2(h.messages.messages.empty(), h.messages.messages.empty() ? "" : h.messages.messages.front().c_str());
+  h.prompts.Folder(folder / "Orla.clone");
+  h.Click("btnCloneExport");
+
+  auto fenwickSections = sections(folder / "Fenwick.clone");
+  // A group whose box the installed packs hide is not imported.
+  const std::pair<const char*, std::uint32_t> hideable[] = {
+      {"ckUniversityClone", kCloneUniversity}, {"ckAttractionClone", kCloneAttraction},
+      {"ckHobbyClone", kCloneHobbies}, {"ckNeedsClone", kCloneNeeds}};
+  for (const auto& [box, section] : hideable)
+    if (!h.Find<QCheckBox>(box)->isVisible()) fenwickSections.erase(section);
+  QVERIFY(fenwickSections.size() >= 8);
+  auto orlaSections = sections(folder / "Orla.clone");
+  for (const auto& [box, section] : hideable)
+    if (!h.Find<QCheckBox>(box)->isVisible()) orlaSections.erase(section);
+  for (const auto& [number, bytes] : fenwickSections) {
+    const auto orla = orlaSections.find(number);
+    QVERIFY2(orla != orlaSections.end() && orla->second == bytes, qPrintable(QStringLiteral("section %1").arg(number)));
+  }
+  QCOMPARE(orlaSections.size(), fenwickSections.size());
+  // The Skills page shows Fenwick's slider at its end; looking at it stores nothing.
+  SelectCharacterNamed(h, "Fenwick");
+  h.Click("btnSkills");
+  auto* cooking = h.Find<QSlider>("trkCooking");
+  QCOMPARE(cooking->value(), cooking->maximum());
+  QCOMPARE(Named(h, "Fenwick").SkillCooking, std::int16_t{1500});
+  QVERIFY(!Named(h, "Fenwick").Modified);
 }
 
 #include "CloningPageTest.moc"
