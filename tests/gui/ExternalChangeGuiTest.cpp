@@ -69,6 +69,14 @@ void ExternalChangeGuiTest::aChangeOnDiskIsToldInALineNotABox() {
   QTest::qWait(800);
   QVERIFY(!w.Notice()->isVisible());
   QVERIFY(w.h.Window().editor().ChangedOnDisk().empty());
+
+  // The files our save replaced are watched again: the game's next change is told too, the
+  // character files' as well as the neighborhood package's.
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.name = "Renamed Again";
+  QVERIFY(WriteFileAtomic(w.package, NeighborhoodPackage(plan)).ok());
+  QTRY_VERIFY_WITH_TIMEOUT(w.Notice()->isVisible(), 5000);
+  QVERIFY(w.Notice()->text().contains(QStringLiteral("N001_Neighborhood.package")));
 }
 
 void ExternalChangeGuiTest::cancelWritesNothing() {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -180,12 +181,10 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
   diskNotice_->setGeometry(0, ui->pbLoading->y() - 1, width(), height() - ui->pbLoading->y() + 1);
   diskNotice_->setAutoFillBackground(true);
   diskNotice_->hide();
-  diskWatcher_ = new QFileSystemWatcher(this);
+  diskWatcher_ = NewDiskWatcher();
   diskSettle_ = new QTimer(this);
   diskSettle_->setSingleShot(true);
   diskSettle_->setInterval(kDiskSettleMs);
-  connect(diskWatcher_, &QFileSystemWatcher::directoryChanged, this, &TfrmMain::OnDiskChanged);
-  connect(diskWatcher_, &QFileSystemWatcher::fileChanged, this, &TfrmMain::OnDiskChanged);
   connect(diskSettle_, &QTimer::timeout, this, &TfrmMain::CheckDisk);
 
   listener_ = editor_.AddListener([this](const Change& change) { OnEditorChange(change); });
@@ -486,7 +485,11 @@ void TfrmMain::AfterLoad() {
   SetProgress(0, 100);
   const std::vector<CharacterKey> keys = editor_.CharacterKeys();
   currentKey_ = keys.empty() ? CharacterKey{} : keys.front();
-  RebuildCharacterList();
+  {
+    // The list was filled when the neighborhood opened; the first character is the current one.
+    QSignalBlocker block(ui->cbUserName);
+    ui->cbUserName->setCurrentIndex(keys.empty() ? -1 : 0);
+  }
   UpdateSaveButton();
   for (Page* page : pages_) page->ApplyAdvanced(Advanced());
   if (keys.empty()) {
@@ -715,46 +718,121 @@ void TfrmMain::ResolveChangedOnDisk(const std::vector<std::filesystem::path>& ch
 
 // ---- Changes on disk ---------------------------------------------------------------------------
 
+QFileSystemWatcher* TfrmMain::NewDiskWatcher() {
+  auto* watcher = new QFileSystemWatcher(this);
+  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &TfrmMain::OnFolderChanged);
+  connect(watcher, &QFileSystemWatcher::fileChanged, this, &TfrmMain::OnFileChanged);
+  return watcher;
+}
+
+void TfrmMain::RetireWatcher(QFileSystemWatcher* old) {
+  // Letting go of a watched file costs about as much as watching it: the old watcher stops telling
+  // and lets go of its files a slice per turn of the event loop, then goes.
+  old->disconnect(this);
+  const QStringList paths = old->files() + old->directories();
+  if (paths.size() <= kWatchSlice) {
+    delete old;
+    return;
+  }
+  old->removePaths(paths.mid(0, kWatchSlice));
+  QTimer::singleShot(0, old, [this, old] { RetireWatcher(old); });
+}
+
 void TfrmMain::WatchOpenNeighborhood() {
-  if (const QStringList watched = diskWatcher_->files() + diskWatcher_->directories(); !watched.isEmpty())
-    diskWatcher_->removePaths(watched);
+  ++filesGeneration_;
   const Workspace& ws = editor_.Model();
+  const QString package = ws.OpenPackage.empty() ? QString() : PathText(ws.OpenPackage);
+  if (!package.isEmpty() && diskWatcher_->files().contains(package)) {
+    // The same neighborhood, saved: its files are watched already (a file our save replaced is
+    // watched again as its change comes in). Only the comparison is new.
+    CheckDisk();
+    return;
+  }
+  RetireWatcher(diskWatcher_);
+  diskWatcher_ = NewDiskWatcher();
+  const int generation = ++watchGeneration_;
   if (ws.OpenPackage.empty()) {
     CheckDisk();
     return;
   }
-  QStringList paths{PathText(ws.OpenPackage.parent_path()), PathText(ws.OpenPackage)};
+  QStringList folders{PathText(ws.OpenPackage.parent_path()), PathText(ws.OpenPackage)};
   std::error_code ec;
-  if (std::filesystem::is_directory(ws.CharactersFolder, ec)) paths << PathText(ws.CharactersFolder);
-  for (const Character& c : ws.Characters) paths << PathText(ws.CharactersFolder / c.FileName);
-  diskWatcher_->addPaths(paths);
+  if (std::filesystem::is_directory(ws.CharactersFolder, ec)) folders << PathText(ws.CharactersFolder);
+  diskWatcher_->addPaths(folders);
+  // The files from the next turn on: the turn that opens a neighborhood has enough to do.
+  QTimer::singleShot(0, this, [this, generation] { WatchNextSlice(generation, 0); });
+}
+
+void TfrmMain::WatchNextSlice(int generation, std::size_t next) {
+  if (generation != watchGeneration_) return;  // another neighborhood, or the same one saved again
+  // Watching a file costs the window's thread tens of microseconds: the character files of a large
+  // neighborhood are watched a slice per turn of the event loop, so the window goes on painting.
+  const Workspace& ws = editor_.Model();
+  const std::size_t end = std::min(ws.Characters.size(), next + std::size_t{kWatchSlice});
+  QStringList paths;
+  for (std::size_t i = next; i < end; ++i) paths << PathText(ws.CharactersFolder / ws.Characters[i].FileName);
+  if (!paths.isEmpty()) diskWatcher_->addPaths(paths);
+  if (end < ws.Characters.size()) {
+    QTimer::singleShot(0, this, [this, generation, end] { WatchNextSlice(generation, end); });
+    return;
+  }
+  // Watched whole: whatever changed before the last file was watched is found by comparing.
   CheckDisk();
 }
 
-void TfrmMain::OnDiskChanged() {
-  // A file replaced by a rename is no longer watched: watch what is there now.
-  const Workspace& ws = editor_.Model();
-  if (!ws.OpenPackage.empty()) {
-    QStringList again;
-    const QStringList watched = diskWatcher_->files();
-    auto add = [&](const std::filesystem::path& p) {
-      std::error_code ec;
-      if (std::filesystem::exists(p, ec) && !watched.contains(PathText(p))) again << PathText(p);
-    };
-    add(ws.OpenPackage);
-    for (const Character& c : ws.Characters) add(ws.CharactersFolder / c.FileName);
-    if (!again.isEmpty()) diskWatcher_->addPaths(again);
-  }
+void TfrmMain::OnFileChanged(const QString& path) {
+  // A file replaced by a rename is no longer watched: watch the one there now.
+  if (QFileInfo::exists(path) && !diskWatcher_->files().contains(path)) diskWatcher_->addPath(path);
   diskSettle_->start();
 }
 
+void TfrmMain::OnFolderChanged() { diskSettle_->start(); }
+
 void TfrmMain::CheckDisk() {
+  // In a turn of its own: it is asked for at the end of long work, whose last turn is full.
+  if (diskCheckQueued_) return;
+  diskCheckQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    diskCheckQueued_ = false;
+    RunDiskCheck();
+  });
+}
+
+void TfrmMain::RunDiskCheck() {
   // During our own work the files are ours to change; look again once it is over.
   if (busy_) {
     diskSettle_->start();
     return;
   }
-  const std::vector<std::filesystem::path> changed = editor_.ChangedOnDisk();
+  if (diskCheckRunning_) {
+    diskCheckAgain_ = true;
+    return;
+  }
+  if (!editor_.Current()) {
+    ShowDiskNotice({});
+    return;
+  }
+  // Comparing a thousand files with what was recorded reads their sizes and times (and the files
+  // that moved): off the window's thread, on a copy of the record.
+  diskCheckRunning_ = true;
+  diskCheckAgain_ = false;
+  const int generation = filesGeneration_;
+  auto files = std::make_shared<const FileSnapshot>(editor_.Model().Files);
+  auto* watcher = new QFutureWatcher<std::vector<std::filesystem::path>>(this);
+  connect(watcher, &QFutureWatcher<std::vector<std::filesystem::path>>::finished, this, [this, watcher, generation] {
+    watcher->deleteLater();
+    diskCheckRunning_ = false;
+    // A load or a save since gave the files a new reference: this answer is about the old one.
+    if (diskCheckAgain_ || generation != filesGeneration_ || busy_) {
+      CheckDisk();
+      return;
+    }
+    ShowDiskNotice(watcher->result());
+  });
+  watcher->setFuture(QtConcurrent::run([files] { return files->ChangedFiles(); }));
+}
+
+void TfrmMain::ShowDiskNotice(const std::vector<std::filesystem::path>& changed) {
   const Neighborhood* open = editor_.Current();
   if (changed.empty() || !open) {
     diskNotice_->hide();

@@ -126,8 +126,15 @@ class TfrmMain : public QWidget, public PageFramework {
   bool ConfirmSaveWhileGameRuns();
   // The open neighborhood's folder on disk: watched, and a notice when another program changes it.
   void WatchOpenNeighborhood();
-  void OnDiskChanged();
+  void WatchNextSlice(int generation, std::size_t next);
+  QFileSystemWatcher* NewDiskWatcher();
+  void RetireWatcher(QFileSystemWatcher* old);
+  static constexpr int kWatchSlice = 100;  // files watched or let go per turn of the event loop
+  void OnFileChanged(const QString& path);
+  void OnFolderChanged();
   void CheckDisk();
+  void RunDiskCheck();
+  void ShowDiskNotice(const std::vector<std::filesystem::path>& changed);
   // Unsaved changes before they would be lost: Save (then `proceed` once saved), Discard (then
   // `proceed`) or Cancel (then `cancelled`).
   void ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled);
@@ -161,6 +168,11 @@ class TfrmMain : public QWidget, public PageFramework {
   bool fillingTop_ = false;  // the top panel's controls are being set, not changed by a person
   int listener_ = 0;
   QFileSystemWatcher* diskWatcher_ = nullptr;
+  int watchGeneration_ = 0;   // a newer watch ends the slices of an older one
+  int filesGeneration_ = 0;   // moves when a load or a save gives the files a new reference
+  bool diskCheckQueued_ = false;
+  bool diskCheckRunning_ = false;
+  bool diskCheckAgain_ = false;  // asked for while one ran: look again when it is over
   QTimer* diskSettle_ = nullptr;  // a burst of changes is looked at once, when it has settled
   QLabel* diskNotice_ = nullptr;  // lblDiskNotice, over the progress bar while there is a notice
   bool gameRunningAccepted_ = false;  // the person chose to save while the game runs
