@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include <QApplication>
@@ -62,30 +63,79 @@ test::NeighborhoodPlan LargeNeighborhood(int count) {
   return plan;
 }
 
-// Records the longest gap between runs of the event loop while `busy` holds.
+// Records the longest gap between runs of the event loop while it runs: in wall-clock time, and in
+// the processor time the window's thread spent between two runs (which a busy machine does not
+// stretch: time the thread waited for a processor is not in it).
 struct LoopWatch {
   QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 worst = 0;
+  qint64 last = 0, lastCpu = 0;
+  qint64 worst = 0, worstCpu = 0;
   QTimer timer;
+  static qint64 ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
   LoopWatch() {
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.nsecsElapsed();
+      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
       worst = std::max(worst, now - last);
+      worstCpu = std::max(worstCpu, cpu - lastCpu);
       last = now;
+      lastCpu = cpu;
     });
   }
   void Start() {
-    worst = 0;
+    worst = worstCpu = 0;
     clock.start();
     last = 0;
+    lastCpu = ThreadCpuNs();
     timer.start();
   }
   double StopMs() {
     timer.stop();
     return worst / 1e6;
   }
+  double WorstCpuMs() const { return worstCpu / 1e6; }
+};
+
+// The application, timing each event it delivers (outermost deliveries only) in the processor time
+// of the window's thread, to name the longest one.
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_++ > 0) {
+      const bool handled = QApplication::notify(receiver, event);
+      --depth_;
+      return handled;
+    }
+    const qint64 start = LoopWatch::ThreadCpuNs();
+    const int type = event->type();
+    const QString name = receiver->objectName();
+    const char* cls = receiver->metaObject()->className();
+    const bool handled = QApplication::notify(receiver, event);
+    --depth_;
+    const qint64 spent = LoopWatch::ThreadCpuNs() - start;
+    if (recording && spent > longest) {
+      longest = spent;
+      longestWhat = std::string(cls) + " " + name.toStdString() + " event " + std::to_string(type);
+    }
+
+    return handled;
+  }
+  void Record() {
+    recording = true;
+    longest = 0;
+    longestWhat.clear();
+  }
+  bool recording = false;
+  qint64 longest = 0;
+  std::string longestWhat;
+
+ private:
+  int depth_ = 0;
 };
 
 void WaitIdle(gui::TfrmMain& window) {
@@ -108,7 +158,7 @@ int main(int argc, char** argv) {
     fs::create_directories(p);
     ::setenv(var, p.c_str(), 1);
   }
-  QApplication app(argc, argv);
+  TimedApplication app(argc, argv);
   QApplication::setStyle(vandrel::gui::CreateWindowStyle());
   const fs::path user = dir / "user";
   fs::create_directories(user / "Neighborhoods");
@@ -122,14 +172,19 @@ int main(int argc, char** argv) {
   options.userData = user;
   if (!window.PrepareStart(options)) return 1;
   window.show();
+  // The window's first paint (fonts, styles) is the start's, not the load's.
+  QTest::qWait(200);
 
   LoopWatch watch;
   QElapsedTimer loadClock;
   loadClock.start();
   watch.Start();
+  app.Record();
   window.OpenChosen("N001");
   WaitIdle(window);
   const double loadGap = watch.StopMs();
+  const double loadCpu = watch.WorstCpuMs();
+  std::printf("load: longest event %.1f ms: %s\n", app.longest / 1e6, app.longestWhat.c_str());
   const double loadMs = loadClock.elapsed();
 
   auto* list = window.findChild<QComboBox*>(QStringLiteral("cbUserName"));
@@ -146,7 +201,9 @@ int main(int argc, char** argv) {
   watch.Start();
   QTest::qWait(500);
   const double idleGap = watch.StopMs();
-  std::printf("baseline: one full repaint %.2f ms; idle event-loop gap %.1f ms\n", repaintMs, idleGap);
+  const double idleCpu = watch.WorstCpuMs();
+  std::printf("baseline: one full repaint %.2f ms; idle event-loop gap %.1f ms (%.2f ms of the thread's processor time)\n",
+              repaintMs, idleGap, idleCpu);
 
   for (const gui::PageSlot& slot : gui::kPageSlots) {
     const QString button = QString::fromLatin1(slot.Button.data(), static_cast<qsizetype>(slot.Button.size()));
@@ -175,16 +232,23 @@ int main(int argc, char** argv) {
   cash->setFocus();
   QTest::keyClick(cash, Qt::Key_End);
   QTest::keyClicks(cash, QStringLiteral("1"));
+  // The key presses above queued repaints the event loop has not run yet: they go first.
+  QTest::qWait(200);
   QElapsedTimer saveClock;
   saveClock.start();
   watch.Start();
+  app.Record();
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
   WaitIdle(window);
   const double saveGap = watch.StopMs();
-  std::printf("load:  %.0f ms; longest time without the event loop: %.1f ms (%.1f x the idle gap)\n", loadMs,
-              loadGap, loadGap / idleGap);
-  std::printf("save:  %.0f ms; longest time without the event loop: %.1f ms (%.1f x the idle gap)\n",
-              double(saveClock.elapsed()), saveGap, saveGap / idleGap);
+  const double saveCpu = watch.WorstCpuMs();
+  std::printf("save: longest event %.1f ms: %s\n", app.longest / 1e6, app.longestWhat.c_str());
+  std::printf("load:  %.0f ms; longest time without the event loop: %.1f ms (%.1f x the idle gap); "
+              "processor time of the window's thread in it: %.1f ms (of a 16 ms frame: %.2f)\n",
+              loadMs, loadGap, loadGap / idleGap, loadCpu, loadCpu / 16.0);
+  std::printf("save:  %.0f ms; longest time without the event loop: %.1f ms (%.1f x the idle gap); "
+              "processor time of the window's thread in it: %.1f ms (of a 16 ms frame: %.2f)\n",
+              double(saveClock.elapsed()), saveGap, saveGap / idleGap, saveCpu, saveCpu / 16.0);
   std::printf("saved: %s\n", window.editor().HasUnsavedChanges() ? "no" : "yes");
   (void)package;
   return 0;
