@@ -5,9 +5,11 @@
 # installs, runs and uninstalls it under Wine.
 #
 # The whole program needs Qt for Windows, which scripts/windows-qt.sh builds once per machine
-# (about 50 CPU-minutes) and caches under ~/.cache/vandrel. With VANDREL_WINDOWS_FULL=1 the whole
-# program is built into build-windows; otherwise only the layers below the picture libraries and
-# their tests, into build-windows-core, and the script says how to get the rest.
+# (about 50 CPU-minutes; on a 2-core machine most of an hour) and caches under ~/.cache/vandrel.
+# The whole program is built into build-windows when that cache is there, or with
+# VANDREL_WINDOWS_FULL=1 (which builds the cache first); otherwise, or with VANDREL_WINDOWS_FULL=0,
+# only the layers below the picture libraries and their tests, into build-windows-core, and the
+# script says how to get the rest.
 #
 # Installs the cross compiler, Wine and NSIS when they are missing; skips (and says so) when they
 # cannot be had, or with VANDREL_SKIP_WINDOWS=1. Exits non-zero when a Windows test fails.
@@ -44,7 +46,12 @@ started=$SECONDS
 dir="$VANDREL_ROOT/build-windows"
 prefix="$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)"
 full=0
-if [ "${VANDREL_WINDOWS_FULL:-0}" = 1 ]; then
+want="${VANDREL_WINDOWS_FULL:-}"
+if [ -z "$want" ]; then
+  want=0
+  [ -f "$prefix/.complete" ] && want=1 && echo "== Qt for Windows is built on this machine: the whole program is tested"
+fi
+if [ "$want" = 1 ]; then
   if "$VANDREL_ROOT/scripts/windows-qt.sh" | tee "$VANDREL_ROOT/build/windows-qt.log" | grep -v "^/"; then
     full=1
   else
