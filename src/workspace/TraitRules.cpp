@@ -23,8 +23,10 @@ PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& c
     view.ZodiacInfo = ZodiacShownText(*sign);
   }
   const bool pet = IsPet(character, packs);
-  // A sign moves the ten trait sliders to its preset: the list is disabled wherever they are.
-  view.Zodiac = MakeControl(true, !pet, FieldEditability(editor, character, "Zodiac"));
+  // A pet's sign can be chosen like anyone's; its traits are not a person's, so the sign's preset
+  // does not move them (ZodiacMovesTraits).
+  view.Zodiac = MakeControl(true, true, FieldEditability(editor, character, "Zodiac"));
+  view.ZodiacMovesTraits = !pet;
   view.CurrentTraits = MakeControl(true, !pet, FieldEditability(editor, character, "Neat"));
   view.BirthTraits = MakeControl(true, !pet, FieldEditability(editor, character, "BirthNeat"));
   return view;

@@ -25,7 +25,8 @@ namespace vandrel {
 struct PersonalityPageView {
   std::optional<std::size_t> ZodiacSelected;  // `Zodiac` - 1; nullopt for a value outside 1..12
   std::string ZodiacInfo;                     // the sign's text as the label shows it; empty without a sign
-  ControlState Zodiac;                        // `cbZodiac`: disabled where the trait sliders are (a pet)
+  ControlState Zodiac;                        // `cbZodiac`, a pet's too
+  bool ZodiacMovesTraits = true;              // a sign sets the ten traits to its preset (not a pet's)
   ControlState CurrentTraits;                 // the five current sliders and their two buttons
   ControlState BirthTraits;                   // the five birth sliders and their two buttons
 };

@@ -354,12 +354,20 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
       QVERIFY2(h.Find<QWidget>(name)->isHidden(), name);
     h.Click("btnPersonality");
     QVERIFY(!h.Find<QSlider>("trkNeat")->isEnabled());
-    QVERIFY(!h.Find<QComboBox>("cbZodiac")->isEnabled());  // its presets would move the traits
+    QVERIFY(h.Find<QComboBox>("cbZodiac")->isEnabled());
     h.Click("btnSkills");
     QVERIFY(!h.Find<QSlider>("trkBody")->isEnabled());
     QVERIFY(!h.Find<QPushButton>("btnRandomSkills")->isEnabled());
     QVERIFY(h.Find<QRadioButton>("rbEnergy24")->isEnabled());  // needs follow FreeTime only
     QVERIFY(!h.Window().editor().HasUnsavedChanges());
+
+    // The cat's sign changes; its traits stay as they are.
+    h.Click("btnPersonality");
+    const int neat = h.Find<QSlider>("trkNeat")->value();
+    ChooseWithKeys(h.Find<QComboBox>("cbZodiac"), 4);  // Leo
+    QCOMPARE(h.Window().editor().FindCharacter(h.Window().CurrentCharacter())->Zodiac, std::int16_t{5});
+    QCOMPARE(h.Find<QSlider>("trkNeat")->value(), neat);
+    QVERIFY(h.Find<QLabel>("lblZodiacInfo")->text().contains(QStringLiteral("Leo")));
 
     // A teen with University: no young-adult box until the stage is Adult; back to Teen ends it.
     ChooseCharacter(h, QStringLiteral("Ann"));

@@ -36,16 +36,15 @@ TEST_F(TraitRulesTest, PersonalityAndZodiac) {
   EXPECT_FALSE(none.ZodiacSelected);
   EXPECT_EQ(none.ZodiacInfo, "");
 
-  // A pet's sliders and buttons are disabled, and so is the zodiac list, whose presets would move
-  // them.
+  // A pet's sliders and buttons are disabled; its sign can be chosen, without the preset.
   Stored("Ann").Species = kSpeciesLargeDog;
   PersonalityPageView dog = ViewPersonalityPage(editor(), Of("Ann"), WithPets());
   EXPECT_FALSE(dog.CurrentTraits.Enabled);
   EXPECT_FALSE(dog.BirthTraits.Enabled);
-  EXPECT_FALSE(dog.Zodiac.Enabled);
-  EXPECT_TRUE(dog.Zodiac.Visible);
+  EXPECT_TRUE(dog.Zodiac.Enabled && dog.Zodiac.Visible);
+  EXPECT_FALSE(dog.ZodiacMovesTraits);
   // Without the Pets pack the same record is a person.
-  EXPECT_TRUE(ViewPersonalityPage(editor(), Of("Ann"), NoPacks()).Zodiac.Enabled);
+  EXPECT_TRUE(ViewPersonalityPage(editor(), Of("Ann"), NoPacks()).ZodiacMovesTraits);
   EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), WithPets(), SliderGroup::CurrentPersonality).empty());
   EXPECT_FALSE(Of("Ann").Modified);
 

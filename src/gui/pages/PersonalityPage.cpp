@@ -116,9 +116,11 @@ void PersonalityPage::cbZodiacChange(int index) {
     FillPage();
     return;
   }
-  MoveSliders(ZodiacPresetValues(static_cast<std::size_t>(index)));
-  if (const Character* c = CurrentCharacter())
-    ShowZodiacInfo(ViewPersonalityPage(editor(), *c, editor().InstalledPacks()).ZodiacInfo);
+  const Character* c = CurrentCharacter();
+  if (!c) return;
+  const PersonalityPageView view = ViewPersonalityPage(editor(), *c, editor().InstalledPacks());
+  if (view.ZodiacMovesTraits) MoveSliders(ZodiacPresetValues(static_cast<std::size_t>(index)));
+  ShowZodiacInfo(view.ZodiacInfo);
 }
 
 }  // namespace vandrel::gui
