@@ -104,6 +104,12 @@ Status CannotRemove(const RemovedCharacter& who, const std::string& record) {
                          " cannot be taken out of it; nothing was deleted");
 }
 
+// An id as one number, to look characters up by it.
+std::uint32_t IdKey(const Id4& id) {
+  return static_cast<std::uint32_t>(id[0]) | static_cast<std::uint32_t>(id[1]) << 8 |
+         static_cast<std::uint32_t>(id[2]) << 16 | static_cast<std::uint32_t>(id[3]) << 24;
+}
+
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
 }  // namespace
@@ -132,7 +138,7 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
   NeighborhoodData& data = job.Data;
   const Neighborhood& neighborhood = job.Record;
   const int language = job.GameLanguage;
-  PackageImage out(image, image.size() + image.size() / 8);
+  PackageImage out(image, image.size() + image.size() / 8, source.entries.size());
 
   // The first relationship entry of each owner and target, so that each record finds its entry
   // without a walk through the whole list.
@@ -142,6 +148,24 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
     const Relationship& r = data.Relations[i];
     firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
   }
+  // The modified records each resource may be written from, found once rather than searched for
+  // with every resource: the characters whose descriptions are written (every one with the id, in
+  // list order), and the first modified character, gene set and household of each instance.
+  std::unordered_map<std::uint32_t, std::vector<Character*>> describedById;
+  std::unordered_map<std::uint32_t, const Character*> modifiedCharacter;
+  std::unordered_map<std::uint32_t, const DNA*> modifiedDna;
+  std::unordered_map<std::uint32_t, Household*> modifiedHousehold;
+  for (Character& c : data.Characters) {
+    if (!c.Modified) continue;
+    modifiedCharacter.emplace(c.InstanceId, &c);
+    // A character whose description was never found keeps its initial block; writing it would
+    // overwrite a description with zeros.
+    if (c.DescriptionFound) describedById[IdKey(c.CharacterId)].push_back(&c);
+  }
+  for (const DNA& d : data.Dna)
+    if (d.Modified) modifiedDna.emplace(d.InstanceId, &d);
+  for (Household& h : data.Households)
+    if (h.Modified) modifiedHousehold.emplace(h.InstanceId, &h);
 
   for (const IndexEntry& entry : source.entries) {
     ByteSpan stored;
@@ -170,12 +194,11 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       if (drop) continue;
       out.Copy(stored);
       if (id) {
-        for (Character& character : data.Characters) {
-          // A character whose description was never found keeps its initial block; writing it would
-          // overwrite a description with zeros.
-          if (!character.Modified || !character.DescriptionFound || character.CharacterId != *id) continue;
-          std::span<std::uint8_t> copy(out.out().data() + offset, stored.size());
-          WriteCharacterDescription(copy, character);
+        if (auto described = describedById.find(IdKey(*id)); described != describedById.end()) {
+          for (Character* character : described->second) {
+            std::span<std::uint8_t> copy(out.out().data() + offset, stored.size());
+            WriteCharacterDescription(copy, *character);
+          }
         }
       }
     } else if (type == kRelationshipType) {
@@ -192,10 +215,9 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       const Relationship* relation = found != firstRelation.end() ? &data.Relations[found->second] : nullptr;
       if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) continue;
     } else if (type == kHouseholdType || type == kStringTableType) {
-      auto household = std::find_if(data.Households.begin(), data.Households.end(), [&](const Household& h) {
-        return h.InstanceId == entry.InstanceId && h.Modified;
-      });
-      const bool rebuild = household != data.Households.end();
+      const auto found = modifiedHousehold.find(entry.InstanceId);
+      Household* household = found != modifiedHousehold.end() ? found->second : nullptr;
+      const bool rebuild = household != nullptr;
       if (type == kHouseholdType && !job.Removed.empty()) {
         // A household record that cannot be read may list a removed character; one that can and
         // still lists it (it was not marked) is rebuilt without it.
@@ -228,14 +250,10 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
             return r.DescriptionFound && r.InstanceId == entry.InstanceId;
           }))
         continue;
-      auto character = std::find_if(data.Characters.begin(), data.Characters.end(), [&](const Character& c) {
-        return c.InstanceId == entry.InstanceId && c.Modified;
-      });
-      auto dna = std::find_if(data.Dna.begin(), data.Dna.end(),
-                              [&](const DNA& d) { return d.InstanceId == entry.InstanceId && d.Modified; });
-      if (character != data.Characters.end() && dna != data.Dna.end() && dna->ReadWhole &&
+      const auto dna = modifiedDna.find(entry.InstanceId);
+      if (modifiedCharacter.count(entry.InstanceId) && dna != modifiedDna.end() && dna->second->ReadWhole &&
           IsWholeGeneSet(stored))
-        out.Append(WriteDna(*dna));
+        out.Append(WriteDna(*dna->second));
       else
         out.Copy(stored);
     } else if (type == kFamilyTiesType) {
