@@ -326,7 +326,11 @@ int main(int argc, char** argv) {
   std::printf("save, 1 character, uncompressed source (median of %d): %.3f s   writing the same files: %.3f s   "
               "ratio %.2f (target <= 2)\n",
               runs, median(saves), median(baselines), median(saves) / median(baselines));
-  if (saveOnly) return 0;
+  if (saveOnly) {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+  }
 
   // Save 2: every character modified.
   for (Character& c : ws.Characters) {
