@@ -1,6 +1,7 @@
 // Loading and saving a large neighborhood, beside baselines measured in the same run:
 //   loading  vs decoding the characters' thumbnails alone (target: at most 2x)
-//   saving   vs writing the same files with the same sizes through the atomic replace (target: at most 2x)
+//   saving   vs writing the same files with the same sizes through the atomic replace (target: at most 2x),
+//            the first save (from the compressed files the game wrote) and later ones apart
 // The neighborhood is generated in a temporary folder: 1,000 characters with descriptions and
 // 128 x 128 thumbnails, 20,000 relationship records, households, family ties and gene sets.
 #include <algorithm>
@@ -263,9 +264,8 @@ int main(int argc, char** argv) {
   std::printf("decode %zu thumbnails:     %8.3f s   load / decode = %.2f (target <= 2)\n", decoded, decode,
               load / decode);
 
-  // Save 1: the neighborhood and one character. The first save reads the compressed files the game
-  // wrote; later saves read the uncompressed files the first one left. Saves and baseline writes
-  // alternate, and the medians are compared, since the disk's flush times vary from run to run.
+  // Save 1: the neighborhood and one character. Saves and baseline writes alternate, and the medians
+  // are compared, since the disk's flush times vary from run to run.
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -275,33 +275,62 @@ int main(int argc, char** argv) {
     FlattenOutcome flat = FlattenImage(nbh, messages);
     std::printf("flattening the compressed neighborhood package alone: %.3f s (%zu -> %zu bytes)\n", Seconds(start),
                 nbh.size(), flat.image.size());
+    start = std::chrono::steady_clock::now();
     SaveJob job = PrepareSave(ws);
+    std::printf("copying the open neighborhood for a save: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
     RebuildResult rebuilt = RebuildNeighborhoodPackage(job, flat.image, messages);
     std::printf("rebuilding it in memory from the flattened image: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
+    rebuilt = RebuildNeighborhoodPackage(job, nbh, messages);
+    std::printf("rebuilding it in memory from the compressed package: %.3f s\n", Seconds(start));
+    start = std::chrono::steady_clock::now();
     Status written = WriteFileAtomic(root / "rebuilt.package", rebuilt.image);
     std::printf("writing the rebuilt image: %.3f s%s\n", Seconds(start), written.ok() ? "" : " (failed)");
   }
+  // The first save of a neighborhood the game wrote reads compressed packages; it is timed on a fresh
+  // copy of them each time (the save before left them uncompressed), alternating with the baseline.
+  const fs::path nbhPath = folder / "N001_Neighborhood.package";
+  const fs::path firstCharacterPath = folder / "Characters" / "N001_User00000.package";
+  const Bytes firstCharacter = CharacterPackageOf(0, thumbnails[0]);
+  const int firstRuns = saveOnly ? 9 : 7;
+  std::vector<double> firstSaves, firstBaselines;
+  std::vector<std::size_t> firstSizes;
+  for (int run = 0; run < firstRuns; ++run) {
+    if (!WriteFileAtomic(nbhPath, nbh).ok() || !WriteFileAtomic(firstCharacterPath, firstCharacter).ok()) {
+      std::fprintf(stderr, "the compressed files cannot be put back\n");
+      return 1;
+    }
+    ws.Characters[0].SkillBody = static_cast<std::int16_t>(100 + run);
+    ws.Characters[0].Modified = true;
+    SaveFigures first = TimeSave(ws, images, messages);
+    firstSaves.push_back(first.seconds);
+    firstBaselines.push_back(WriteSameBytes(root / "baseline0", first.sizes));
+    firstSizes = first.sizes;
+  }
+  std::printf("first save, 1 character, compressed source (median of %d): %.3f s   writing the same %zu files "
+              "(%zu + %zu bytes): %.3f s   ratio %.2f (target <= 2)\n",
+              firstRuns, median(firstSaves), firstSizes.size(), firstSizes[0], firstSizes[1], median(firstBaselines),
+              median(firstSaves) / median(firstBaselines));
+
+  // Later saves read the uncompressed files the first one left.
   std::vector<double> saves, baselines;
   const int runs = saveOnly ? 9 : 5;
-  for (int run = 0; run <= runs; ++run) {
+  for (int run = 0; run < runs; ++run) {
     ws.Characters[0].SkillBody = static_cast<std::int16_t>(run);
     ws.Characters[0].Modified = true;
     SaveFigures one = TimeSave(ws, images, messages);
-    double oneBaseline = WriteSameBytes(root / "baseline1", one.sizes);
-    if (run == 0) {
-      std::printf("save, 1 character, compressed source: %.3f s   writing the same %zu files (%zu + %zu bytes): "
-                  "%.3f s   ratio %.2f\n",
-                  one.seconds, one.sizes.size(), one.sizes[0], one.sizes[1], oneBaseline, one.seconds / oneBaseline);
-      continue;
-    }
     saves.push_back(one.seconds);
-    baselines.push_back(oneBaseline);
+    baselines.push_back(WriteSameBytes(root / "baseline1", one.sizes));
   }
-  std::printf("save, 1 character (median of %d):      %.3f s   writing the same files: %.3f s   ratio %.2f (target <= 2)\n",
+  std::printf("save, 1 character, uncompressed source (median of %d): %.3f s   writing the same files: %.3f s   "
+              "ratio %.2f (target <= 2)\n",
               runs, median(saves), median(baselines), median(saves) / median(baselines));
-  if (saveOnly) return 0;
+  if (saveOnly) {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+  }
 
   // Save 2: every character modified.
   for (Character& c : ws.Characters) {

@@ -10,8 +10,9 @@ namespace {
 constexpr std::uint64_t kLargestOffset = std::numeric_limits<std::uint32_t>::max();
 }  // namespace
 
-PackageImage::PackageImage(ByteSpan source, std::size_t expectedSize) {
+PackageImage::PackageImage(ByteSpan source, std::size_t expectedSize, std::size_t expectedEntries) {
   out_.reserve(std::max(expectedSize, kPackageHeaderSize));
+  index_.reserve(expectedEntries);
   out_.assign(kPackageHeaderSize, 0);
   std::memcpy(out_.data(), source.data(), std::min(source.size(), kPackageHeaderSize));
 }
@@ -37,18 +38,26 @@ Status PackageImage::Check() const {
 
 Bytes PackageImage::Finish(std::int32_t entrySize) {
   const std::int32_t size = entrySize == kIndexEntrySize20 ? kIndexEntrySize20 : kIndexEntrySize24;
-  const auto indexOffset = static_cast<std::uint32_t>(out_.size());
-  out_.reserve(out_.size() + index_.size() * static_cast<std::size_t>(size));
+  const std::size_t indexOffset = out_.size();
+  const std::size_t indexSize = index_.size() * static_cast<std::size_t>(size);
+  // The index is written in one go into room made for all of it.
+  out_.resize(indexOffset + indexSize);
+  std::uint8_t* at = out_.data() + indexOffset;
   for (const IndexEntry& e : index_) {
-    AppendLE32(out_, e.TypeId);
-    AppendLE32(out_, e.GroupId);
-    AppendLE32(out_, e.InstanceId);
-    if (size == kIndexEntrySize24) AppendLE32(out_, e.InstanceHi);
-    AppendLE32(out_, e.Offset);
-    AppendLE32(out_, e.Size);
+    StoreLE32(at, e.TypeId);
+    StoreLE32(at + 4, e.GroupId);
+    StoreLE32(at + 8, e.InstanceId);
+    at += 12;
+    if (size == kIndexEntrySize24) {
+      StoreLE32(at, e.InstanceHi);
+      at += 4;
+    }
+    StoreLE32(at, e.Offset);
+    StoreLE32(at + 4, e.Size);
+    at += 8;
   }
   const auto count = static_cast<std::uint32_t>(index_.size());
-  PatchInt(out_, indexOffset, kHeaderIndexOffset);
+  PatchInt(out_, static_cast<std::uint32_t>(indexOffset), kHeaderIndexOffset);
   PatchInt(out_, count, kHeaderIndexCount);
   PatchInt(out_, count * static_cast<std::uint32_t>(size), kHeaderIndexSize);
   PatchInt(out_, 0, kHeaderHoleCount);

@@ -16,8 +16,8 @@ namespace vandrel {
 class PackageImage {
  public:
   // Starts with the first 96 bytes of `source` (zero-filled if it is shorter); `expectedSize`
-  // reserves room for the whole image.
-  explicit PackageImage(ByteSpan source, std::size_t expectedSize = 0);
+  // reserves room for the whole image (its index included) and `expectedEntries` for its entries.
+  explicit PackageImage(ByteSpan source, std::size_t expectedSize = 0, std::size_t expectedEntries = 0);
 
   // The bytes so far, for writers that patch a resource after appending it.
   Bytes& out() { return out_; }

@@ -37,13 +37,16 @@ bool StoredBytes(ByteSpan image, const IndexEntry& entry, ByteSpan& stored) {
 
 // The uncompressed form of a package, with its index. A package that holds nothing compressed and
 // no compression directory is its own uncompressed form and is used as it stands; any other is
-// flattened in memory.
+// flattened in memory, or, when asked, left for its reader to decode a resource at a time.
 struct Flattened {
   Status status;
   Bytes owned;  // the flattened image, when flattening was needed
   ByteSpan image;
   std::vector<IndexEntry> entries;
   std::int32_t entrySize = 0;
+  // False when `image` is the stored file and its resources are still to be decoded: `entries` is
+  // then its index, holding at most one compression directory.
+  bool flat = true;
 };
 
 bool AlreadyFlat(ByteSpan file, const std::vector<IndexEntry>& entries) {
@@ -54,7 +57,7 @@ bool AlreadyFlat(ByteSpan file, const std::vector<IndexEntry>& entries) {
   return true;
 }
 
-Flattened Flatten(ByteSpan file, MessageSink& messages) {
+Flattened Flatten(ByteSpan file, MessageSink& messages, bool whole = true) {
   Flattened result;
   if (file.size() < kPackageHeaderSize) {
     result.status = Status::Damaged("the file is too short to be a package");
@@ -70,6 +73,14 @@ Flattened Flatten(ByteSpan file, MessageSink& messages) {
   result.entries = std::move(index.entries);
   if (AlreadyFlat(file, result.entries)) {
     result.image = file;
+    return result;
+  }
+  // A package with more than one compression directory is flattened whole, which reports them.
+  if (!whole && std::count_if(result.entries.begin(), result.entries.end(), [](const IndexEntry& e) {
+                  return e.TypeId == kCompressionDirectoryType;
+                }) <= 1) {
+    result.image = file;
+    result.flat = false;
     return result;
   }
   FlattenOutcome flat = FlattenImage(file, messages);
@@ -104,6 +115,12 @@ Status CannotRemove(const RemovedCharacter& who, const std::string& record) {
                          " cannot be taken out of it; nothing was deleted");
 }
 
+// An id as one number, to look characters up by it.
+std::uint32_t IdKey(const Id4& id) {
+  return static_cast<std::uint32_t>(id[0]) | static_cast<std::uint32_t>(id[1]) << 8 |
+         static_cast<std::uint32_t>(id[2]) << 16 | static_cast<std::uint32_t>(id[3]) << 24;
+}
+
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
 }  // namespace
@@ -126,13 +143,14 @@ SaveJob PrepareSave(const Workspace& workspace) {
 }
 
 RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages) {
-  Flattened source = Flatten(file, messages);
+  Flattened source = Flatten(file, messages, /*whole=*/false);
   if (!source.status.ok()) return {source.status, {}};
-  const ByteSpan image = source.image;
   NeighborhoodData& data = job.Data;
   const Neighborhood& neighborhood = job.Record;
   const int language = job.GameLanguage;
-  PackageImage out(image, image.size() + image.size() / 8);
+  // Room for the image as it was, or as it decodes (reserved room that is never used costs nothing).
+  const std::size_t expected = source.flat ? file.size() + file.size() / 8 : 2 * file.size() + file.size() / 4;
+  PackageImage out(file, expected, source.entries.size());
 
   // The first relationship entry of each owner and target, so that each record finds its entry
   // without a walk through the whole list.
@@ -142,11 +160,28 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
     const Relationship& r = data.Relations[i];
     firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
   }
+  // The modified records each resource may be written from, found once rather than searched for
+  // with every resource: the characters whose descriptions are written (every one with the id, in
+  // list order), and the first modified character, gene set and household of each instance.
+  std::unordered_map<std::uint32_t, std::vector<Character*>> describedById;
+  std::unordered_map<std::uint32_t, const Character*> modifiedCharacter;
+  std::unordered_map<std::uint32_t, const DNA*> modifiedDna;
+  std::unordered_map<std::uint32_t, Household*> modifiedHousehold;
+  for (Character& c : data.Characters) {
+    if (!c.Modified) continue;
+    modifiedCharacter.emplace(c.InstanceId, &c);
+    // A character whose description was never found keeps its initial block; writing it would
+    // overwrite a description with zeros.
+    if (c.DescriptionFound) describedById[IdKey(c.CharacterId)].push_back(&c);
+  }
+  for (const DNA& d : data.Dna)
+    if (d.Modified) modifiedDna.emplace(d.InstanceId, &d);
+  for (Household& h : data.Households)
+    if (h.Modified) modifiedHousehold.emplace(h.InstanceId, &h);
 
-  for (const IndexEntry& entry : source.entries) {
-    ByteSpan stored;
-    if (!StoredBytes(image, entry, stored))
-      return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+  // Rebuilds one resource from its uncompressed bytes into the image; drops it or fails as the
+  // records say.
+  auto rebuildOne = [&](const IndexEntry& entry, ByteSpan stored) -> Status {
     const std::uint32_t type = entry.TypeId;
     const std::size_t offset = out.size();
 
@@ -165,17 +200,16 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       for (const RemovedCharacter& r : job.Removed) {
         if (id && *id == r.CharacterId) drop = true;
         if (!id && r.DescriptionFound && entry.InstanceId == r.InstanceId)
-          return {CannotRemove(r, "The description record " + TypeText(entry.InstanceId)), {}};
+          return CannotRemove(r, "The description record " + TypeText(entry.InstanceId));
       }
-      if (drop) continue;
+      if (drop) return Status::Ok();
       out.Copy(stored);
       if (id) {
-        for (Character& character : data.Characters) {
-          // A character whose description was never found keeps its initial block; writing it would
-          // overwrite a description with zeros.
-          if (!character.Modified || !character.DescriptionFound || character.CharacterId != *id) continue;
-          std::span<std::uint8_t> copy(out.out().data() + offset, stored.size());
-          WriteCharacterDescription(copy, character);
+        if (auto described = describedById.find(IdKey(*id)); described != describedById.end()) {
+          for (Character* character : described->second) {
+            std::span<std::uint8_t> copy(out.out().data() + offset, stored.size());
+            WriteCharacterDescription(copy, *character);
+          }
         }
       }
     } else if (type == kRelationshipType) {
@@ -185,31 +219,30 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
         // Every record naming a removed character goes, in both directions; a record too short to
         // hold its fields would otherwise be carried as stored.
         if (stored.size() < kRelationshipFieldsEnd)
-          return {CannotRemove(*named, "The relationship record " + TypeText(entry.InstanceId)), {}};
-        continue;
+          return CannotRemove(*named, "The relationship record " + TypeText(entry.InstanceId));
+        return Status::Ok();
       }
       auto found = firstRelation.find(entry.InstanceId);
       const Relationship* relation = found != firstRelation.end() ? &data.Relations[found->second] : nullptr;
-      if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) continue;
+      if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) return Status::Ok();
     } else if (type == kHouseholdType || type == kStringTableType) {
-      auto household = std::find_if(data.Households.begin(), data.Households.end(), [&](const Household& h) {
-        return h.InstanceId == entry.InstanceId && h.Modified;
-      });
-      const bool rebuild = household != data.Households.end();
+      const auto found = modifiedHousehold.find(entry.InstanceId);
+      Household* household = found != modifiedHousehold.end() ? found->second : nullptr;
+      const bool rebuild = household != nullptr;
       if (type == kHouseholdType && !job.Removed.empty()) {
         // A household record that cannot be read may list a removed character; one that can and
         // still lists it (it was not marked) is rebuilt without it.
         HouseholdRecord record;
         if (!ReadHousehold(stored, record))
-          return {CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId)), {}};
+          return CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId));
         if (!rebuild) {
           const auto before = record.Members.size();
           for (const RemovedCharacter& r : job.Removed) std::erase(record.Members, r.CharacterId);
           if (record.Members.size() != before) {
             if (!WriteHousehold(stored, record, out.out()))
-              return {CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId)), {}};
+              return CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId));
             out.Keep(entry, offset);
-            continue;
+            return Status::Ok();
           }
         }
       }
@@ -227,22 +260,18 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       if (std::any_of(job.Removed.begin(), job.Removed.end(), [&](const RemovedCharacter& r) {
             return r.DescriptionFound && r.InstanceId == entry.InstanceId;
           }))
-        continue;
-      auto character = std::find_if(data.Characters.begin(), data.Characters.end(), [&](const Character& c) {
-        return c.InstanceId == entry.InstanceId && c.Modified;
-      });
-      auto dna = std::find_if(data.Dna.begin(), data.Dna.end(),
-                              [&](const DNA& d) { return d.InstanceId == entry.InstanceId && d.Modified; });
-      if (character != data.Characters.end() && dna != data.Dna.end() && dna->ReadWhole &&
+        return Status::Ok();
+      const auto dna = modifiedDna.find(entry.InstanceId);
+      if (modifiedCharacter.count(entry.InstanceId) && dna != modifiedDna.end() && dna->second->ReadWhole &&
           IsWholeGeneSet(stored))
-        out.Append(WriteDna(*dna));
+        out.Append(WriteDna(*dna->second));
       else
         out.Copy(stored);
     } else if (type == kFamilyTiesType) {
       // A record that could not be read whole is kept as stored, so that no tie is lost.
       if (data.TiesState == FamilyTiesState::Incomplete) {
         for (const RemovedCharacter& r : job.Removed)
-          if (r.DescriptionFound) return {CannotRemove(r, "The family ties record"), {}};
+          if (r.DescriptionFound) return CannotRemove(r, "The family ties record");
         out.Copy(stored);
       } else {
         // The list no longer holds a removed character's ties; written from it, none is left. Bytes
@@ -253,6 +282,38 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
       out.Copy(stored);
     }
     out.Keep(entry, offset);
+    return Status::Ok();
+  };
+
+  // A compressed package is decoded a resource at a time straight into the rebuild, so that no
+  // flattened copy of the whole of it is made. Should a resource not decode, the package is
+  // flattened as a whole instead, which names the damage and fails the save.
+  if (!source.flat) {
+    NullMessageSink decoderMessages;
+    Bytes decoded;
+    bool clean = true;
+    for (const IndexEntry& entry : source.entries) {
+      if (entry.TypeId == kCompressionDirectoryType) continue;
+      decoded.clear();
+      if (ExtractResource(file, entry, decoded, decoderMessages) != ExtractResult::Ok) {
+        clean = false;
+        break;
+      }
+      if (Status kept = rebuildOne(entry, decoded); !kept) return {kept, {}};
+    }
+    if (clean) {
+      if (Status fits = out.Check(); !fits) return {fits, {}};
+      return {Status::Ok(), out.Finish(source.entrySize)};
+    }
+    source = Flatten(file, messages);
+    if (!source.status.ok()) return {source.status, {}};
+    out = PackageImage(source.image, source.image.size() + source.image.size() / 8, source.entries.size());
+  }
+  for (const IndexEntry& entry : source.entries) {
+    ByteSpan stored;
+    if (!StoredBytes(source.image, entry, stored))
+      return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+    if (Status kept = rebuildOne(entry, stored); !kept) return {kept, {}};
   }
   if (Status fits = out.Check(); !fits) return {fits, {}};
   return {Status::Ok(), out.Finish(source.entrySize)};

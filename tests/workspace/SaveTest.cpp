@@ -549,3 +549,67 @@ TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVers
 
 }  // namespace
 }  // namespace vandrel::test
+
+namespace vandrel::test {
+namespace {
+
+// A compressed neighborhood package is rebuilt from its resources as they decode; the image must be
+// the one rebuilt from its flattened form, and a package that does not decode cleanly must fail as
+// flattening it does.
+TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.compressed = true;
+  Open(plan);
+  Named("Bob").SkillBody = 321;
+  Named("Bob").Modified = true;
+  ws_.Households[0].Cash = 777;
+  ws_.Households[0].Modified = true;
+  const Bytes compressed = ReadFileOrDie(package_);
+  const FlattenOutcome flat = FlattenImage(compressed, messages_);
+  ASSERT_TRUE(flat.status.ok());
+
+  // The same resources with a second compression directory in front: it is reported and left out.
+  const std::vector<IndexEntry> entries = IndexOf(compressed);
+  const auto directory = std::find_if(entries.begin(), entries.end(),
+                                      [](const IndexEntry& e) { return e.TypeId == kCompressionDirectoryId; });
+  ASSERT_NE(directory, entries.end());
+  PackageWriter twice(static_cast<std::int32_t>(LoadLE32(&compressed[kHeaderIndexSize]) / entries.size()));
+  twice.WriteCompressionDirectory(false);
+  twice.AddStored({directory->TypeId, directory->GroupId, directory->InstanceId, directory->InstanceHi},
+                  ByteSpan(compressed).subspan(directory->Offset, directory->Size));
+  for (const IndexEntry& e : entries)
+    twice.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, ByteSpan(compressed).subspan(e.Offset, e.Size));
+  const Bytes twoDirectories = twice.Build();
+
+  for (const Bytes* source : {&compressed, &twoDirectories}) {
+    SaveJob fromFile = PrepareSave(ws_);
+    SaveJob fromFlat = PrepareSave(ws_);
+    messages_.messages.clear();
+    const RebuildResult rebuilt = RebuildNeighborhoodPackage(fromFile, *source, messages_);
+    const std::vector<std::string> shown = messages_.messages;
+    const RebuildResult expected = RebuildNeighborhoodPackage(fromFlat, flat.image, messages_);
+    ASSERT_TRUE(rebuilt.status.ok()) << rebuilt.status.message();
+    ASSERT_TRUE(expected.status.ok());
+    EXPECT_EQ(rebuilt.image, expected.image);
+    EXPECT_EQ(LoadLE16(StoredResource(rebuilt.image, kCharacterDescriptionType, 4u)->data() + 46), 321);
+    EXPECT_EQ(shown.size(), source == &twoDirectories ? 1u : 0u);
+  }
+
+  // A compressed resource whose data runs short of its stated size.
+  Bytes damaged = compressed;
+  const auto packed = std::find_if(entries.begin(), entries.end(), [&](const IndexEntry& e) {
+    return e.TypeId != kCompressionDirectoryId && IsCompressed(compressed, e);
+  });
+  ASSERT_NE(packed, entries.end());
+  damaged[packed->Offset + 6] ^= 0x7F;
+  const FlattenOutcome failed = FlattenImage(damaged, messages_);
+  ASSERT_FALSE(failed.status.ok());
+  SaveJob job = PrepareSave(ws_);
+  const RebuildResult refused = RebuildNeighborhoodPackage(job, damaged, messages_);
+  EXPECT_FALSE(refused.status.ok());
+  EXPECT_EQ(refused.status.message(), failed.status.message());
+  EXPECT_TRUE(refused.image.empty());
+}
+
+}  // namespace
+}  // namespace vandrel::test
