@@ -94,6 +94,9 @@ struct LoopWatch {
     timer.start();
   }
   double StopMs() {
+    // The stretch since the last run counts too: the work that ended the wait may lie in it.
+    worst = std::max(worst, clock.nsecsElapsed() - last);
+    worstCpu = std::max(worstCpu, ThreadCpuNs() - lastCpu);
     timer.stop();
     return worst / 1e6;
   }
