@@ -1,11 +1,15 @@
 #include "workspace/FileSnapshot.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <set>
 #include <system_error>
 
 #include "environment/Catalogue.h"
-#include "platform/Journal.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -34,17 +38,80 @@ std::vector<std::string> CharacterNames(const fs::path& folder) {
   return FindEntries(folder, kCharacterPackageMask).value_or(std::vector<std::string>{});
 }
 
+// A digest of a file's contents, to tell whether they changed. It lives only in memory, beside
+// the size: four lanes over 8-byte words keep it many times faster than a byte-at-a-time hash,
+// which matters when a neighborhood of a thousand character files is loaded or saved.
+class ContentDigest {
+ public:
+  void Add(const std::uint8_t* data, std::size_t size) {
+    size_ += size;
+    std::size_t i = 0;
+    // Whole 32-byte blocks only while nothing is pending from the last piece.
+    if (pendingSize_ == 0)
+      for (; i + 32 <= size; i += 32)
+        for (int lane = 0; lane < 4; ++lane) Mix(lanes_[lane], Load64(data + i + 8 * lane));
+    for (; i < size; ++i) {
+      pending_[pendingSize_++] = data[i];
+      if (pendingSize_ == 32) {
+        for (int lane = 0; lane < 4; ++lane) Mix(lanes_[lane], Load64(pending_ + 8 * lane));
+        pendingSize_ = 0;
+      }
+    }
+  }
+  std::uint64_t Finish() const {
+    std::uint64_t h = size_ * kPrime;
+    for (std::uint64_t lane : lanes_) h = (h ^ lane) * kPrime + (h >> 29);
+    for (std::size_t i = 0; i < pendingSize_; ++i) h = (h ^ pending_[i]) * 0x100000001b3ull;
+    h ^= h >> 32;
+    return h;
+  }
+
+ private:
+  static constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+  static std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b) v = (v << 8) | p[b];
+    return v;
+  }
+  static void Mix(std::uint64_t& lane, std::uint64_t word) {
+    lane = (lane ^ word) * kPrime;
+    lane = (lane << 31) | (lane >> 33);
+  }
+  std::uint64_t lanes_[4] = {1, 2, 3, 4};
+  std::uint64_t size_ = 0;
+  std::uint8_t pending_[32] = {};
+  std::size_t pendingSize_ = 0;
+};
+
+// The size and digest of the file as read now; nullopt when it cannot be read whole.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> DigestOfFile(const fs::path& path) {
+  // Read in pieces, so that a digest never holds a whole package in memory.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  ContentDigest digest;
+  std::vector<std::uint8_t> piece(std::size_t{1} << 16);
+  std::uint64_t size = 0;
+  while (in) {
+    in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    digest.Add(piece.data(), got);
+    size += got;
+  }
+  if (in.bad() || !in.eof()) return std::nullopt;
+  return std::pair{size, digest.Finish()};
+}
+
 }  // namespace
 
 FileState StateOfFile(const fs::path& path) {
   FileState state = QuickState(path);
   if (!state.Present) return state;
-  if (const std::optional<Fingerprint> print = FingerprintOfFile(path)) {
-    state.Size = print->Size;
-    state.Digest = print->Digest;
+  if (const auto read = DigestOfFile(path)) {
+    state.Size = read->first;
+    state.Digest = read->second;
   } else {
     // A file that cannot be read is recorded as such: it matches no readable contents.
-    state.Digest = ~FingerprintOf({}).Digest;
+    state.Digest = ~ContentDigest().Finish();
   }
   return state;
 }

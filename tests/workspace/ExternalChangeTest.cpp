@@ -11,6 +11,7 @@
 #include "WorkspaceFixture.h"
 #include "platform/FileIo.h"
 #include "workspace/Editor.h"
+#include "workspace/FileSnapshot.h"
 
 namespace vandrel::test {
 namespace {
@@ -97,6 +98,36 @@ std::vector<ExternalChange> ExternalChanges() {
 void EditSomething(Editor& editor, const CharacterKey& ann) {
   ASSERT_TRUE(editor.SetNeighborhoodName("Edited Here").ok());
   ASSERT_TRUE(editor.SetField(ann, "SkillBody", 555).ok());
+}
+
+// A file's recorded state follows its contents: the same bytes give the same digest, one byte
+// changed anywhere (in a whole block, in the tail, across the pieces a file is read in) another.
+TEST(ExternalChangeTest, AFileStateChangesWithAnyByteOfItsContents) {
+  TempDir dir;
+  Bytes contents(200003);
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  const fs::path file = dir / "N001_User00001.package";
+  WriteFileOrDie(file, contents);
+  const FileState original = StateOfFile(file);
+  EXPECT_TRUE(original.Present);
+  EXPECT_EQ(original.Size, contents.size());
+  WriteFileOrDie(dir / "copy.package", contents);
+  EXPECT_EQ(StateOfFile(dir / "copy.package").Digest, original.Digest);
+  for (std::size_t at : {std::size_t{0}, std::size_t{31}, std::size_t{65535}, std::size_t{65536}, std::size_t{131100},
+                         contents.size() - 1}) {
+    Bytes changed = contents;
+    changed[at] ^= 0x01;
+    WriteFileOrDie(file, changed);
+    EXPECT_NE(StateOfFile(file).Digest, original.Digest) << "byte " << at;
+  }
+  // Two bytes swapped, and the same bytes one shorter, are other contents too.
+  Bytes swapped = contents;
+  std::swap(swapped[8], swapped[16]);
+  WriteFileOrDie(file, swapped);
+  EXPECT_NE(StateOfFile(file).Digest, original.Digest);
+  WriteFileOrDie(file, Bytes(contents.begin(), contents.end() - 1));
+  EXPECT_NE(StateOfFile(file).Digest, original.Digest);
+  EXPECT_FALSE(StateOfFile(dir / "none.package").Present);
 }
 
 TEST(ExternalChangeTest, ASaveOverAnyChangeMadeAfterTheLoadWritesNothingAndNamesTheFile) {
