@@ -166,8 +166,9 @@ Status ChooseGene(Editor& editor, const CharacterKey& key, GeneList list, int po
   const GeneListInfo& info = GeneListOf(list);
   const std::optional<std::string> value = GeneValueAt(info.Kind, position, editor.Model().GeneMods);
   if (!value) return Status::Refused("the list " + std::string(info.Control) + " has no entry " + std::to_string(position));
-  // The list still shows what it showed: nothing was chosen, whatever the stored text is.
-  if (position == shown.Position) return Status::Ok();
+  // The entry the list shows names the stored value: nothing was chosen. "NA" shown for a value no
+  // entry names is a choice all the same: the gene becomes what "NA" stores, as the list says.
+  if (position == shown.Position && shown.Matched) return Status::Ok();
 
   if (IsColorProperty(info)) {
     const ColorProperty which = info.Kind == GeneKindOfList::Hair ? ColorProperty::Hair : ColorProperty::Eye;

@@ -99,7 +99,7 @@ struct GeneticsView {
 GeneticsView ShowGenetics(const Workspace& workspace, const Character& character, const Packs& packs);
 
 // A person chose `position` in `list`. Nothing is stored when the position is the one the list
-// shows; otherwise that list's value only is stored (SetColorText for the hair and eye colour,
+// shows for the stored value (not so for "NA" shown for a value no entry names); otherwise that list's value only is stored (SetColorText for the hair and eye colour,
 // SetGene for a gene), and skin tone, eye and hair colour mark the thumbnail stale.
 Status ChooseGene(Editor& editor, const CharacterKey& key, GeneList list, int position);
 

@@ -74,9 +74,9 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
   EXPECT_EQ(view.OtherGenes.size(), 7u);
   EXPECT_FALSE(f.editor().HasUnsavedChanges());
 
-  // Picking the entry a list already shows stores nothing, even where it stands for another value.
-  ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::EyeColor, 0));
-  ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::RecEyeColor, 0));
+  // Picking the entry a list already shows for the stored value stores nothing.
+  ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::DomEyeColor, 6));
+  ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::HairColor, lists[0].Position));
   EXPECT_FALSE(f.editor().HasUnsavedChanges());
 
   // A change stores that list only.
@@ -93,6 +93,11 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
   EXPECT_EQ(f.Named("Ann").PropEyeColor, kGrayEyes);
   EXPECT_TRUE(f.Named("Ann").ThumbnailStale);
   EXPECT_EQ(ChooseGene(f.editor(), f.Key("Ann"), GeneList::EyeColor, 7).kind(), StatusKind::Refused);  // no such row
+
+  // "NA" shown for a value no entry names clears the gene when it is chosen, as the list says.
+  ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::RecEyeColor, 0));
+  EXPECT_EQ(f.model().DnaOf(f.Named("Ann"))->RecEyeColor, kNoColorValue);
+  EXPECT_TRUE(ShowGenetics(f.model(), f.Named("Ann"), {}).Lists[static_cast<std::size_t>(GeneList::RecEyeColor)].Matched);
 }
 
 TEST(GeneticsRulesTest, WithoutAGeneSetAndForPets) {
