@@ -349,6 +349,26 @@ bool SetFieldText(CharacterDescription& description, const DescriptionField& fie
   return SetFieldNumber(description, field, value);
 }
 
+bool CopyStoredField(CharacterDescription& to, const CharacterDescription& from, const DescriptionField& field) {
+  CharacterDescription& source = const_cast<CharacterDescription&>(from);  // the accessors only locate the value
+  bool changed = false;
+  switch (field.Kind) {
+    case FieldKind::Int16:
+      changed = field.Int16Of(to) != field.Int16Of(source);
+      field.Int16Of(to) = field.Int16Of(source);
+      break;
+    case FieldKind::Byte:
+      changed = field.ByteOf(to) != field.ByteOf(source);
+      field.ByteOf(to) = field.ByteOf(source);
+      break;
+    case FieldKind::Id:
+      changed = field.IdOf(to) != field.IdOf(source);
+      field.IdOf(to) = field.IdOf(source);
+      break;
+  }
+  return changed;
+}
+
 std::size_t DescriptionMinimumSize(const DescriptionVersion& version) {
   std::size_t size = version.CharacterIdPosition + kIdSize;
   for (const auto& field : kFields) {

@@ -213,6 +213,9 @@ std::string GetFieldText(const CharacterDescription& description, const Descript
 bool SetFieldNumber(CharacterDescription& description, const DescriptionField& field, long long value);
 // Stores text: a number for Int16/Byte fields, 8 hex digits for Id fields. False when refused.
 bool SetFieldText(CharacterDescription& description, const DescriptionField& field, std::string_view text);
+// Copies one field's stored value from `from` into `to`, as it is (no range applies). True when
+// `to` held another value.
+bool CopyStoredField(CharacterDescription& to, const CharacterDescription& from, const DescriptionField& field);
 
 // ---- Reading and writing ---------------------------------------------------------------------
 

@@ -372,6 +372,17 @@ std::string WhyNotOpenedForReading(const fs::path& path) {
   return error != 0 ? std::strerror(error) : "it cannot be opened";
 }
 
+bool ReadFileInPieces(const fs::path& path, const std::function<void(ByteSpan)>& take) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<std::uint8_t> piece(std::size_t{1} << 16);
+  while (in) {
+    in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    take(ByteSpan(piece.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  return !in.bad() && in.eof();
+}
+
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
   FileRead read = ReadFileBytes(path);
   if (!read.status.ok()) return std::nullopt;

@@ -27,6 +27,10 @@ namespace vandrel {
 // Reads a whole file into memory; nullopt when it cannot be opened or read.
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 
+// Reads a file from start to end in pieces of 64 KiB, handing each to `take`, so that a whole
+// package is never held in memory. False when it cannot be opened or read to its end.
+bool ReadFileInPieces(const std::filesystem::path& path, const std::function<void(ByteSpan)>& take);
+
 // Reads a whole file; on failure the status says why ("Unable to read X: no such file", "...: it is
 // a folder", "...: Permission denied", ...) and has the kind NotFound, Refused or Io.
 struct FileRead {

@@ -222,15 +222,9 @@ std::optional<Fingerprint> FingerprintOfFile(const fs::path& path) {
   // Read in pieces, so that a fingerprint never holds a whole package in memory.
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
   Fingerprint print{0, kFingerprintStart};
-  std::vector<std::uint8_t> piece(std::size_t{1} << 16);
-  while (in) {
-    in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-    AddToFingerprint(print, piece.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad() || !in.eof()) return std::nullopt;
+  if (!ReadFileInPieces(path, [&](ByteSpan piece) { AddToFingerprint(print, piece.data(), piece.size()); }))
+    return std::nullopt;
   return print;
 }
 

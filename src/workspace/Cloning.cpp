@@ -48,16 +48,8 @@ bool SamePath(const fs::path& a, const fs::path& b) {
 // Copies the fields of a numeric section from `from` to `to`, except `except`.
 void CopySection(CharacterDescription& to, const CharacterDescription& from, std::uint32_t section,
                  std::string_view except = {}) {
-  CharacterDescription source = from;  // the field accessors take a mutable record
-  for (std::string_view name : FindCloneSectionLayout(section)->Fields) {
-    if (name == except) continue;
-    const DescriptionField* f = FindDescriptionField(name);
-    switch (f->Kind) {
-      case FieldKind::Int16: f->Int16Of(to) = f->Int16Of(source); break;
-      case FieldKind::Byte: f->ByteOf(to) = f->ByteOf(source); break;
-      case FieldKind::Id: f->IdOf(to) = f->IdOf(source); break;
-    }
-  }
+  for (std::string_view name : FindCloneSectionLayout(section)->Fields)
+    if (name != except) CopyStoredField(to, from, *FindDescriptionField(name));
 }
 
 // What a clone does to the target, worked out before anything is stored.

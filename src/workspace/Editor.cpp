@@ -444,25 +444,9 @@ Status Editor::CopyStoredValues(const CharacterKey& key, const Character& from) 
     if ((from.*member).find('\0') != std::string::npos)
       return Status::Refused(std::string(what) + " holds a zero byte, which a stored text cannot hold");
   Character edited = *c;
-  CharacterDescription source = from;  // the field accessors take a mutable record
   bool changed = false;
-  for (const DescriptionField& f : DescriptionFields()) {
-    if (!CanEditField(key, f)) continue;
-    switch (f.Kind) {
-      case FieldKind::Int16:
-        changed |= f.Int16Of(edited) != f.Int16Of(source);
-        f.Int16Of(edited) = f.Int16Of(source);
-        break;
-      case FieldKind::Byte:
-        changed |= f.ByteOf(edited) != f.ByteOf(source);
-        f.ByteOf(edited) = f.ByteOf(source);
-        break;
-      case FieldKind::Id:
-        changed |= !(f.IdOf(edited) == f.IdOf(source));
-        f.IdOf(edited) = f.IdOf(source);
-        break;
-    }
-  }
+  for (const DescriptionField& f : DescriptionFields())
+    if (CanEditField(key, f)) changed |= CopyStoredField(edited, from, f);
   const bool renamed = edited.FirstName != from.FirstName || edited.LastName != from.LastName;
   changed |= renamed || edited.Description != from.Description;
   if (!changed) return Status::Ok();

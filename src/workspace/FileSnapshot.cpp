@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "environment/Catalogue.h"
+#include "platform/FileIo.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -85,19 +85,13 @@ class ContentDigest {
 
 // The size and digest of the file as read now; nullopt when it cannot be read whole.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> DigestOfFile(const fs::path& path) {
-  // Read in pieces, so that a digest never holds a whole package in memory.
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
   ContentDigest digest;
-  std::vector<std::uint8_t> piece(std::size_t{1} << 16);
   std::uint64_t size = 0;
-  while (in) {
-    in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    digest.Add(piece.data(), got);
-    size += got;
-  }
-  if (in.bad() || !in.eof()) return std::nullopt;
+  if (!ReadFileInPieces(path, [&](ByteSpan piece) {
+        digest.Add(piece.data(), piece.size());
+        size += piece.size();
+      }))
+    return std::nullopt;
   return std::pair{size, digest.Finish()};
 }
 

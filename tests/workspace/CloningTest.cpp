@@ -60,15 +60,16 @@ class CloningTest : public ::testing::Test {
   }
   fs::path Package(const std::string& first) { return f.CharactersFolder() / f.Named(first).FileName; }
 
-  // Writes Ann's clone file through Create A Clone and returns its path.
-  fs::path ExportAnn() {
+  // Writes a character's clone file through Create A Clone and returns its path.
+  fs::path Export(const CharacterKey& key, const std::string& fileName) {
     ScriptedPrompts prompts;
-    const fs::path target = f.dir() / "out" / "Ann.clone";
+    const fs::path target = f.dir() / "out" / fileName;
     fs::create_directories(target.parent_path());
     prompts.Folder(target);
-    EXPECT_TRUE(CreateAClone(f.editor(), f.Key("Ann"), prompts));
+    EXPECT_TRUE(CreateAClone(f.editor(), key, prompts));
     return target;
   }
+  fs::path ExportAnn() { return Export(f.Key("Ann"), "Ann.clone"); }
 
   EditorFixture f;
   CollectingMessageSink messages;
@@ -367,20 +368,6 @@ class CloningStoredValuesTest : public CloningTest {
 
 TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByteForByte) {
   const std::string annFile = "N001_User00003.package", deeFile = "N001_User00006.package";
-  auto byFile = [&](const std::string& file) -> const Character& {
-    for (const Character& c : f.model().Characters)
-      if (c.FileName == file) return c;
-    ADD_FAILURE() << "no character " << file;
-    return f.model().Characters.front();
-  };
-  auto exportClone = [&](const std::string& file, const std::string& name) {
-    ScriptedPrompts prompts;
-    const fs::path target = f.dir() / "out" / name;
-    fs::create_directories(target.parent_path());
-    prompts.Folder(target);
-    EXPECT_TRUE(CreateAClone(f.editor(), {file}, prompts));
-    return target;
-  };
   // The sections of a clone file by number, as stored.
   auto sections = [](const fs::path& file) {
     const Bytes bytes = ReadFileOrDie(file);
@@ -396,10 +383,11 @@ TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByte
   // The bodies were given after the neighborhood was loaded: load it again, so Save finds its files
   // as they were read.
   ASSERT_EQ(f.editor().OpenNeighborhood("N001", quiet).result, LoadResult::Loaded);
-  const Character ann = byFile(annFile);
+  ASSERT_TRUE(f.model().CharacterWithFile(annFile));
+  const Character ann = *f.model().CharacterWithFile(annFile);
   ASSERT_EQ(ann.SkillLogic, 1500);
   ASSERT_EQ(ann.Description.size(), 1402u);
-  const fs::path annClone = exportClone(annFile, "ann.clone");
+  const fs::path annClone = Export({annFile}, "ann.clone");
   CloneGroups all;
   for (const CloneGroupBox& box : CloneGroupBoxes()) all.*(box.Group) = true;
   ASSERT_TRUE(ImportClone(f.editor(), {deeFile}, annClone, all, messages));
@@ -407,7 +395,7 @@ TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByte
 
   // Every section Dee's clone file holds is Ann's, byte for byte, but the genes: an import takes the
   // skin and eye colour texts, not the hair's.
-  const fs::path deeClone = exportClone(deeFile, "dee.clone");
+  const fs::path deeClone = Export({deeFile}, "dee.clone");
   std::map<std::uint32_t, Bytes> annSections = sections(annClone), deeSections = sections(deeClone);
   ASSERT_EQ(annSections.size(), 13u);
   annSections.erase(kCloneGenes);
@@ -418,7 +406,8 @@ TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByte
   const SaveOutcome saved = f.editor().Save(messages);
   ASSERT_TRUE(saved.ok()) << (saved.packages.empty() ? std::string("nothing saved") : saved.packages[0].status.message());
   ASSERT_EQ(f.editor().OpenNeighborhood("N001", quiet).result, LoadResult::Loaded);
-  const Character& dee = byFile(deeFile);
+  ASSERT_TRUE(f.model().CharacterWithFile(deeFile));
+  const Character& dee = *f.model().CharacterWithFile(deeFile);
   for (std::uint32_t n : {kClonePersonality, kCloneSkills, kCloneInterests, kCloneCareer, kCloneCharacter,
                           kCloneUniversity, kCloneAttraction, kCloneHobbies, kCloneNeeds})
     for (std::string_view name : FindCloneSectionLayout(n)->Fields) {
