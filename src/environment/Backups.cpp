@@ -70,7 +70,7 @@ fs::path DefaultCloneFolder(const fs::path& documents) { return documents / kPro
 
 fs::path BackupFolder(const Settings& settings, const fs::path& documents) {
   std::string stored = settings.ArchiveLoc();
-  if (!IsAbsentFolderValue(stored) && IsFolder(stored)) return fs::path(stored);
+  if (!IsAbsentFolderValue(stored) && IsFolder(PathFromUtf8(stored))) return PathFromUtf8(stored);
   return DefaultBackupFolder(documents);
 }
 
@@ -109,7 +109,7 @@ std::vector<BackupGroup> ListBackups(const fs::path& backupFolder) {
     auto names = FindEntries(backupFolder, mask);
     if (!names) continue;
     for (const std::string& name : *names) {
-      if (!IsFolder(backupFolder / name)) continue;
+      if (!IsFolder(backupFolder / PathFromUtf8(name))) continue;
       std::string text = BackupGroupText(BackupOwner(name));
       auto group = std::find_if(groups.begin(), groups.end(),
                                 [&](const BackupGroup& g) { return EqualNoCase(g.Text, text); });
@@ -125,8 +125,8 @@ std::vector<BackupGroup> ListBackups(const fs::path& backupFolder) {
 
 fs::path BackupNodeFolder(const BackupContext& ctx, std::string_view nodeText) {
   std::string stored = ctx.Config.ArchiveLoc();
-  std::string name(nodeText);
-  if (!IsAbsentFolderValue(stored) && Exists(fs::path(stored) / name)) return fs::path(stored) / name;
+  const fs::path name = PathFromUtf8(nodeText);
+  if (!IsAbsentFolderValue(stored) && Exists(PathFromUtf8(stored) / name)) return PathFromUtf8(stored) / name;
   return DefaultBackupFolder(ctx.Env.ProgramDocumentsFolder) / name;
 }
 
@@ -204,7 +204,7 @@ Status CopyIntoStaging(const fs::path& from, const TemporaryName& name, const Ba
 Status CheckBackup(const fs::path& backup, const std::string& folderName) {
   if (!IsFolder(backup)) return Status::NotFound("Unable to restore " + backup.string() + ": the backup is not there");
   const std::string packageName = folderName + kNeighborhoodPackageSuffix;
-  const fs::path package = ResolveCaseInsensitive(backup / packageName);
+  const fs::path package = ResolveCaseInsensitive(backup / PathFromUtf8(packageName));
   FileRead read = ReadFileBytes(package);
   if (read.status.kind() == StatusKind::NotFound)
     return Status::Damaged("Unable to restore " + backup.string() + ": it holds no " + packageName);
@@ -257,7 +257,7 @@ Journal MoveJournal(const fs::path& from, const fs::path& to, const std::string&
 // A set-aside folder given a visible name beside the neighborhoods ("N001 (before restore)"), so
 // that nothing of the player's is left under a hidden name; returns where it is.
 fs::path KeepVisible(const fs::path& aside, const fs::path& neighborhoodsFolder, const std::string& folderName) {
-  const fs::path kept = neighborhoodsFolder / FreeNameIn(neighborhoodsFolder, folderName + " (before restore)");
+  const fs::path kept = neighborhoodsFolder / FreeNameIn(neighborhoodsFolder, PathFromUtf8(folderName + " (before restore)"));
   std::error_code ec;
   fs::rename(aside, kept, ec);
   return ec ? aside : kept;
@@ -312,9 +312,9 @@ BackupPlan PlanBackup(const BackupContext& ctx, const Neighborhood& open, const 
   BackupPlan plan;
   plan.FolderName = open.FolderName;
   if (!open.FolderName.empty() && !ctx.Env.NeighborhoodsFolder.empty())
-    plan.Source = ctx.Env.NeighborhoodsFolder / open.FolderName;
+    plan.Source = ctx.Env.NeighborhoodsFolder / PathFromUtf8(open.FolderName);
   plan.Destination =
-      BackupFolder(ctx.Config, ctx.Env.ProgramDocumentsFolder) / (open.FolderName + " " + BackupStamp(now));
+      BackupFolder(ctx.Config, ctx.Env.ProgramDocumentsFolder) / PathFromUtf8(open.FolderName + " " + BackupStamp(now));
   return plan;
 }
 
@@ -370,7 +370,7 @@ RestorePlan PlanRestore(const BackupContext& ctx, const BackupNode& node, const 
   plan.FolderName = BackupOwner(node.Text);
   plan.Backup = BackupNodeFolder(ctx, node.Text);
   plan.NeighborhoodsFolder = ctx.Env.NeighborhoodsFolder;
-  plan.Target = ctx.Env.NeighborhoodsFolder / plan.FolderName;
+  plan.Target = ctx.Env.NeighborhoodsFolder / PathFromUtf8(plan.FolderName);
   plan.GameLanguage = ctx.Env.GameLanguage;
   plan.KnownToCatalogue = catalogue.Find(plan.FolderName) != nullptr;
   plan.IsOpen = !openFolderName.empty() && openFolderName == plan.FolderName;
@@ -437,7 +437,7 @@ RestoreOutcome RunRestore(const RestorePlan& plan, const BackupProgress& progres
     std::error_code ec;
     fs::rename(aside, plan.Target, ec);
     if (!ec) return why;
-    fs::path kept = plan.NeighborhoodsFolder / FreeNameIn(plan.NeighborhoodsFolder, plan.FolderName + " (before restore)");
+    fs::path kept = plan.NeighborhoodsFolder / FreeNameIn(plan.NeighborhoodsFolder, PathFromUtf8(plan.FolderName + " (before restore)"));
     fs::rename(aside, kept, ec);
     return Status::Io(why.message() + "; the neighborhood's own files are in " + (ec ? aside : kept).string());
   };
@@ -521,7 +521,7 @@ LocationPlan PlanLocationChange(const BackupContext& ctx) {
   LocationPlan plan;
   const fs::path& documents = ctx.Env.ProgramDocumentsFolder;
   std::string stored = ctx.Config.ArchiveLoc();
-  if (!IsAbsentFolderValue(stored) && IsFolder(stored)) plan.OldLocation = fs::path(stored);
+  if (!IsAbsentFolderValue(stored) && IsFolder(PathFromUtf8(stored))) plan.OldLocation = PathFromUtf8(stored);
   else if (IsFolder(DefaultBackupFolder(documents))) plan.OldLocation = DefaultBackupFolder(documents);
 
   auto chosen = ctx.Questions.ChooseFolder(plan.OldLocation ? *plan.OldLocation : documents);
@@ -534,7 +534,7 @@ LocationPlan PlanLocationChange(const BackupContext& ctx) {
         WriteJournal(journal, MoveJournal(*plan.OldLocation, *chosen, stored, nullptr)))
       plan.Journal = journal;
   }
-  if (Status s = ctx.Config.SetArchiveLoc(chosen->string()); !s) {
+  if (Status s = ctx.Config.SetArchiveLoc(PathText(*chosen)); !s) {
     if (!plan.Journal.empty()) (void)RemoveJournal(plan.Journal);
     plan.Journal.clear();
     ctx.Messages.Show(s.message());
@@ -548,8 +548,8 @@ LocationPlan PlanLocationChange(const BackupContext& ctx) {
   if (!names) return plan;
   std::sort(names->begin(), names->end());
   for (const std::string& name : *names) {
-    fs::path from = *plan.OldLocation / name;
-    if (!IsFolder(from) || !Exists(from / (BackupOwner(name) + kNeighborhoodPackageSuffix))) continue;
+    fs::path from = *plan.OldLocation / PathFromUtf8(name);
+    if (!IsFolder(from) || !Exists(from / PathFromUtf8(BackupOwner(name) + kNeighborhoodPackageSuffix))) continue;
     if (ctx.Questions.AskYesNo("Would you like to move the Backup \"" + name + "\" to the new Backup location.\r\n"))
       plan.Moves.push_back(name);
   }
@@ -602,7 +602,7 @@ LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress&
   std::size_t total = 0, before = 0;
   for (const std::string& name : plan.Moves) {
     std::error_code ec;
-    std::vector<fs::path> pending{*plan.OldLocation / name};
+    std::vector<fs::path> pending{*plan.OldLocation / PathFromUtf8(name)};
     while (!pending.empty()) {
       const fs::path folder = std::move(pending.back());
       pending.pop_back();
@@ -623,14 +623,14 @@ LocationChange RunLocationChange(const LocationPlan& plan, const BackupProgress&
   if (!plan.Journal.empty() && !plan.Moves.empty())
     journaled = WriteJournal(plan.Journal, MoveJournal(*plan.OldLocation, plan.NewLocation, {}, &plan.Moves));
   for (const std::string& name : plan.Moves) {
-    const fs::path from = *plan.OldLocation / name;
+    const fs::path from = *plan.OldLocation / PathFromUtf8(name);
     std::size_t files = 0;
     BackupProgress counting;
     if (each) counting = [&](std::size_t done, std::size_t all) {
       files = all;
       each(done, all);
     };
-    Status moved = journaled ? MoveBackup(from, plan.NewLocation / name, counting) : journaled;
+    Status moved = journaled ? MoveBackup(from, plan.NewLocation / PathFromUtf8(name), counting) : journaled;
     before += files;
     if (moved) {
       change.Moved.push_back(name);
@@ -729,7 +729,7 @@ std::string RecoverMoves(const fs::path& journalPath, Settings& settings) {
   }
   std::vector<std::string> failed;
   for (const std::string& name : names) {
-    const fs::path from = oldLocation / name, to = newLocation / name;
+    const fs::path from = oldLocation / PathFromUtf8(name), to = newLocation / PathFromUtf8(name);
     if (!IsFolder(from)) continue;  // moved already
     Status s;
     if (IsFolder(to) && VerifyCopy(from, to).ok()) {

@@ -54,8 +54,8 @@ std::string IndexErrorMessage(std::string_view folderName) {
 }
 
 fs::path NeighborhoodPackagePath(const fs::path& neighborhoodsFolder, std::string_view folderName) {
-  std::string name(folderName);
-  return neighborhoodsFolder / name / (name + kNeighborhoodPackageSuffix);
+  const std::string name(folderName);
+  return neighborhoodsFolder / PathFromUtf8(name) / PathFromUtf8(name + kNeighborhoodPackageSuffix);
 }
 
 std::string UnreadableNeighborhoodMessage(std::string_view folderName, std::string_view why) {

@@ -307,18 +307,14 @@ TEST_F(BackupsTest, ARestoreWhoseCopyDiffersFromTheBackupReplacesNothing) {
 // A neighborhood folder whose name is not plain ASCII is backed up, listed under its own name and
 // restored into its own folder.
 TEST_F(BackupsTest, ANeighborhoodFolderWithANonAsciiNameRestores) {
-#ifdef _WIN32
-  GTEST_SKIP() << "known defect on Windows: a backup of a neighborhood folder named outside ASCII is not "
-                  "listed afterwards (the folder name goes through the code page somewhere on the backup path)";
-#endif
   const std::string name = "N\xC3\xB8\xC3\xA9" "1";  // four letters, six bytes
-  const fs::path folder = env.NeighborhoodsFolder / name;
+  const fs::path folder = env.NeighborhoodsFolder / PathFromUtf8(name);
   fs::create_directories(folder);
   fs::copy(n001 / "Characters", folder / "Characters", fs::copy_options::recursive);
-  fs::copy_file(n001 / "N001_Neighborhood.package", folder / (name + "_Neighborhood.package"));
+  fs::copy_file(n001 / "N001_Neighborhood.package", folder / PathFromUtf8(name + "_Neighborhood.package"));
   Neighborhood record = open;
   record.FolderName = name;
-  record.PackagePath = folder / (name + "_Neighborhood.package");
+  record.PackagePath = folder / PathFromUtf8(name + "_Neighborhood.package");
   ASSERT_TRUE(BackupNeighborhood(Context(), record, At(2009, 1, 2, 3, 4, 5)).Succeeded);
   ASSERT_EQ(ListBackups(DefaultFolder()).size(), 1u);
   EXPECT_EQ(ListBackups(DefaultFolder())[0].Text, name + kBackupGroupSuffix);
