@@ -68,7 +68,7 @@ class BackupsTest : public ::testing::Test {
     env.UserDataFolder = dir / "game";
     env.NeighborhoodsFolder = dir / "game" / "Neighborhoods";
     env.ProgramDocumentsFolder = dir / "docs";
-    n001 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "N001"});
+    n001 = test::WriteListedNeighborhood(env.NeighborhoodsFolder, {.folder = "N001"});
     catalogue = ScanCatalogue(env.NeighborhoodsFolder, 1, messages);
     open = *catalogue.Find("N001");
     messages.messages.clear();
@@ -165,7 +165,7 @@ TEST_F(BackupsTest, FailedBackupLeavesNoPartialCopyAndWarns) {
 }
 
 TEST_F(BackupsTest, RestoreOfADeletedNeighborhoodAddsItToTheCatalogue) {
-  fs::path n002 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "N002", .texts = {{1, "Second"}, {1, ""}}});
+  fs::path n002 = test::WriteListedNeighborhood(env.NeighborhoodsFolder, {.folder = "N002", .texts = {{1, "Second"}, {1, ""}}});
   Neighborhood second;
   ASSERT_EQ(ReadNeighborhood(env.NeighborhoodsFolder, "N002", 1, messages, second), NeighborhoodRead::Listed);
   ASSERT_TRUE(BackupNeighborhood(Context(), second, At(2009, 1, 2, 3, 4, 5)).Succeeded);
@@ -361,7 +361,7 @@ TEST_F(BackupsTest, GroupNodesAreRefusedAndDeleteGoesToTheTrash) {
 }
 
 TEST_F(BackupsTest, ChangingTheLocationOffersOnlyNeighborhoodBackups) {
-  fs::path g001 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "G001"});
+  fs::path g001 = test::WriteListedNeighborhood(env.NeighborhoodsFolder, {.folder = "G001"});
   Neighborhood ghost;
   ReadNeighborhood(env.NeighborhoodsFolder, "G001", 1, messages, ghost);
   ASSERT_TRUE(BackupNeighborhood(Context(), open, At(2009, 1, 1, 0, 0, 1)).Succeeded);
@@ -487,7 +487,7 @@ TEST_F(BackupsTest, ABackupStoppedHalfWayIsNeverListedAndIsSweptLater) {
 }
 
 TEST_F(BackupsTest, TheWorkRunsOffTheAskingThreadAndReportsProgress) {
-  fs::path n002 = test::WriteNeighborhood(env.NeighborhoodsFolder, {.folder = "N002"});
+  fs::path n002 = test::WriteListedNeighborhood(env.NeighborhoodsFolder, {.folder = "N002"});
   Neighborhood second;
   ASSERT_EQ(ReadNeighborhood(env.NeighborhoodsFolder, "N002", 1, messages, second), NeighborhoodRead::Listed);
   // Two backups at once, each on its own thread, each with its own progress.

@@ -23,12 +23,12 @@ TEST(Catalogue, ListsNeighborhoodFoldersInTextOrder) {
   test::TempDir dir;
   fs::path hoods = dir / "Neighborhoods";
   // Mask order is N, G, F; the list is in the order of the item texts all the same.
-  test::WriteNeighborhood(hoods, {.folder = "N002", .texts = {{1, "  Zephyr  "}, {1, "z"}}});
-  test::WriteNeighborhood(hoods, {.folder = "N001", .texts = {{1, "Riverblossom"}, {1, "r"}}});
-  test::WriteNeighborhood(hoods, {.folder = "G001", .texts = {{1, "Ghost Hills"}, {1, "g"}}});
+  test::WriteListedNeighborhood(hoods, {.folder = "N002", .texts = {{1, "  Zephyr  "}, {1, "z"}}});
+  test::WriteListedNeighborhood(hoods, {.folder = "N001", .texts = {{1, "Riverblossom"}, {1, "r"}}});
+  test::WriteListedNeighborhood(hoods, {.folder = "G001", .texts = {{1, "Ghost Hills"}, {1, "g"}}});
   fs::create_directories(hoods / "N003");                // no package: skipped silently
   fs::create_directories(hoods / "Tutorial");            // matches no mask
-  test::WriteNeighborhood(hoods, {.folder = "X001"});    // matches no mask
+  test::WriteListedNeighborhood(hoods, {.folder = "X001"});    // matches no mask
   CollectingMessageSink messages;
   Catalogue catalogue = ScanCatalogue(hoods, 1, messages);
   EXPECT_EQ(Texts(catalogue), (std::vector<std::string>{"G001 : Ghost Hills", "N001 : Riverblossom", "N002 : Zephyr"}));
@@ -44,12 +44,12 @@ TEST(Catalogue, ListsNeighborhoodFoldersInTextOrder) {
 TEST(Catalogue, RecordFieldsFollowTheirRules) {
   test::TempDir dir;
   fs::path hoods = dir / "Neighborhoods";
-  test::WriteNeighborhood(hoods, {.folder = "N001",
+  test::WriteListedNeighborhood(hoods, {.folder = "N001",
                                   .texts = {{1, "Town"}, {1, "Desc"}, {3, "Ville"}, {3, ""}},
                                   .version0 = std::string(30, 'a'),
                                   .version1 = "bbbbbbbbbb"});
-  test::WriteNeighborhood(hoods, {.folder = "N0001234567", .versionInfo = false});
-  test::WriteNeighborhood(hoods, {.folder = "F001", .textSet = false});
+  test::WriteListedNeighborhood(hoods, {.folder = "N0001234567", .versionInfo = false});
+  test::WriteListedNeighborhood(hoods, {.folder = "F001", .textSet = false});
   CollectingMessageSink messages;
   Catalogue catalogue = ScanCatalogue(hoods, 3, messages);
   ASSERT_EQ(catalogue.Items.size(), 3u);
@@ -71,9 +71,9 @@ TEST(Catalogue, RecordFieldsFollowTheirRules) {
 TEST(Catalogue, DamagedIndexSkipsOnlyThatNeighborhood) {
   test::TempDir dir;
   fs::path hoods = dir / "Neighborhoods";
-  test::WriteNeighborhood(hoods, {.folder = "N001"});
-  test::WriteNeighborhood(hoods, {.folder = "N002", .brokenIndex = true});
-  fs::path zeroIndex = test::WriteNeighborhood(hoods, {.folder = "N003"});
+  test::WriteListedNeighborhood(hoods, {.folder = "N001"});
+  test::WriteListedNeighborhood(hoods, {.folder = "N002", .brokenIndex = true});
+  fs::path zeroIndex = test::WriteListedNeighborhood(hoods, {.folder = "N003"});
   Bytes empty(kPackageHeaderSize, 0);
   test::WriteFileOrDie(zeroIndex / "N003_Neighborhood.package", empty);
   CollectingMessageSink messages;
@@ -90,11 +90,11 @@ TEST(Catalogue, DamagedIndexSkipsOnlyThatNeighborhood) {
 TEST(Catalogue, AnUnreadablePackageCostsOnlyItsNeighborhood) {
   test::TempDir dir;
   fs::path hoods = dir / "Neighborhoods";
-  test::WriteNeighborhood(hoods, {.folder = "N001"});
+  test::WriteListedNeighborhood(hoods, {.folder = "N001"});
   // A package that is a folder, and one its reader has no right to open.
   fs::create_directories(hoods / "N002" / "N002_Neighborhood.package");
-  fs::path n003 = test::WriteNeighborhood(hoods, {.folder = "N003", .texts = {{1, "Third"}, {1, ""}}});
-  test::WriteNeighborhood(hoods, {.folder = "N004", .brokenIndex = true});
+  fs::path n003 = test::WriteListedNeighborhood(hoods, {.folder = "N003", .texts = {{1, "Third"}, {1, ""}}});
+  test::WriteListedNeighborhood(hoods, {.folder = "N004", .brokenIndex = true});
   fs::permissions(n003 / "N003_Neighborhood.package", fs::perms::owner_read | fs::perms::owner_write);
 
   CollectingMessageSink messages;

@@ -47,7 +47,7 @@ void WritePrefix(const fs::path& prefix, const std::vector<RegKey>& machine, con
   WriteFileOrDie(prefix / "user.reg", AsBytes(RegFile(user, false)));
 }
 
-Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
+Bytes ListedNeighborhoodPackage(const ListedNeighborhoodPlan& plan) {
   std::vector<IndexEntry> entries;
   std::vector<Bytes> resources;
   if (plan.versionInfo) {
@@ -81,9 +81,9 @@ Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
   return image;
 }
 
-fs::path WriteNeighborhood(const fs::path& neighborhoods, const NeighborhoodPlan& plan) {
+fs::path WriteListedNeighborhood(const fs::path& neighborhoods, const ListedNeighborhoodPlan& plan) {
   fs::path folder = neighborhoods / plan.folder;
-  WriteFileOrDie(folder / (plan.folder + "_Neighborhood.package"), NeighborhoodPackage(plan));
+  WriteFileOrDie(folder / (plan.folder + "_Neighborhood.package"), ListedNeighborhoodPackage(plan));
   WriteFileOrDie(folder / "Characters" / "Sim.package", AsBytes("character of " + plan.folder));
   return folder;
 }

@@ -39,7 +39,9 @@ std::string RegString(const std::string& text);
 void WritePrefix(const std::filesystem::path& prefix, const std::vector<RegKey>& machine,
                  const std::vector<RegKey>& user, const std::string& user_name = "player");
 
-struct NeighborhoodPlan {
+// A neighborhood as the list of neighborhoods sees it: its package holds only the version and the
+// name and description texts.
+struct ListedNeighborhoodPlan {
   std::string folder = "N001";
   std::vector<std::pair<std::uint8_t, std::string>> texts{{1, "Pleasantview"}, {1, "A quiet town"}};
   std::string version0 = "1", version1 = "2";
@@ -48,9 +50,10 @@ struct NeighborhoodPlan {
   bool brokenIndex = false;  // header claims an index past the end of the file
 };
 // The bytes of a neighborhood package.
-Bytes NeighborhoodPackage(const NeighborhoodPlan& plan);
+Bytes ListedNeighborhoodPackage(const ListedNeighborhoodPlan& plan);
 // Writes folder/F/F_Neighborhood.package and folder/F/Characters/Sim.package; returns the folder.
-std::filesystem::path WriteNeighborhood(const std::filesystem::path& neighborhoods, const NeighborhoodPlan& plan);
+std::filesystem::path WriteListedNeighborhood(const std::filesystem::path& neighborhoods,
+                                              const ListedNeighborhoodPlan& plan);
 
 // Every regular file below `folder`, relative, with its bytes as text, sorted.
 std::vector<std::pair<std::string, std::string>> FolderContents(const std::filesystem::path& folder);

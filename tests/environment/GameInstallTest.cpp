@@ -186,8 +186,8 @@ TEST(GameInstall, ThirtyTwoBitInstallInASixtyFourBitPrefixIsFound) {
                      RegKey{wow + "The Sims 2 Pets", {{"DisplayName", RegString("Pets")}}}},
                     {RegKey{"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                             {{"Personal", RegString("C:\\users\\player\\Documents")}}}});
-  test::NeighborhoodPlan plan;
-  test::WriteNeighborhood(prefix / "drive_c/users/player/Documents/EA Games/The Sims 2/Neighborhoods", plan);
+  test::ListedNeighborhoodPlan plan;
+  test::WriteListedNeighborhood(prefix / "drive_c/users/player/Documents/EA Games/The Sims 2/Neighborhoods", plan);
   Settings settings = Settings::InFile(dir / "settings.ini");
   DiscoveryOptions options;
   options.winePrefix = prefix;

@@ -23,8 +23,8 @@ class EnvironmentCliTest : public ::testing::Test {
                               {{"Personal", RegString("C:\\users\\player\\Documents")}}}});
     userData = prefix / "drive_c/users/player/Documents/EA Games/The Sims 2";
     hoods = userData / "Neighborhoods";
-    test::WriteNeighborhood(hoods, {.folder = "N001", .texts = {{1, "Pleasantview"}, {1, ""}, {3, "Belleville"}}});
-    test::WriteNeighborhood(hoods, {.folder = "G001", .texts = {{1, "Downtown"}, {1, ""}}});
+    test::WriteListedNeighborhood(hoods, {.folder = "N001", .texts = {{1, "Pleasantview"}, {1, ""}, {3, "Belleville"}}});
+    test::WriteListedNeighborhood(hoods, {.folder = "G001", .texts = {{1, "Downtown"}, {1, ""}}});
   }
   test::CliResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--wine-prefix", prefix.string()});
@@ -36,7 +36,7 @@ class EnvironmentCliTest : public ::testing::Test {
 };
 
 TEST_F(EnvironmentCliTest, ADamagedOrUnreadableNeighborhoodIsNamedWithItsReason) {
-  test::WriteNeighborhood(hoods, {.folder = "N002", .brokenIndex = true});
+  test::WriteListedNeighborhood(hoods, {.folder = "N002", .brokenIndex = true});
   fs::create_directories(hoods / "N003" / "N003_Neighborhood.package");
   auto list = Run({"neighborhoods"});
   ASSERT_EQ(list.exitCode, 0) << list.err;
