@@ -26,7 +26,7 @@
 #include "base/MessageSink.h"
 #include "base/Prompts.h"
 #include "gui/shell/PageRegistry.h"
-#include "gui/shell/TfrmMain.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/ColorScheme.h"
 
 using namespace vandrel;
@@ -141,7 +141,7 @@ class TimedApplication : public QApplication {
   int depth_ = 0;
 };
 
-void WaitIdle(gui::TfrmMain& window) {
+void WaitIdle(gui::MainWindow& window) {
   while (window.Busy()) QTest::qWait(1);
 }
 
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
 
   NullMessageSink messages;
   FixedPrompts prompts(false);
-  gui::TfrmMain window(Settings::InFile(dir / "settings.ini"), QStringLiteral("/nonexistent"), messages, prompts);
+  gui::MainWindow window(Settings::InFile(dir / "settings.ini"), QStringLiteral("/nonexistent"), messages, prompts);
   DiscoveryOptions options;
   options.userData = user;
   if (!window.PrepareStart(options)) return 1;

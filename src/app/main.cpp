@@ -14,7 +14,7 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
 #include "gui/shell/Screenshots.h"
-#include "gui/shell/TfrmMain.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/ColorScheme.h"
 #include "gui/shell/GameChooser.h"
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   if (args.screenshots) {
     vandrel::StderrMessageSink messages;
     UnattendedPrompts prompts;
-    vandrel::gui::TfrmMain window(vandrel::Settings::ForCurrentUser(), vandrel::gui::DefaultPictureLibraryPath(),
+    vandrel::gui::MainWindow window(vandrel::Settings::ForCurrentUser(), vandrel::gui::DefaultPictureLibraryPath(),
                                   messages, prompts);
     return vandrel::gui::TakeScreenshots(window, args.discovery, *args.screenshots);
   }
@@ -110,15 +110,15 @@ int main(int argc, char** argv) {
     return 0;
   vandrel::gui::QtMessageSink messages;
   vandrel::gui::QtPrompts prompts;
-  auto* window = new vandrel::gui::TfrmMain(vandrel::Settings::ForCurrentUser(),
+  auto* window = new vandrel::gui::MainWindow(vandrel::Settings::ForCurrentUser(),
                                             vandrel::gui::DefaultPictureLibraryPath(), messages, prompts);
   window->setAttribute(Qt::WA_DeleteOnClose);
   messages.SetParent(window);
   prompts.SetParent(window);
   switch (window->FormCreate(args.discovery)) {
-    case vandrel::gui::TfrmMain::StartOutcome::Running: return QApplication::exec();
-    case vandrel::gui::TfrmMain::StartOutcome::Cancelled: delete window; return 0;
-    case vandrel::gui::TfrmMain::StartOutcome::Failed: delete window; return 1;
+    case vandrel::gui::MainWindow::StartOutcome::Running: return QApplication::exec();
+    case vandrel::gui::MainWindow::StartOutcome::Cancelled: delete window; return 0;
+    case vandrel::gui::MainWindow::StartOutcome::Failed: delete window; return 1;
   }
   return 0;
 }

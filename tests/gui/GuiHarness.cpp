@@ -69,18 +69,18 @@ GuiHarness::~GuiHarness() {
 
 fs::path GuiHarness::Write(const NeighborhoodPlan& plan) { return WriteNeighborhood(Neighborhoods(), plan); }
 
-void GuiHarness::ClickOk(gui::TfrmNGBDSelect& dialog) {
+void GuiHarness::ClickOk(gui::NeighborhoodChooser& dialog) {
   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
 }
 
-void GuiHarness::ClickCancel(gui::TfrmNGBDSelect& dialog) {
+void GuiHarness::ClickCancel(gui::NeighborhoodChooser& dialog) {
   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
 }
 
-gui::TfrmMain::StartOutcome GuiHarness::Start(std::function<void(gui::TfrmNGBDSelect&)> answer, QString library) {
-  window_ = std::make_unique<gui::TfrmMain>(Config(), library, messages, prompts);
+gui::MainWindow::StartOutcome GuiHarness::Start(std::function<void(gui::NeighborhoodChooser&)> answer, QString library) {
+  window_ = std::make_unique<gui::MainWindow>(Config(), library, messages, prompts);
   QTimer::singleShot(0, [answer] {
-    if (auto* dialog = qobject_cast<gui::TfrmNGBDSelect*>(QApplication::activeModalWidget())) answer(*dialog);
+    if (auto* dialog = qobject_cast<gui::NeighborhoodChooser*>(QApplication::activeModalWidget())) answer(*dialog);
   });
   DiscoveryOptions options;
   options.userData = UserData();

@@ -19,8 +19,8 @@ class QLineEdit;
 #include "base/MessageSink.h"
 #include "base/Prompts.h"
 #include "environment/Settings.h"
-#include "gui/shell/TfrmMain.h"
-#include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/NeighborhoodChooser.h"
 
 namespace vandrel::test {
 
@@ -44,15 +44,15 @@ class GuiHarness {
 
   // Creates the window (with `library` as picture library) and runs its start with `answer`
   // driving the selection dialog; waits for the first load.
-  gui::TfrmMain::StartOutcome Start(std::function<void(gui::TfrmNGBDSelect&)> answer = ClickOk,
+  gui::MainWindow::StartOutcome Start(std::function<void(gui::NeighborhoodChooser&)> answer = ClickOk,
                                     QString library = TestPictureLibrary());
-  static void ClickOk(gui::TfrmNGBDSelect& dialog);
-  static void ClickCancel(gui::TfrmNGBDSelect& dialog);
+  static void ClickOk(gui::NeighborhoodChooser& dialog);
+  static void ClickCancel(gui::NeighborhoodChooser& dialog);
 
   // Waits until no long work runs; false after `ms` milliseconds.
   bool WaitIdle(int ms = 30000);
 
-  gui::TfrmMain& Window() { return *window_; }
+  gui::MainWindow& Window() { return *window_; }
   template <class T>
   T* Find(const char* name) const {
     return window_->findChild<T*>(QString::fromLatin1(name));
@@ -68,7 +68,7 @@ class GuiHarness {
 
  private:
   TempDir dir_;
-  std::unique_ptr<gui::TfrmMain> window_;
+  std::unique_ptr<gui::MainWindow> window_;
 };
 
 // What a person does, and what tests read, on any page.

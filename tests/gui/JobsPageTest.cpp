@@ -68,7 +68,7 @@ void StartOnJobs(GuiHarness& h, const NeighborhoodPlan& plan, const char* packs,
   h.Write(plan);
   h.Config().WriteString(kSettingPacks, packs).IgnoreError();
   h.Config().SetAdvanced(advanced).IgnoreError();
-  QCOMPARE(h.Start(), gui::TfrmMain::StartOutcome::Running);
+  QCOMPARE(h.Start(), gui::MainWindow::StartOutcome::Running);
   h.Click("btnJobs");
 }
 

@@ -110,11 +110,11 @@ void MainWindowTest::startPreselectsTheNeighborhoodOfTheSettingAndOpensIt() {
   h.Write(SecondNeighborhood());
   h.Config().SetNgbd("N002").IgnoreError();
   int preselected = -2;
-  QCOMPARE(h.Start([&](gui::TfrmNGBDSelect& d) {
+  QCOMPARE(h.Start([&](gui::NeighborhoodChooser& d) {
     preselected = d.SelectedRow();
     GuiHarness::ClickOk(d);
   }),
-           gui::TfrmMain::StartOutcome::Running);
+           gui::MainWindow::StartOutcome::Running);
   QCOMPARE(preselected, 1);
   QVERIFY(h.Window().isVisible());
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N002"));
@@ -133,11 +133,11 @@ void MainWindowTest::startWithAVanishedSettingOpensTheFirstOnOk() {
   h.Write(SecondNeighborhood());
   h.Config().SetNgbd("N009").IgnoreError();
   int preselected = -2;
-  QCOMPARE(h.Start([&](gui::TfrmNGBDSelect& d) {
+  QCOMPARE(h.Start([&](gui::NeighborhoodChooser& d) {
     preselected = d.SelectedRow();
     GuiHarness::ClickOk(d);
   }),
-           gui::TfrmMain::StartOutcome::Running);
+           gui::MainWindow::StartOutcome::Running);
   QCOMPARE(preselected, -1);
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N001"));
 }
@@ -146,13 +146,13 @@ void MainWindowTest::startEndsOnCancelAndOnAnEmptyCatalogue() {
   {
     GuiHarness h;
     h.Write(TypicalNeighborhood());
-    QCOMPARE(h.Start(GuiHarness::ClickCancel), gui::TfrmMain::StartOutcome::Cancelled);
+    QCOMPARE(h.Start(GuiHarness::ClickCancel), gui::MainWindow::StartOutcome::Cancelled);
     QVERIFY(!h.Window().editor().Current());
     QVERIFY(!h.Window().isVisible());
   }
   {
     GuiHarness h;  // a neighborhoods folder without neighborhoods
-    QCOMPARE(h.Start(), gui::TfrmMain::StartOutcome::Failed);
+    QCOMPARE(h.Start(), gui::MainWindow::StartOutcome::Failed);
     QVERIFY(HasMessage(h.messages, "Unable to continue, Game User Data Not Found."));
   }
 }
@@ -161,7 +161,7 @@ void MainWindowTest::missingPictureLibraryIsToldAndTheWindowGoesOn() {
   GuiHarness h;
   h.Write(TypicalNeighborhood());
   QCOMPARE(h.Start(GuiHarness::ClickOk, QStringLiteral("/nonexistent/Images.rcc")),
-           gui::TfrmMain::StartOutcome::Running);
+           gui::MainWindow::StartOutcome::Running);
   QVERIFY(HasMessage(h.messages, "Bad DLL Load"));
   QCOMPARE(h.Find<QComboBox>("cbUserName")->count(), 3);
   QVERIFY(h.Find<QLabel>("imgTitle")->pixmap().isNull());

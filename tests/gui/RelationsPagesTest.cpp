@@ -17,7 +17,7 @@
 #include "formats/ResourceTypes.h"
 #include "gui/pages/FamilyTreePage.h"
 #include "gui/pages/RelationshipsPage.h"
-#include "gui/pages/TfrmFamTieEdit.h"
+#include "gui/pages/ParentChooserDialog.h"
 #include "workspace/Editor.h"
 
 using namespace vandrel;
@@ -108,7 +108,7 @@ struct ChooserScript {
   int runs = 0;
   QString listName;  // what a screen reader calls the list
   gui::FamilyTreePage::ChooserRun Choose(const QString& text, bool ok = true) {
-    return [this, text, ok](gui::TfrmFamTieEdit& dialog) {
+    return [this, text, ok](gui::ParentChooserDialog& dialog) {
       ++runs;
       auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cbParents"));
       offered = Items(list);

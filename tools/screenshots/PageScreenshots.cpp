@@ -22,8 +22,8 @@
 #include "base/Prompts.h"
 #include "environment/Settings.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/TfrmMain.h"
-#include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/NeighborhoodChooser.h"
 #include "gui/shell/ColorScheme.h"
 
 namespace {
@@ -32,10 +32,10 @@ constexpr const char* kUsage =
     "usage: vandrel_page_screenshots (--wine-prefix DIR | --user-data DIR) --pictures FILE [--neighborhood FOLDER] "
     "--page BUTTON --out DIR NAME=FIRSTNAME...\n";
 
-void WaitForWork(vandrel::gui::TfrmMain& window) {
+void WaitForWork(vandrel::gui::MainWindow& window) {
   if (!window.Busy()) return;
   QEventLoop loop;
-  QObject::connect(&window, &vandrel::gui::TfrmMain::WorkFinished, &loop, [&] {
+  QObject::connect(&window, &vandrel::gui::MainWindow::WorkFinished, &loop, [&] {
     if (!window.Busy()) loop.quit();
   });
   loop.exec();
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::fputs("cannot keep the settings in a temporary file\n", stderr);
     return 1;
   }
-  vandrel::gui::TfrmMain window(settings, pictures, messages, prompts);
+  vandrel::gui::MainWindow window(settings, pictures, messages, prompts);
   if (!window.PrepareStart(options)) return 1;
   std::string chosen;
   {

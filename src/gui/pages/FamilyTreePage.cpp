@@ -9,7 +9,7 @@
 
 #include "formats/Resample.h"
 #include "gui/pages/CharacterRows.h"
-#include "gui/pages/TfrmFamTieEdit.h"
+#include "gui/pages/ParentChooserDialog.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
@@ -302,7 +302,7 @@ void FamilyTreePage::ChangeParent(ParentSlot slot) {
     rows.push_back({ToQString(candidate.Text), RowPicture(editor().FindCharacter(candidate.Key)), candidate.Key});
   std::optional<CharacterKey> chosen;
   {
-    TfrmFamTieEdit dialog(rows, chooser.Preselected, frame().Scheme(), window());
+    ParentChooserDialog dialog(rows, chooser.Preselected, frame().Scheme(), window());
     if (chooserRun_) {
       dialog.show();
       chooserRun_(dialog);

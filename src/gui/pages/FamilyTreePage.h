@@ -23,7 +23,7 @@ class FamilyTreePage;
 
 namespace vandrel::gui {
 
-class TfrmFamTieEdit;
+class ParentChooserDialog;
 
 class FamilyTreePage : public Page {
   Q_OBJECT
@@ -36,7 +36,7 @@ class FamilyTreePage : public Page {
 
   // How the parent chooser is run: by default modally (exec). Tests give a function that makes the
   // choice on the shown chooser (choosing an entry and pressing OK or Cancel) instead.
-  using ChooserRun = std::function<void(TfrmFamTieEdit&)>;
+  using ChooserRun = std::function<void(ParentChooserDialog&)>;
   void SetChooserRun(ChooserRun run) { chooserRun_ = std::move(run); }
 
   // The tree as last shown.

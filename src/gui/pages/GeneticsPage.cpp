@@ -11,7 +11,7 @@
 #include "environment/GeneScan.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
-#include "gui/shell/TfrmMain.h"
+#include "gui/shell/MainWindow.h"
 #include "ui_GeneticsPage.h"
 #include "workspace/Editor.h"
 
@@ -117,7 +117,7 @@ void GeneticsPage::StartScan() {
 
 void GeneticsPage::TakeScan(std::shared_ptr<GeneScanResult> result) {
   // A load or a save running now owns the workspace; the result waits for it to end.
-  if (auto* main = qobject_cast<TfrmMain*>(window()); main && main->Busy()) {
+  if (auto* main = qobject_cast<MainWindow*>(window()); main && main->Busy()) {
     QTimer::singleShot(50, this, [this, result] { TakeScan(result); });
     return;
   }

@@ -25,7 +25,7 @@
 //    - ApplyAdvanced(on) for what the Advanced mode shows or enables; SchemeChanged() for pictures.
 //    - ScreenshotName(): the page's name in `vandrel --screenshots DIR` ("jobs" -> jobs-dark.png).
 //    - Long work through frame().RunLongWork(); never a processEvents loop.
-//    - Qt tests in tests/gui (offscreen, real TfrmMain, scripted prompts and messages) that drive the
+//    - Qt tests in tests/gui (offscreen, real MainWindow, scripted prompts and messages) that drive the
 //      page with QTest key and mouse events and check that visiting it marks nothing.
 #include "gui/shell/PageRegistry.h"
 

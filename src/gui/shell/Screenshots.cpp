@@ -8,8 +8,8 @@
 
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
-#include "gui/shell/TfrmMain.h"
-#include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/NeighborhoodChooser.h"
 
 namespace vandrel::gui {
 
@@ -25,10 +25,10 @@ bool Save(QWidget& widget, const QDir& dir, const QString& name) {
   return true;
 }
 
-void WaitForWork(TfrmMain& window) {
+void WaitForWork(MainWindow& window) {
   if (!window.Busy()) return;
   QEventLoop loop;
-  QObject::connect(&window, &TfrmMain::WorkFinished, &loop, [&] {
+  QObject::connect(&window, &MainWindow::WorkFinished, &loop, [&] {
     if (!window.Busy()) loop.quit();
   });
   loop.exec();
@@ -36,7 +36,7 @@ void WaitForWork(TfrmMain& window) {
 
 }  // namespace
 
-int TakeScreenshots(TfrmMain& window, const DiscoveryOptions& options, const QString& folder) {
+int TakeScreenshots(MainWindow& window, const DiscoveryOptions& options, const QString& folder) {
   QDir dir(folder);
   if (!dir.mkpath(QStringLiteral("."))) {
     std::fprintf(stderr, "vandrel: cannot create %s\n", folder.toLocal8Bit().constData());

@@ -8,10 +8,10 @@
 
 namespace vandrel::gui {
 
-class TfrmMain;
+class MainWindow;
 
 // Writes DIR/<page>-<scheme>.png for every page and DIR/select-neighborhood-<scheme>.png; returns
 // the program's exit status (0 when every picture was written).
-int TakeScreenshots(TfrmMain& window, const DiscoveryOptions& options, const QString& folder);
+int TakeScreenshots(MainWindow& window, const DiscoveryOptions& options, const QString& folder);
 
 }  // namespace vandrel::gui

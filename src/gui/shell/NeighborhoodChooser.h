@@ -15,22 +15,22 @@
 #include "gui/shell/ColorScheme.h"
 
 namespace Ui {
-class TfrmNGBDSelect;
+class NeighborhoodChooser;
 }
 
 namespace vandrel::gui {
 
 inline constexpr int kSelectRowHeight = 64;
 
-class TfrmNGBDSelect : public QDialog {
+class NeighborhoodChooser : public QDialog {
   Q_OBJECT
 
  public:
   // `picturePath` gives the picture file of a neighborhood folder (it may not exist).
-  TfrmNGBDSelect(const std::vector<Neighborhood>& neighborhoods,
+  NeighborhoodChooser(const std::vector<Neighborhood>& neighborhoods,
                  std::function<std::filesystem::path(const std::string&)> picturePath, const ColorScheme& scheme,
                  QWidget* parent = nullptr);
-  ~TfrmNGBDSelect() override;
+  ~NeighborhoodChooser() override;
 
   // Selects the item of this neighborhood folder, if there is one.
   void Preselect(const std::string& folderName);
@@ -43,7 +43,7 @@ class TfrmNGBDSelect : public QDialog {
   void btnNextClick();
 
  private:
-  std::unique_ptr<Ui::TfrmNGBDSelect> ui;
+  std::unique_ptr<Ui::NeighborhoodChooser> ui;
   std::vector<std::string> folders_;
 };
 

@@ -1,4 +1,4 @@
-#include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/shell/NeighborhoodChooser.h"
 
 #include <QFile>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Page.h"
 #include "gui/shell/Pictures.h"
-#include "ui_TfrmNGBDSelect.h"
+#include "ui_NeighborhoodChooser.h"
 
 namespace vandrel::gui {
 
@@ -55,10 +55,10 @@ QPixmap RowPicture(const std::filesystem::path& file) {
 
 }  // namespace
 
-TfrmNGBDSelect::TfrmNGBDSelect(const std::vector<Neighborhood>& neighborhoods,
+NeighborhoodChooser::NeighborhoodChooser(const std::vector<Neighborhood>& neighborhoods,
                                std::function<std::filesystem::path(const std::string&)> picturePath,
                                const ColorScheme& scheme, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmNGBDSelect>()) {
+    : QDialog(parent), ui(std::make_unique<Ui::NeighborhoodChooser>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(size());
@@ -80,15 +80,15 @@ TfrmNGBDSelect::TfrmNGBDSelect(const std::vector<Neighborhood>& neighborhoods,
   NameControlsFromLabels(this);
   connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ui->btnPrevious, &QPushButton::clicked, this, &TfrmNGBDSelect::btnPreviousClick);
-  connect(ui->btnNext, &QPushButton::clicked, this, &TfrmNGBDSelect::btnNextClick);
+  connect(ui->btnPrevious, &QPushButton::clicked, this, &NeighborhoodChooser::btnPreviousClick);
+  connect(ui->btnNext, &QPushButton::clicked, this, &NeighborhoodChooser::btnNextClick);
   connect(ui->lbNGBDs, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   ui->lbNGBDs->setFocus();
 }
 
-TfrmNGBDSelect::~TfrmNGBDSelect() = default;
+NeighborhoodChooser::~NeighborhoodChooser() = default;
 
-void TfrmNGBDSelect::Preselect(const std::string& folderName) {
+void NeighborhoodChooser::Preselect(const std::string& folderName) {
   for (std::size_t i = 0; i < folders_.size(); ++i)
     if (!folderName.empty() && folders_[i] == folderName) {
       ui->lbNGBDs->setCurrentRow(static_cast<int>(i));
@@ -98,25 +98,25 @@ void TfrmNGBDSelect::Preselect(const std::string& folderName) {
   ui->lbNGBDs->clearSelection();
 }
 
-int TfrmNGBDSelect::SelectedRow() const {
+int NeighborhoodChooser::SelectedRow() const {
   const auto selected = ui->lbNGBDs->selectedItems();
   return selected.isEmpty() ? -1 : ui->lbNGBDs->row(selected.first());
 }
 
-std::string TfrmNGBDSelect::ChosenFolder() const {
+std::string NeighborhoodChooser::ChosenFolder() const {
   if (folders_.empty()) return {};
   const int row = SelectedRow();
   return folders_[row < 0 ? 0 : static_cast<std::size_t>(row)];
 }
 
-void TfrmNGBDSelect::btnPreviousClick() {
+void NeighborhoodChooser::btnPreviousClick() {
   const int count = ui->lbNGBDs->count();
   if (count == 0) return;
   const int row = SelectedRow();
   ui->lbNGBDs->setCurrentRow(row <= 0 ? count - 1 : row - 1);
 }
 
-void TfrmNGBDSelect::btnNextClick() {
+void NeighborhoodChooser::btnNextClick() {
   const int count = ui->lbNGBDs->count();
   if (count == 0) return;
   const int row = SelectedRow();

@@ -15,7 +15,7 @@
 #include "workspace/Edits.h"
 
 namespace Ui {
-class TfrmFamTieEdit;
+class ParentChooserDialog;
 }
 
 namespace vandrel::gui {
@@ -28,14 +28,14 @@ struct ParentRow {
   CharacterKey Key;
 };
 
-class TfrmFamTieEdit : public QDialog {
+class ParentChooserDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `preselected`: the row of the character in the slot now, if it is offered.
-  TfrmFamTieEdit(const std::vector<ParentRow>& rows, std::optional<std::size_t> preselected,
+  ParentChooserDialog(const std::vector<ParentRow>& rows, std::optional<std::size_t> preselected,
                  const ColorScheme& scheme, QWidget* parent = nullptr);
-  ~TfrmFamTieEdit() override;
+  ~ParentChooserDialog() override;
 
   // The chosen entry's character; nullopt when no entry is chosen.
   std::optional<CharacterKey> Chosen() const;
@@ -43,7 +43,7 @@ class TfrmFamTieEdit : public QDialog {
   int ChosenRow() const;
 
  private:
-  std::unique_ptr<Ui::TfrmFamTieEdit> ui;
+  std::unique_ptr<Ui::ParentChooserDialog> ui;
   std::vector<CharacterKey> keys_;
 };
 

@@ -1,11 +1,11 @@
-#include "gui/pages/TfrmFamTieEdit.h"
+#include "gui/pages/ParentChooserDialog.h"
 
 #include <QIcon>
 #include <QPushButton>
 
 #include "gui/pages/CharacterRows.h"
 #include "gui/shell/Page.h"
-#include "ui_TfrmFamTieEdit.h"
+#include "ui_ParentChooserDialog.h"
 
 namespace vandrel::gui {
 
@@ -15,9 +15,9 @@ constexpr int kParentRowTextDx = 6;
 constexpr int kParentRowTextDy = 6;
 }  // namespace
 
-TfrmFamTieEdit::TfrmFamTieEdit(const std::vector<ParentRow>& rows, std::optional<std::size_t> preselected,
+ParentChooserDialog::ParentChooserDialog(const std::vector<ParentRow>& rows, std::optional<std::size_t> preselected,
                                const ColorScheme& scheme, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmFamTieEdit>()) {
+    : QDialog(parent), ui(std::make_unique<Ui::ParentChooserDialog>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(size());
@@ -38,11 +38,11 @@ TfrmFamTieEdit::TfrmFamTieEdit(const std::vector<ParentRow>& rows, std::optional
   ui->cbParents->setFocus();
 }
 
-TfrmFamTieEdit::~TfrmFamTieEdit() = default;
+ParentChooserDialog::~ParentChooserDialog() = default;
 
-int TfrmFamTieEdit::ChosenRow() const { return ui->cbParents->currentIndex(); }
+int ParentChooserDialog::ChosenRow() const { return ui->cbParents->currentIndex(); }
 
-std::optional<CharacterKey> TfrmFamTieEdit::Chosen() const {
+std::optional<CharacterKey> ParentChooserDialog::Chosen() const {
   const int row = ChosenRow();
   if (row < 0 || static_cast<std::size_t>(row) >= keys_.size()) return std::nullopt;
   return keys_[static_cast<std::size_t>(row)];

@@ -1,4 +1,4 @@
-#include "gui/shell/TfrmMain.h"
+#include "gui/shell/MainWindow.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,10 +26,10 @@
 #include "gui/shell/BuildVersion.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/PageRegistry.h"
-#include "gui/shell/TfrmNGBDSelect.h"
+#include "gui/shell/NeighborhoodChooser.h"
 #include "gui/pages/UnavailablePage.h"
 #include "platform/Processes.h"
-#include "ui_TfrmMain.h"
+#include "ui_MainWindow.h"
 
 namespace vandrel::gui {
 
@@ -97,10 +97,10 @@ std::string UnsavedQuestion(const Neighborhood* open) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messages, Prompts& prompts,
+MainWindow::MainWindow(Settings settings, QString pictureLibrary, MessageSink& messages, Prompts& prompts,
                    QWidget* parent)
     : QWidget(parent),
-      ui(std::make_unique<Ui::TfrmMain>()),
+      ui(std::make_unique<Ui::MainWindow>()),
       messages_(messages),
       prompts_(prompts),
       pictures_(std::move(pictureLibrary)),
@@ -162,15 +162,15 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
   byline.setPointSize(kUiFontSize - 1);
   ui->lblByline->setFont(byline);
 
-  connect(ui->cbNeighborhood, &QComboBox::activated, this, &TfrmMain::cbNeighborhoodChange);
-  connect(ui->cbUserName, &QComboBox::activated, this, &TfrmMain::cbUserNameChange);
-  connect(ui->btnSortUsers, &QPushButton::clicked, this, &TfrmMain::btnSortUsersClick);
-  connect(ui->btnDelSim, &QPushButton::clicked, this, &TfrmMain::btnDelSimClick);
+  connect(ui->cbNeighborhood, &QComboBox::activated, this, &MainWindow::cbNeighborhoodChange);
+  connect(ui->cbUserName, &QComboBox::activated, this, &MainWindow::cbUserNameChange);
+  connect(ui->btnSortUsers, &QPushButton::clicked, this, &MainWindow::btnSortUsersClick);
+  connect(ui->btnDelSim, &QPushButton::clicked, this, &MainWindow::btnDelSimClick);
   connect(ui->ckAdvanced, &QCheckBox::toggled, this, [this] {
     if (!fillingTop_) ckAdvancedClick();
   });
-  connect(ui->btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
-  connect(ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
+  connect(ui->btnSave, &QPushButton::clicked, this, &MainWindow::btnSaveClick);
+  connect(ui->btnClose, &QPushButton::clicked, this, &MainWindow::btnCloseClick);
   for (std::size_t i = 0; i < pageButtons_.size(); ++i)
     connect(pageButtons_[i], &QPushButton::clicked, this, [this, i] { PageButtonClick(i); });
 
@@ -185,15 +185,15 @@ TfrmMain::TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messa
   diskSettle_ = new QTimer(this);
   diskSettle_->setSingleShot(true);
   diskSettle_->setInterval(kDiskSettleMs);
-  connect(diskSettle_, &QTimer::timeout, this, &TfrmMain::CheckDisk);
+  connect(diskSettle_, &QTimer::timeout, this, &MainWindow::CheckDisk);
 
   listener_ = editor_.AddListener([this](const Change& change) { OnEditorChange(change); });
   ApplyScheme(this, scheme_, fontName_);
 }
 
-TfrmMain::~TfrmMain() { editor_.RemoveListener(listener_); }
+MainWindow::~MainWindow() { editor_.RemoveListener(listener_); }
 
-void TfrmMain::BuildPages() {
+void MainWindow::BuildPages() {
   PageContext context{editor_, prompts_, messages_, *this};
   for (const PageSlot& slot : kPageSlots) {
     Page* page = nullptr;
@@ -211,9 +211,9 @@ void TfrmMain::BuildPages() {
 
 // ---- The start ---------------------------------------------------------------------------------
 
-TfrmMain::StartOutcome TfrmMain::FormCreate(const DiscoveryOptions& options) {
+MainWindow::StartOutcome MainWindow::FormCreate(const DiscoveryOptions& options) {
   if (!PrepareStart(options)) return StartOutcome::Failed;
-  std::unique_ptr<TfrmNGBDSelect> dialog = CreateSelectionDialog();
+  std::unique_ptr<NeighborhoodChooser> dialog = CreateSelectionDialog();
   hide();
   if (dialog->exec() != QDialog::Accepted) return StartOutcome::Cancelled;
   const std::string folder = dialog->ChosenFolder();
@@ -223,7 +223,7 @@ TfrmMain::StartOutcome TfrmMain::FormCreate(const DiscoveryOptions& options) {
   return StartOutcome::Running;
 }
 
-bool TfrmMain::PrepareStart(const DiscoveryOptions& options) {
+bool MainWindow::PrepareStart(const DiscoveryOptions& options) {
   // The colour scheme and the About page first, so the window is dressed before anything else.
   // Until the player chooses a scheme, the window follows the desktop's light or dark preference.
   const int scheme = StartColorScheme(editor_.Config().ReadInteger(kSettingColorScheme), DesktopColorScheme());
@@ -253,15 +253,15 @@ bool TfrmMain::PrepareStart(const DiscoveryOptions& options) {
   return true;
 }
 
-std::unique_ptr<TfrmNGBDSelect> TfrmMain::CreateSelectionDialog() {
-  auto dialog = std::make_unique<TfrmNGBDSelect>(
+std::unique_ptr<NeighborhoodChooser> MainWindow::CreateSelectionDialog() {
+  auto dialog = std::make_unique<NeighborhoodChooser>(
       editor_.Neighborhoods(), [this](const std::string& folder) { return editor_.NeighborhoodPicturePath(folder); },
       scheme_, this);
   dialog->Preselect(editor_.Environment().Ngbd);
   return dialog;
 }
 
-void TfrmMain::OpenChosen(const std::string& folderName) {
+void MainWindow::OpenChosen(const std::string& folderName) {
   LoadNeighborhood(folderName, [this] {
     if (ui->ckAdvanced->isChecked()) ckAdvancedClick();
   });
@@ -269,7 +269,7 @@ void TfrmMain::OpenChosen(const std::string& folderName) {
 
 // ---- The page framework ------------------------------------------------------------------------
 
-void TfrmMain::DisablePanels() {
+void MainWindow::DisablePanels() {
   if (!waitCursor_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = true;
@@ -279,7 +279,7 @@ void TfrmMain::DisablePanels() {
   for (Page* page : pages_) page->setEnabled(false);
 }
 
-void TfrmMain::EnablePanels() {
+void MainWindow::EnablePanels() {
   ui->pnlTop->setEnabled(true);
   ui->pnlButtons->setEnabled(true);
   for (Page* page : pages_) page->setEnabled(true);
@@ -289,7 +289,7 @@ void TfrmMain::EnablePanels() {
   }
 }
 
-void TfrmMain::MarkCurrentButton(const QString& buttonName) {
+void MainWindow::MarkCurrentButton(const QString& buttonName) {
   currentButton_ = buttonName;
   for (QPushButton* button : pageButtons_) {
     const bool current = button->objectName() == buttonName;
@@ -299,7 +299,7 @@ void TfrmMain::MarkCurrentButton(const QString& buttonName) {
   }
 }
 
-void TfrmMain::ShowPanel(const QString& panelName) {
+void MainWindow::ShowPanel(const QString& panelName) {
   for (Page* page : pages_) {
     const bool shown = !panelName.isEmpty() && page->objectName() == panelName;
     page->setEnabled(shown);
@@ -307,7 +307,7 @@ void TfrmMain::ShowPanel(const QString& panelName) {
   }
 }
 
-void TfrmMain::PageButtonClick(std::size_t slot) {
+void MainWindow::PageButtonClick(std::size_t slot) {
   Page* page = pages_[slot];
   if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -320,7 +320,7 @@ void TfrmMain::PageButtonClick(std::size_t slot) {
   page->Shown();
 }
 
-void TfrmMain::ShowPageByKey(std::size_t slot) {
+void MainWindow::ShowPageByKey(std::size_t slot) {
   if (slot >= pages_.size()) return;
   Page* page = pages_[slot];
   if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
@@ -329,7 +329,7 @@ void TfrmMain::ShowPageByKey(std::size_t slot) {
   Announce(pageButtons_[slot]->text().remove(QLatin1Char('&')) + QStringLiteral(" page"));
 }
 
-void TfrmMain::StepPage(int step) {
+void MainWindow::StepPage(int step) {
   const auto count = static_cast<int>(pages_.size());
   int slot = currentSlot_ ? static_cast<int>(*currentSlot_) : (step > 0 ? -1 : 0);
   for (int tried = 0; tried < count; ++tried) {
@@ -341,7 +341,7 @@ void TfrmMain::StepPage(int step) {
   }
 }
 
-void TfrmMain::FocusFirstControl(QWidget* page) {
+void MainWindow::FocusFirstControl(QWidget* page) {
   if (!page) return;
   for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
     if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
@@ -351,53 +351,53 @@ void TfrmMain::FocusFirstControl(QWidget* page) {
   ui->btnClose->setFocus(Qt::TabFocusReason);
 }
 
-void TfrmMain::Announce(const QString& text) {
+void MainWindow::Announce(const QString& text) {
   ui->lblStatus->setText(text);
   ui->lblStatus->setAccessibleName(text);
   QAccessibleEvent changed(ui->lblStatus, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
 }
 
-void TfrmMain::btnAboutClick() {
+void MainWindow::btnAboutClick() {
   for (std::size_t i = 0; i < kPageSlots.size(); ++i)
     if (kPageSlots[i].Button == "btnAbout") PageButtonClick(i);
 }
 
-Page* TfrmMain::PageOf(const QString& buttonName) const {
+Page* MainWindow::PageOf(const QString& buttonName) const {
   for (std::size_t i = 0; i < pageButtons_.size(); ++i)
     if (pageButtons_[i]->objectName() == buttonName) return pages_[i];
   return nullptr;
 }
 
-QPushButton* TfrmMain::PageButton(const QString& buttonName) const {
+QPushButton* MainWindow::PageButton(const QString& buttonName) const {
   for (QPushButton* b : pageButtons_)
     if (b->objectName() == buttonName) return b;
   return nullptr;
 }
 
-Page* TfrmMain::ShownPage() const {
+Page* MainWindow::ShownPage() const {
   // The page shown in the content area, whether or not the window itself is on screen.
   for (Page* page : pages_)
     if (!page->isHidden()) return page;
   return nullptr;
 }
 
-void TfrmMain::ShowPage(const QString& buttonName) {
+void MainWindow::ShowPage(const QString& buttonName) {
   for (std::size_t i = 0; i < pageButtons_.size(); ++i)
     if (pageButtons_[i]->objectName() == buttonName) PageButtonClick(i);
 }
 
-bool TfrmMain::Report(const Status& status) {
+bool MainWindow::Report(const Status& status) {
   if (!status.ok()) messages_.Show(status.message());
   UpdateSaveButton();
   return status.ok();
 }
 
-bool TfrmMain::Advanced() const { return ui->ckAdvanced->isChecked(); }
+bool MainWindow::Advanced() const { return ui->ckAdvanced->isChecked(); }
 
 // ---- Long work ---------------------------------------------------------------------------------
 
-void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) {
+void MainWindow::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std::function<void()> done) {
   // The control a person was on comes back when the work is over (disabling the panels takes the
   // focus away from it); and the start and end are told in the status line.
   QPointer<QWidget> focused = QApplication::focusWidget();
@@ -435,18 +435,18 @@ void TfrmMain::RunLongWork(std::function<void(MessageSink&, Prompts&)> work, std
   watcher->setFuture(QtConcurrent::run([work, pending, prompts] { work(*pending, *prompts); }));
 }
 
-std::function<void(std::size_t, std::size_t)> TfrmMain::ProgressReporter() {
+std::function<void(std::size_t, std::size_t)> MainWindow::ProgressReporter() {
   auto relay = std::make_shared<ProgressRelay>(ui->pbLoading);
   // Progress is reported from one worker at a time; the relay is not shared between threads.
   return [relay](std::size_t done, std::size_t total) { (*relay)(done, total); };
 }
 
-void TfrmMain::SetProgress(std::size_t position, std::size_t maximum) {
+void MainWindow::SetProgress(std::size_t position, std::size_t maximum) {
   ui->pbLoading->setMaximum(static_cast<int>(std::min<std::size_t>(maximum, INT_MAX)));
   ui->pbLoading->setValue(static_cast<int>(std::min(position, maximum)));
 }
 
-std::shared_ptr<ImageLibrary> TfrmMain::WorkerPictures() {
+std::shared_ptr<ImageLibrary> MainWindow::WorkerPictures() {
   // The worker cannot use the library file itself (registering resources is program-wide), so it
   // gets the placeholder taken here.
   return std::make_shared<PreloadedImageLibrary>(pictures_, std::vector<std::string>{kPlaceholderPictureName});
@@ -454,7 +454,7 @@ std::shared_ptr<ImageLibrary> TfrmMain::WorkerPictures() {
 
 // ---- Loading and switching ---------------------------------------------------------------------
 
-void TfrmMain::LoadNeighborhood(const std::string& folderName, std::function<void()> after) {
+void MainWindow::LoadNeighborhood(const std::string& folderName, std::function<void()> after) {
   auto request = editor_.PrepareLoad(folderName);
   if (!request) return;
   workStatus_ = ToQString("Loading " + folderName + "…");
@@ -481,7 +481,7 @@ void TfrmMain::LoadNeighborhood(const std::string& folderName, std::function<voi
       });
 }
 
-void TfrmMain::AfterLoad() {
+void MainWindow::AfterLoad() {
   SetProgress(0, 100);
   const std::vector<CharacterKey> keys = editor_.CharacterKeys();
   currentKey_ = keys.empty() ? CharacterKey{} : keys.front();
@@ -505,7 +505,7 @@ void TfrmMain::AfterLoad() {
   cbUserNameChange(ui->cbUserName->currentIndex());
 }
 
-void TfrmMain::cbNeighborhoodChange(int index) {
+void MainWindow::cbNeighborhoodChange(int index) {
   if (busy_ || index < 0) return;
   const std::string folder = ToUtf8(ui->cbNeighborhood->itemData(index).toString());
   const Neighborhood* open = editor_.Current();
@@ -513,19 +513,19 @@ void TfrmMain::cbNeighborhoodChange(int index) {
   ResolveUnsaved([this, folder] { LoadNeighborhood(folder, {}); }, [this] { RebuildNeighborhoodList(); });
 }
 
-void TfrmMain::cbUserNameChange(int index) {
+void MainWindow::cbUserNameChange(int index) {
   if (index < 0 || ui->cbUserName->count() == 0) return;
   currentKey_ = CharacterKey{ToUtf8(ui->cbUserName->itemData(index).toString())};
   RefreshCurrentPage();
   ShowCharacterPicture();
 }
 
-void TfrmMain::RefreshCurrentPage() {
+void MainWindow::RefreshCurrentPage() {
   ShowPanel(QString());
   if (currentSlot_) PageButtonClick(*currentSlot_);
 }
 
-void TfrmMain::SelectCharacter(const CharacterKey& key) {
+void MainWindow::SelectCharacter(const CharacterKey& key) {
   for (int i = 0; i < ui->cbUserName->count(); ++i)
     if (ToUtf8(ui->cbUserName->itemData(i).toString()) == key.FileName) {
       ui->cbUserName->setCurrentIndex(i);
@@ -534,20 +534,20 @@ void TfrmMain::SelectCharacter(const CharacterKey& key) {
     }
 }
 
-void TfrmMain::ShowCharacterPicture() {
+void MainWindow::ShowCharacterPicture() {
   ui->imgChar->clear();
   const Character* c = editor_.FindCharacter(currentKey_);
   if (!c || !c->Picture) return;
   ui->imgChar->setPixmap(CharacterPixmap(c->Picture.get(), ShownInGrey(*c)));
 }
 
-void TfrmMain::btnSortUsersClick() {
+void MainWindow::btnSortUsersClick() {
   if (ui->cbUserName->count() == 0) return;
   editor_.CycleSort();  // the list follows through the listener, keeping the current character
   cbUserNameChange(ui->cbUserName->currentIndex());
 }
 
-void TfrmMain::btnDelSimClick() {
+void MainWindow::btnDelSimClick() {
   if (busy_) return;
   const Character* c = editor_.FindCharacter(currentKey_);
   if (!c) return;
@@ -596,7 +596,7 @@ void TfrmMain::btnDelSimClick() {
 
 // ---- Lists -------------------------------------------------------------------------------------
 
-void TfrmMain::RebuildNeighborhoodList() {
+void MainWindow::RebuildNeighborhoodList() {
   QSignalBlocker block(ui->cbNeighborhood);
   ui->cbNeighborhood->clear();
   const Neighborhood* open = editor_.Current();
@@ -608,7 +608,7 @@ void TfrmMain::RebuildNeighborhoodList() {
   ui->cbNeighborhood->setCurrentIndex(selected);
 }
 
-void TfrmMain::RebuildCharacterList() {
+void MainWindow::RebuildCharacterList() {
   QSignalBlocker block(ui->cbUserName);
   ui->cbUserName->clear();
   int selected = -1;
@@ -619,9 +619,9 @@ void TfrmMain::RebuildCharacterList() {
   ui->cbUserName->setCurrentIndex(selected);
 }
 
-void TfrmMain::UpdateSaveButton() { ui->btnSave->setVisible(editor_.HasUnsavedChanges()); }
+void MainWindow::UpdateSaveButton() { ui->btnSave->setVisible(editor_.HasUnsavedChanges()); }
 
-void TfrmMain::OnEditorChange(const Change& change) {
+void MainWindow::OnEditorChange(const Change& change) {
   switch (change.Kind) {
     case ChangeKind::Opened:
       RebuildNeighborhoodList();
@@ -648,11 +648,11 @@ void TfrmMain::OnEditorChange(const Change& change) {
 
 // ---- Saving ------------------------------------------------------------------------------------
 
-void TfrmMain::btnSaveClick() {
+void MainWindow::btnSaveClick() {
   if (!busy_) SaveThen({});
 }
 
-bool TfrmMain::ConfirmSaveWhileGameRuns() {
+bool MainWindow::ConfirmSaveWhileGameRuns() {
   if (gameRunningAccepted_) return true;
   const std::vector<std::string> running = RunningGamePrograms();
   if (running.empty()) return true;
@@ -661,7 +661,7 @@ bool TfrmMain::ConfirmSaveWhileGameRuns() {
   return true;
 }
 
-void TfrmMain::SaveThen(std::function<void(bool)> after, bool overwrite) {
+void MainWindow::SaveThen(std::function<void(bool)> after, bool overwrite) {
   if (!ConfirmSaveWhileGameRuns()) {
     if (after) after(false);
     return;
@@ -694,7 +694,7 @@ void TfrmMain::SaveThen(std::function<void(bool)> after, bool overwrite) {
               });
 }
 
-void TfrmMain::ResolveChangedOnDisk(const std::vector<std::filesystem::path>& changed,
+void MainWindow::ResolveChangedOnDisk(const std::vector<std::filesystem::path>& changed,
                                     std::function<void(bool)> after) {
   const Neighborhood* open = editor_.Current();
   if (!open) {
@@ -718,14 +718,14 @@ void TfrmMain::ResolveChangedOnDisk(const std::vector<std::filesystem::path>& ch
 
 // ---- Changes on disk ---------------------------------------------------------------------------
 
-QFileSystemWatcher* TfrmMain::NewDiskWatcher() {
+QFileSystemWatcher* MainWindow::NewDiskWatcher() {
   auto* watcher = new QFileSystemWatcher(this);
-  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &TfrmMain::OnFolderChanged);
-  connect(watcher, &QFileSystemWatcher::fileChanged, this, &TfrmMain::OnFileChanged);
+  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::OnFolderChanged);
+  connect(watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::OnFileChanged);
   return watcher;
 }
 
-void TfrmMain::RetireWatcher(QFileSystemWatcher* old) {
+void MainWindow::RetireWatcher(QFileSystemWatcher* old) {
   // Letting go of a watched file costs about as much as watching it: the old watcher stops telling
   // and lets go of its files a slice per turn of the event loop, then goes.
   old->disconnect(this);
@@ -738,7 +738,7 @@ void TfrmMain::RetireWatcher(QFileSystemWatcher* old) {
   QTimer::singleShot(0, old, [this, old] { RetireWatcher(old); });
 }
 
-void TfrmMain::WatchOpenNeighborhood() {
+void MainWindow::WatchOpenNeighborhood() {
   ++filesGeneration_;
   const Workspace& ws = editor_.Model();
   const QString package = ws.OpenPackage.empty() ? QString() : PathText(ws.OpenPackage);
@@ -763,7 +763,7 @@ void TfrmMain::WatchOpenNeighborhood() {
   QTimer::singleShot(0, this, [this, generation] { WatchNextSlice(generation, 0); });
 }
 
-void TfrmMain::WatchNextSlice(int generation, std::size_t next) {
+void MainWindow::WatchNextSlice(int generation, std::size_t next) {
   if (generation != watchGeneration_) return;  // another neighborhood, or the same one saved again
   // Watching a file costs the window's thread tens of microseconds: the character files of a large
   // neighborhood are watched a slice per turn of the event loop, so the window goes on painting.
@@ -780,15 +780,15 @@ void TfrmMain::WatchNextSlice(int generation, std::size_t next) {
   CheckDisk();
 }
 
-void TfrmMain::OnFileChanged(const QString& path) {
+void MainWindow::OnFileChanged(const QString& path) {
   // A file replaced by a rename is no longer watched: watch the one there now.
   if (QFileInfo::exists(path) && !diskWatcher_->files().contains(path)) diskWatcher_->addPath(path);
   diskSettle_->start();
 }
 
-void TfrmMain::OnFolderChanged() { diskSettle_->start(); }
+void MainWindow::OnFolderChanged() { diskSettle_->start(); }
 
-void TfrmMain::CheckDisk() {
+void MainWindow::CheckDisk() {
   // In a turn of its own: it is asked for at the end of long work, whose last turn is full.
   if (diskCheckQueued_) return;
   diskCheckQueued_ = true;
@@ -798,7 +798,7 @@ void TfrmMain::CheckDisk() {
   });
 }
 
-void TfrmMain::RunDiskCheck() {
+void MainWindow::RunDiskCheck() {
   // During our own work the files are ours to change; look again once it is over.
   if (busy_) {
     diskSettle_->start();
@@ -832,7 +832,7 @@ void TfrmMain::RunDiskCheck() {
   watcher->setFuture(QtConcurrent::run([files] { return files->ChangedFiles(); }));
 }
 
-void TfrmMain::ShowDiskNotice(const std::vector<std::filesystem::path>& changed) {
+void MainWindow::ShowDiskNotice(const std::vector<std::filesystem::path>& changed) {
   const Neighborhood* open = editor_.Current();
   if (changed.empty() || !open) {
     diskNotice_->hide();
@@ -850,7 +850,7 @@ void TfrmMain::ShowDiskNotice(const std::vector<std::filesystem::path>& changed)
   diskNotice_->show();
 }
 
-void TfrmMain::ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled) {
+void MainWindow::ResolveUnsaved(std::function<void()> proceed, std::function<void()> cancelled) {
   if (!editor_.HasUnsavedChanges()) {
     proceed();
     return;
@@ -871,7 +871,7 @@ void TfrmMain::ResolveUnsaved(std::function<void()> proceed, std::function<void(
 
 // ---- Scheme and Advanced -----------------------------------------------------------------------
 
-void TfrmMain::SetColorScheme(int scheme) {
+void MainWindow::SetColorScheme(int scheme) {
   scheme_ = ColorScheme::Of(scheme == kLightScheme ? kLightScheme : kDarkScheme);
   ApplyScheme(this, scheme_, fontName_);
   MarkCurrentButton(currentButton_);
@@ -881,7 +881,7 @@ void TfrmMain::SetColorScheme(int scheme) {
   update();
 }
 
-void TfrmMain::LoadSchemePictures() {
+void MainWindow::LoadSchemePictures() {
   schemePictures_.clear();
   std::vector<std::string> names;
   for (const std::string& light : WindowPictureNames()) names.push_back(scheme_.Picture(light));
@@ -903,12 +903,12 @@ void TfrmMain::LoadSchemePictures() {
   }
 }
 
-QPixmap TfrmMain::SchemePicture(std::string_view lightName) const {
+QPixmap MainWindow::SchemePicture(std::string_view lightName) const {
   auto it = schemePictures_.find(lightName);
   return it == schemePictures_.end() ? QPixmap() : it->second;
 }
 
-void TfrmMain::ckAdvancedClick() {
+void MainWindow::ckAdvancedClick() {
   const bool on = ui->ckAdvanced->isChecked();
   if (editor_.CharacterKeys().empty()) return;
   if (on) {
@@ -923,9 +923,9 @@ void TfrmMain::ckAdvancedClick() {
 
 // ---- Closing -----------------------------------------------------------------------------------
 
-void TfrmMain::btnCloseClick() { close(); }
+void MainWindow::btnCloseClick() { close(); }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (busy_) {
     event->ignore();
     return;
@@ -946,7 +946,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmMain::FormClose() {
+void MainWindow::FormClose() {
   if (const Neighborhood* open = editor_.Current()) editor_.Config().SetNgbd(open->FolderName).IgnoreError();
   editor_.Config().SetColorScheme(scheme_.Id).IgnoreError();
   editor_.Config().SetAdvanced(Advanced()).IgnoreError();

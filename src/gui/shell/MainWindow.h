@@ -25,22 +25,22 @@ class QPushButton;
 class QTimer;
 
 namespace Ui {
-class TfrmMain;
+class MainWindow;
 }
 
 namespace vandrel::gui {
 
-class TfrmNGBDSelect;
+class NeighborhoodChooser;
 
-class TfrmMain : public QWidget, public PageFramework {
+class MainWindow : public QWidget, public PageFramework {
   Q_OBJECT
 
  public:
   // `pictureLibrary`: the Images.rcc file. Messages and questions go through `messages` and
   // `prompts` (the Qt boxes in the program, scripts in tests).
-  TfrmMain(Settings settings, QString pictureLibrary, MessageSink& messages, Prompts& prompts,
+  MainWindow(Settings settings, QString pictureLibrary, MessageSink& messages, Prompts& prompts,
            QWidget* parent = nullptr);
-  ~TfrmMain() override;
+  ~MainWindow() override;
 
   enum class StartOutcome {
     Running,    // a neighborhood was chosen: it is loading, the window is shown
@@ -57,7 +57,7 @@ class TfrmMain : public QWidget, public PageFramework {
   bool PrepareStart(const DiscoveryOptions& options);
   void OpenChosen(const std::string& folderName);
   // The selection dialog as the start shows it, filled and preselected.
-  std::unique_ptr<TfrmNGBDSelect> CreateSelectionDialog();
+  std::unique_ptr<NeighborhoodChooser> CreateSelectionDialog();
 
   Editor& editor() { return editor_; }
   // Long work is running (panels disabled, closing refused).
@@ -149,7 +149,7 @@ class TfrmMain : public QWidget, public PageFramework {
   std::shared_ptr<ImageLibrary> WorkerPictures();
   void SetProgress(std::size_t position, std::size_t maximum);
 
-  std::unique_ptr<Ui::TfrmMain> ui;
+  std::unique_ptr<Ui::MainWindow> ui;
   MessageSink& messages_;
   Prompts& prompts_;
   RccImageLibrary pictures_;
