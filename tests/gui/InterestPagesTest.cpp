@@ -357,7 +357,7 @@ void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
   TypeInto(box, QStringLiteral("560"));
   const std::size_t shown = h.messages.messages.size();
   h.prompts.Answer(true);
-  h.Window().btnDelSimClick();
+  h.Window().OnDeleteClicked();
   h.WaitIdle();
   QVERIFY(!h.Window().editor().FindCharacter(CharacterKey{kAnnFile}));
   level->setFocus();

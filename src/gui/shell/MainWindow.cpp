@@ -143,7 +143,7 @@ MainWindow::MainWindow(Settings settings, QString pictureLibrary, MessageSink& m
     });
   };
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("scSave"), [this] {
-    if (editor_.HasUnsavedChanges()) btnSaveClick();
+    if (editor_.HasUnsavedChanges()) OnSaveClicked();
   });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), QStringLiteral("scClose"), [this] { close(); });
   for (std::size_t i = 0; i < pageButtons_.size() && i < 10; ++i) {
@@ -162,17 +162,17 @@ MainWindow::MainWindow(Settings settings, QString pictureLibrary, MessageSink& m
   byline.setPointSize(kUiFontSize - 1);
   ui->lblByline->setFont(byline);
 
-  connect(ui->cbNeighborhood, &QComboBox::activated, this, &MainWindow::cbNeighborhoodChange);
-  connect(ui->cbUserName, &QComboBox::activated, this, &MainWindow::cbUserNameChange);
-  connect(ui->btnSortUsers, &QPushButton::clicked, this, &MainWindow::btnSortUsersClick);
-  connect(ui->btnDelSim, &QPushButton::clicked, this, &MainWindow::btnDelSimClick);
+  connect(ui->cbNeighborhood, &QComboBox::activated, this, &MainWindow::OnNeighborhoodActivated);
+  connect(ui->cbUserName, &QComboBox::activated, this, &MainWindow::OnCharacterActivated);
+  connect(ui->btnSortUsers, &QPushButton::clicked, this, &MainWindow::OnSortClicked);
+  connect(ui->btnDelSim, &QPushButton::clicked, this, &MainWindow::OnDeleteClicked);
   connect(ui->ckAdvanced, &QCheckBox::toggled, this, [this] {
-    if (!fillingTop_) ckAdvancedClick();
+    if (!fillingTop_) OnAdvancedToggled();
   });
-  connect(ui->btnSave, &QPushButton::clicked, this, &MainWindow::btnSaveClick);
-  connect(ui->btnClose, &QPushButton::clicked, this, &MainWindow::btnCloseClick);
+  connect(ui->btnSave, &QPushButton::clicked, this, &MainWindow::OnSaveClicked);
+  connect(ui->btnClose, &QPushButton::clicked, this, &MainWindow::OnCloseClicked);
   for (std::size_t i = 0; i < pageButtons_.size(); ++i)
-    connect(pageButtons_[i], &QPushButton::clicked, this, [this, i] { PageButtonClick(i); });
+    connect(pageButtons_[i], &QPushButton::clicked, this, [this, i] { OnPageButtonClicked(i); });
 
   // Changes made to the open neighborhood by another program are told in a line over the
   // progress bar, not in a box.
@@ -229,7 +229,7 @@ bool MainWindow::PrepareStart(const DiscoveryOptions& options) {
   const int scheme = StartColorScheme(editor_.Config().ReadInteger(kSettingColorScheme), DesktopColorScheme());
   scheme_ = ColorScheme::Of(scheme);
   SetColorScheme(scheme_.Id);
-  btnAboutClick();
+  ShowAboutPage();
   SetProgress(0, 100);
   // The game, its packs and language, and the catalogue of its neighborhoods.
   DisablePanels();
@@ -263,7 +263,7 @@ std::unique_ptr<NeighborhoodChooser> MainWindow::CreateSelectionDialog() {
 
 void MainWindow::OpenChosen(const std::string& folderName) {
   LoadNeighborhood(folderName, [this] {
-    if (ui->ckAdvanced->isChecked()) ckAdvancedClick();
+    if (ui->ckAdvanced->isChecked()) OnAdvancedToggled();
   });
 }
 
@@ -307,7 +307,7 @@ void MainWindow::ShowPanel(const QString& panelName) {
   }
 }
 
-void MainWindow::PageButtonClick(std::size_t slot) {
+void MainWindow::OnPageButtonClicked(std::size_t slot) {
   Page* page = pages_[slot];
   if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -324,7 +324,7 @@ void MainWindow::ShowPageByKey(std::size_t slot) {
   if (slot >= pages_.size()) return;
   Page* page = pages_[slot];
   if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
-  PageButtonClick(slot);
+  OnPageButtonClicked(slot);
   FocusFirstControl(page);
   Announce(pageButtons_[slot]->text().remove(QLatin1Char('&')) + QStringLiteral(" page"));
 }
@@ -358,9 +358,9 @@ void MainWindow::Announce(const QString& text) {
   QAccessible::updateAccessibility(&changed);
 }
 
-void MainWindow::btnAboutClick() {
+void MainWindow::ShowAboutPage() {
   for (std::size_t i = 0; i < kPageSlots.size(); ++i)
-    if (kPageSlots[i].Button == "btnAbout") PageButtonClick(i);
+    if (kPageSlots[i].Button == "btnAbout") OnPageButtonClicked(i);
 }
 
 Page* MainWindow::PageOf(const QString& buttonName) const {
@@ -384,7 +384,7 @@ Page* MainWindow::ShownPage() const {
 
 void MainWindow::ShowPage(const QString& buttonName) {
   for (std::size_t i = 0; i < pageButtons_.size(); ++i)
-    if (pageButtons_[i]->objectName() == buttonName) PageButtonClick(i);
+    if (pageButtons_[i]->objectName() == buttonName) OnPageButtonClicked(i);
 }
 
 bool MainWindow::Report(const Status& status) {
@@ -502,10 +502,10 @@ void MainWindow::AfterLoad() {
   }
   for (std::size_t i = 0; i < kPageSlots.size(); ++i)
     if (kPageSlots[i].Button == "btnNeighborhood") currentSlot_ = i;
-  cbUserNameChange(ui->cbUserName->currentIndex());
+  OnCharacterActivated(ui->cbUserName->currentIndex());
 }
 
-void MainWindow::cbNeighborhoodChange(int index) {
+void MainWindow::OnNeighborhoodActivated(int index) {
   if (busy_ || index < 0) return;
   const std::string folder = ToUtf8(ui->cbNeighborhood->itemData(index).toString());
   const Neighborhood* open = editor_.Current();
@@ -513,7 +513,7 @@ void MainWindow::cbNeighborhoodChange(int index) {
   ResolveUnsaved([this, folder] { LoadNeighborhood(folder, {}); }, [this] { RebuildNeighborhoodList(); });
 }
 
-void MainWindow::cbUserNameChange(int index) {
+void MainWindow::OnCharacterActivated(int index) {
   if (index < 0 || ui->cbUserName->count() == 0) return;
   currentKey_ = CharacterKey{ToUtf8(ui->cbUserName->itemData(index).toString())};
   RefreshCurrentPage();
@@ -522,14 +522,14 @@ void MainWindow::cbUserNameChange(int index) {
 
 void MainWindow::RefreshCurrentPage() {
   ShowPanel(QString());
-  if (currentSlot_) PageButtonClick(*currentSlot_);
+  if (currentSlot_) OnPageButtonClicked(*currentSlot_);
 }
 
 void MainWindow::SelectCharacter(const CharacterKey& key) {
   for (int i = 0; i < ui->cbUserName->count(); ++i)
     if (ToUtf8(ui->cbUserName->itemData(i).toString()) == key.FileName) {
       ui->cbUserName->setCurrentIndex(i);
-      cbUserNameChange(i);
+      OnCharacterActivated(i);
       return;
     }
 }
@@ -541,13 +541,13 @@ void MainWindow::ShowCharacterPicture() {
   ui->imgChar->setPixmap(CharacterPixmap(c->Picture.get(), ShownInGrey(*c)));
 }
 
-void MainWindow::btnSortUsersClick() {
+void MainWindow::OnSortClicked() {
   if (ui->cbUserName->count() == 0) return;
   editor_.CycleSort();  // the list follows through the listener, keeping the current character
-  cbUserNameChange(ui->cbUserName->currentIndex());
+  OnCharacterActivated(ui->cbUserName->currentIndex());
 }
 
-void MainWindow::btnDelSimClick() {
+void MainWindow::OnDeleteClicked() {
   if (busy_) return;
   const Character* c = editor_.FindCharacter(currentKey_);
   if (!c) return;
@@ -590,7 +590,7 @@ void MainWindow::btnDelSimClick() {
         }
         currentKey_ = keys[std::min(at, keys.size() - 1)];
         RebuildCharacterList();
-        cbUserNameChange(ui->cbUserName->currentIndex());
+        OnCharacterActivated(ui->cbUserName->currentIndex());
       });
 }
 
@@ -648,7 +648,7 @@ void MainWindow::OnEditorChange(const Change& change) {
 
 // ---- Saving ------------------------------------------------------------------------------------
 
-void MainWindow::btnSaveClick() {
+void MainWindow::OnSaveClicked() {
   if (!busy_) SaveThen({});
 }
 
@@ -689,7 +689,7 @@ void MainWindow::SaveThen(std::function<void(bool)> after, bool overwrite) {
                   messages_.Show("Before the changes of the other program were overwritten, the neighborhood was "
                                  "backed up to " + outcome->OverwriteBackup.string() + ".");
                 // The shown page is filled again from the saved model.
-                if (saved && ui->cbUserName->currentIndex() >= 0) cbUserNameChange(ui->cbUserName->currentIndex());
+                if (saved && ui->cbUserName->currentIndex() >= 0) OnCharacterActivated(ui->cbUserName->currentIndex());
                 if (after) after(saved);
               });
 }
@@ -720,7 +720,7 @@ void MainWindow::ResolveChangedOnDisk(const std::vector<std::filesystem::path>& 
 
 QFileSystemWatcher* MainWindow::NewDiskWatcher() {
   auto* watcher = new QFileSystemWatcher(this);
-  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::OnFolderChanged);
+  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::OnDirectoryChanged);
   connect(watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::OnFileChanged);
   return watcher;
 }
@@ -786,7 +786,7 @@ void MainWindow::OnFileChanged(const QString& path) {
   diskSettle_->start();
 }
 
-void MainWindow::OnFolderChanged() { diskSettle_->start(); }
+void MainWindow::OnDirectoryChanged() { diskSettle_->start(); }
 
 void MainWindow::CheckDisk() {
   // In a turn of its own: it is asked for at the end of long work, whose last turn is full.
@@ -908,7 +908,7 @@ QPixmap MainWindow::SchemePicture(std::string_view lightName) const {
   return it == schemePictures_.end() ? QPixmap() : it->second;
 }
 
-void MainWindow::ckAdvancedClick() {
+void MainWindow::OnAdvancedToggled() {
   const bool on = ui->ckAdvanced->isChecked();
   if (editor_.CharacterKeys().empty()) return;
   if (on) {
@@ -923,7 +923,7 @@ void MainWindow::ckAdvancedClick() {
 
 // ---- Closing -----------------------------------------------------------------------------------
 
-void MainWindow::btnCloseClick() { close(); }
+void MainWindow::OnCloseClicked() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (busy_) {

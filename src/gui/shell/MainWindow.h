@@ -90,14 +90,14 @@ class MainWindow : public QWidget, public PageFramework {
   void ShowPanel(const QString& panelName);
 
   // Handlers (connected in the constructor; public so that the screenshots can drive them).
-  void cbNeighborhoodChange(int index);
-  void cbUserNameChange(int index);
-  void btnSortUsersClick();
-  void btnDelSimClick();
-  void ckAdvancedClick();
-  void btnSaveClick();
-  void btnCloseClick();
-  void btnAboutClick();
+  void OnNeighborhoodActivated(int index);
+  void OnCharacterActivated(int index);
+  void OnSortClicked();
+  void OnDeleteClicked();
+  void OnAdvancedToggled();
+  void OnSaveClicked();
+  void OnCloseClicked();
+  void ShowAboutPage();
 
  signals:
   // A piece of long work (a load, a save, a backup operation) ended and its results are shown.
@@ -107,7 +107,7 @@ class MainWindow : public QWidget, public PageFramework {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void PageButtonClick(std::size_t slot);
+  void OnPageButtonClicked(std::size_t slot);
   void BuildPages();
   void FormClose();
   void OnEditorChange(const Change& change);
@@ -131,7 +131,7 @@ class MainWindow : public QWidget, public PageFramework {
   void RetireWatcher(QFileSystemWatcher* old);
   static constexpr int kWatchSlice = 100;  // files watched or let go per turn of the event loop
   void OnFileChanged(const QString& path);
-  void OnFolderChanged();
+  void OnDirectoryChanged();
   void CheckDisk();
   void RunDiskCheck();
   void ShowDiskNotice(const std::vector<std::filesystem::path>& changed);
