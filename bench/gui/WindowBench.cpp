@@ -25,7 +25,7 @@
 #include "WorkspaceFixture.h"
 #include "base/MessageSink.h"
 #include "base/Prompts.h"
-#include "gui/shell/PageRegistry.h"
+#include "gui/shell/PageTable.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/ColorScheme.h"
 

@@ -23,7 +23,7 @@
 #include "environment/RestorePoints.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Page.h"
-#include "gui/shell/PageRegistry.h"
+#include "gui/shell/PageTable.h"
 #include "platform/FileIo.h"
 #include "workspace/Workspace.h"
 

@@ -23,7 +23,7 @@
 #include "gui/pages/AboutPage.h"
 #include "gui/pages/HouseholdsPage.h"
 #include "gui/pages/NeighborhoodPage.h"
-#include "gui/shell/PageRegistry.h"
+#include "gui/shell/PageTable.h"
 #include "platform/FileIo.h"
 #include "workspace/Editor.h"
 

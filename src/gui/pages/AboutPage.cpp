@@ -9,7 +9,6 @@
 
 #include "gui/shell/BuildVersion.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_AboutPage.h"
 
 namespace vandrel::gui {
@@ -110,4 +109,3 @@ bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(AboutPage)

@@ -21,8 +21,6 @@ class AboutPage : public Page {
  public:
   AboutPage(const PageContext& context, QWidget* parent);
   ~AboutPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("about"); }
-  bool NeedsCharacter() const override { return false; }
   void SchemeChanged() override;
 
   void rbSchemeClick(int scheme);

@@ -9,7 +9,6 @@
 #include "formats/Aspirations.h"
 #include "gui/pages/LevelRows.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_AspirationPage.h"
 #include "workspace/AspirationRules.h"
 #include "workspace/TypedNumbers.h"
@@ -301,4 +300,3 @@ void AspirationPage::changeEvent(QEvent* event) {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(AspirationPage)

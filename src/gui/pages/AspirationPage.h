@@ -24,7 +24,6 @@ class AspirationPage : public Page {
  public:
   AspirationPage(const PageContext& context, QWidget* parent);
   ~AspirationPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("aspiration"); }
   void ApplyAdvanced(bool on) override;
   void EditorChanged(const Change& change) override;
   void SchemeChanged() override;

@@ -8,7 +8,6 @@
 #include "formats/LifeStages.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_CharacterPage.h"
 #include "workspace/CharacterRules.h"
 
@@ -223,4 +222,3 @@ void CharacterPage::btnFixThumbsClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(CharacterPage)

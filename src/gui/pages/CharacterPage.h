@@ -22,7 +22,6 @@ class CharacterPage : public Page {
  public:
   CharacterPage(const PageContext& context, QWidget* parent);
   ~CharacterPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("character"); }
   void ApplyAdvanced(bool on) override;
 
   // Handlers.

@@ -10,7 +10,6 @@
 #include "formats/Resample.h"
 #include "gui/pages/CharacterRows.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
 #include "ui_CloningPage.h"
 #include "workspace/Editor.h"
@@ -213,4 +212,3 @@ void CloningPage::btnCloneExportClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(CloningPage)

@@ -28,7 +28,6 @@ class CloningPage : public Page {
  public:
   CloningPage(const PageContext& context, QWidget* parent);
   ~CloningPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("cloning"); }
   void EditorChanged(const Change& change) override;
 
   // The groups the boxes ask for.

@@ -11,7 +11,6 @@
 #include "gui/pages/CharacterRows.h"
 #include "gui/pages/ParentChooserDialog.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
 #include "workspace/RelationshipRules.h"
 #include "ui_FamilyTreePage.h"
@@ -332,4 +331,3 @@ void FamilyTreePage::mnuRemoveParent2Click() { RemoveParent(ParentSlot::Second);
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(FamilyTreePage)

@@ -31,7 +31,6 @@ class FamilyTreePage : public Page {
  public:
   FamilyTreePage(const PageContext& context, QWidget* parent);
   ~FamilyTreePage() override;
-  QString ScreenshotName() const override { return QStringLiteral("family-tree"); }
   void SchemeChanged() override;
 
   // How the parent chooser is run: by default modally (exec). Tests give a function that makes the

@@ -10,7 +10,6 @@
 
 #include "environment/GeneScan.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "gui/shell/MainWindow.h"
 #include "ui_GeneticsPage.h"
 #include "workspace/Editor.h"
@@ -148,4 +147,3 @@ void GeneticsPage::cbChangeGenes(GeneList list, int index) {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(GeneticsPage)

@@ -32,7 +32,6 @@ class GeneticsPage : public Page {
  public:
   GeneticsPage(const PageContext& context, QWidget* parent);
   ~GeneticsPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("genetics"); }
   void Shown() override;
 
   // The scan of the download folders is running.

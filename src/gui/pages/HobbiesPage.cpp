@@ -2,7 +2,6 @@
 
 #include "formats/Traits.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_HobbiesPage.h"
 #include "workspace/TraitRules.h"
 
@@ -95,4 +94,3 @@ void HobbiesPage::btnRandomHobbiesClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(HobbiesPage)

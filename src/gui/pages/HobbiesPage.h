@@ -24,7 +24,6 @@ class HobbiesPage : public Page {
  public:
   HobbiesPage(const PageContext& context, QWidget* parent);
   ~HobbiesPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("hobbies"); }
 
   // Handlers: one per slider, in field order, and the talent list.
   void trkCuisineChange(int position) { HobbyChange(kHobbyCuisine, position); }

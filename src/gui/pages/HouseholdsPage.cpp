@@ -9,7 +9,6 @@
 #include "formats/Resample.h"
 #include "gui/pages/CharacterRows.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
 #include "ui_HouseholdsPage.h"
 
@@ -267,4 +266,3 @@ void HouseholdsPage::btnMoveInClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(HouseholdsPage)

@@ -31,7 +31,6 @@ class HouseholdsPage : public Page {
  public:
   HouseholdsPage(const PageContext& context, QWidget* parent);
   ~HouseholdsPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("households"); }
   void ApplyAdvanced(bool on) override;
   void EditorChanged(const Change& change) override;
 

@@ -2,7 +2,6 @@
 
 #include "formats/Traits.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_InterestsPage.h"
 #include "workspace/TraitRules.h"
 
@@ -84,4 +83,3 @@ void InterestsPage::btnRandomInterestsClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(InterestsPage)

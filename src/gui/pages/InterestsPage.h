@@ -24,7 +24,6 @@ class InterestsPage : public Page {
  public:
   InterestsPage(const PageContext& context, QWidget* parent);
   ~InterestsPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("interests"); }
 
   // Handlers: one per slider, in field order.
   void trkPoliticsChange(int position) { InterestChange(kInterestPolitics, position); }

@@ -12,7 +12,6 @@
 #include <QSlider>
 
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_JobsPage.h"
 
 namespace vandrel::gui {
@@ -336,4 +335,3 @@ void JobsPage::trkGradePeriodChange(int position) {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(JobsPage)

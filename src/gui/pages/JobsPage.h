@@ -28,7 +28,6 @@ class JobsPage : public Page {
  public:
   JobsPage(const PageContext& context, QWidget* parent);
   ~JobsPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("jobs"); }
   void Shown() override;
   void ApplyAdvanced(bool on) override;
   void EditorChanged(const Change& change) override;

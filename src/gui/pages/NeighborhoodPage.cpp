@@ -21,7 +21,6 @@
 #include "formats/Resample.h"
 #include "gui/shell/BackupActions.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "gui/shell/Pictures.h"
 #include "platform/FileIo.h"
 #include "workspace/NeighborhoodCheck.h"
@@ -416,4 +415,3 @@ void NeighborhoodPage::btnArchiveLocClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(NeighborhoodPage)

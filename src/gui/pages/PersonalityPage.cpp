@@ -7,7 +7,6 @@
 #include "formats/Zodiac.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_PersonalityPage.h"
 #include "workspace/TraitRules.h"
 
@@ -125,4 +124,3 @@ void PersonalityPage::cbZodiacChange(int index) {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(PersonalityPage)

@@ -19,7 +19,6 @@ class PersonalityPage : public SliderPage {
  public:
   PersonalityPage(const PageContext& context, QWidget* parent);
   ~PersonalityPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("personality"); }
 
   // Handlers.
   void trkNeatChange(int position);

@@ -7,7 +7,6 @@
 
 #include "gui/pages/CharacterRows.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_RelationshipsPage.h"
 
 namespace vandrel::gui {
@@ -319,4 +318,3 @@ void RelationshipsPage::cbTurnOnOffChange() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(RelationshipsPage)

@@ -28,7 +28,6 @@ class RelationshipsPage : public Page {
  public:
   RelationshipsPage(const PageContext& context, QWidget* parent);
   ~RelationshipsPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("relationships"); }
   void Shown() override;
   void ApplyAdvanced(bool on) override;
   void EditorChanged(const Change& change) override;

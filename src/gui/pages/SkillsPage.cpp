@@ -8,7 +8,6 @@
 #include "formats/Traits.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
 #include "ui_SkillsPage.h"
 #include "workspace/TraitRules.h"
 
@@ -132,4 +131,3 @@ void SkillsPage::btnFreeTimeClick() {
 
 }  // namespace vandrel::gui
 
-VANDREL_PAGE_FACTORY(SkillsPage)

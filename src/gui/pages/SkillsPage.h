@@ -33,7 +33,6 @@ class SkillsPage : public SliderPage {
  public:
   SkillsPage(const PageContext& context, QWidget* parent);
   ~SkillsPage() override;
-  QString ScreenshotName() const override { return QStringLiteral("skills"); }
 
   // Handlers.
   void trkCleaningChange(int position);

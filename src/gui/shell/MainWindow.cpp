@@ -25,9 +25,8 @@
 #include "environment/Backups.h"
 #include "gui/shell/BuildVersion.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
+#include "gui/shell/PageTable.h"
 #include "gui/shell/NeighborhoodChooser.h"
-#include "gui/pages/UnavailablePage.h"
 #include "platform/Processes.h"
 #include "ui_MainWindow.h"
 
@@ -196,10 +195,7 @@ MainWindow::~MainWindow() { editor_.RemoveListener(listener_); }
 void MainWindow::BuildPages() {
   PageContext context{editor_, prompts_, messages_, *this};
   for (const PageSlot& slot : kPageSlots) {
-    Page* page = nullptr;
-    for (const PageRegistration& r : RegisteredPages())
-      if (r.Button == slot.Button) page = r.Make(context, ui->pnlContent);
-    if (!page) page = new UnavailablePage(context, slot, ui->pnlContent);
+    Page* page = slot.Make(context, ui->pnlContent);
     page->setGeometry(0, 0, ui->pnlContent->width(), ui->pnlContent->height());
     page->setAutoFillBackground(true);
     page->hide();
@@ -309,7 +305,7 @@ void MainWindow::ShowPanel(const QString& panelName) {
 
 void MainWindow::OnPageButtonClicked(std::size_t slot) {
   Page* page = pages_[slot];
-  if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
+  if (kPageSlots[slot].NeedsCharacter && !editor_.FindCharacter(currentKey_)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   page->setEnabled(false);
   page->FillPage();
@@ -322,8 +318,8 @@ void MainWindow::OnPageButtonClicked(std::size_t slot) {
 
 void MainWindow::ShowPageByKey(std::size_t slot) {
   if (slot >= pages_.size()) return;
+  if (kPageSlots[slot].NeedsCharacter && !editor_.FindCharacter(currentKey_)) return;
   Page* page = pages_[slot];
-  if (page->NeedsCharacter() && !editor_.FindCharacter(currentKey_)) return;
   OnPageButtonClicked(slot);
   FocusFirstControl(page);
   Announce(pageButtons_[slot]->text().remove(QLatin1Char('&')) + QStringLiteral(" page"));
@@ -334,7 +330,7 @@ void MainWindow::StepPage(int step) {
   int slot = currentSlot_ ? static_cast<int>(*currentSlot_) : (step > 0 ? -1 : 0);
   for (int tried = 0; tried < count; ++tried) {
     slot = (slot + step + count) % count;
-    if (!pages_[static_cast<std::size_t>(slot)]->NeedsCharacter() || editor_.FindCharacter(currentKey_)) {
+    if (!kPageSlots[static_cast<std::size_t>(slot)].NeedsCharacter || editor_.FindCharacter(currentKey_)) {
       ShowPageByKey(static_cast<std::size_t>(slot));
       return;
     }

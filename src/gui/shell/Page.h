@@ -1,5 +1,5 @@
 // The page interface: what a page of the main window is, what it is given, and what it must do.
-// See PageRegistry.cpp for "How to add a page".
+// See PageTable.cpp for "How to add a page".
 //
 // A page is a QWidget subclass in src/gui/pages with its .ui form, whose root widget carries the
 // page's panel name (`pnlHouseholds`). The main window creates each registered page once, places it
@@ -89,11 +89,6 @@ class Page : public QWidget {
  public:
   Page(const PageContext& context, QWidget* parent);
 
-  // The file name of the page's screenshots, without scheme: "households" gives
-  // households-dark.png and households-light.png.
-  virtual QString ScreenshotName() const = 0;
-  // Whether the page's button does nothing while no character is loaded (every page but About).
-  virtual bool NeedsCharacter() const { return true; }
   // Fills the page from the current records inside the fill guard (called by the framework).
   void FillPage();
   // The page was filled and shown by its button (for what comes after showing, such as a warning).

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageRegistry.h"
+#include "gui/shell/PageTable.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/NeighborhoodChooser.h"
 
@@ -65,8 +65,8 @@ int TakeScreenshots(MainWindow& window, const DiscoveryOptions& options, const Q
       const QString button = QString::fromUtf8(slot.Button.data(), static_cast<qsizetype>(slot.Button.size()));
       window.ShowPage(button);
       WaitForWork(window);
-      Page* page = window.PageOf(button);
-      ok = Save(window, dir, page->ScreenshotName() + suffix) && ok;
+      const QString name = QString::fromUtf8(slot.Screenshot.data(), static_cast<qsizetype>(slot.Screenshot.size()));
+      ok = Save(window, dir, name + suffix) && ok;
     }
   }
   window.SetColorScheme(first);
