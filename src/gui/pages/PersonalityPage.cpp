@@ -1,8 +1,5 @@
 #include "gui/pages/PersonalityPage.h"
 
-#include <QLabel>
-#include <QSlider>
-
 #include "formats/Traits.h"
 #include "formats/Zodiac.h"
 #include "gui/pages/PageControls.h"

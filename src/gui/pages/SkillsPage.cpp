@@ -1,9 +1,7 @@
 #include "gui/pages/SkillsPage.h"
 
 #include <QButtonGroup>
-#include <QLabel>
 #include <QRadioButton>
-#include <QSlider>
 
 #include "formats/Traits.h"
 #include "gui/pages/PageControls.h"
