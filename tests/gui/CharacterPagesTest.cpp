@@ -17,12 +17,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
 #include "GuiHarness.h"
 #include "environment/Settings.h"
 #include "formats/LifeStages.h"
 #include "formats/ResourceTypes.h"
+#include "gui/shell/ColorScheme.h"
 #include "platform/FileIo.h"
 #include "workspace/Editor.h"
 
@@ -123,6 +125,7 @@ class CharacterPagesTest : public QObject {
   void petsPacksAndLifeStages();
   void renamingWithSortByLastName();
   void controlsAreNamedByTheirLabels();
+  void slidersAreThinWithAShortThumbInBothSchemes();
 };
 
 void CharacterPagesTest::visitingEveryCharacterStoresNothing() {
@@ -441,13 +444,13 @@ void CharacterPagesTest::controlsAreNamedByTheirLabels() {
   const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> pages[] = {
       {"btnCharacters",
        {{"edtFirstName", "First Name:"}, {"memCharacterDescription", "Bio:"}, {"cbAges", "Age:"},
-        {"rbFemale", "Female"}, {"trkMalePref", "Male Preference:"}, {"trkFatness", "Fatness:"},
+        {"rbFemale", "Female"}, {"trkMalePref", "Male Preference: 0"}, {"trkFatness", "Fatness:"},
         {"edtAgeDuration", "Life Stage Duration:"}, {"edtFitnessPreference", "Fitness Preference:"},
         {"trkLocoBalance", "Sanity Balance"}, {"ckYoungAdult", "Young Adult:"}, {"btnFixThumbs", "Fix Thumbnail"}}},
       {"btnPersonality",
        {{"trkNeat", "Neat"}, {"trkOrgNice", "Nice"}, {"btnOrgRandomPersonality", "Random"}, {"cbZodiac", "Zodiac Sign:"}}},
       {"btnSkills",
-       {{"trkCleaning", "Cleaning:"}, {"rbHygiene36", "Hygiene: Very Slow"}, {"rbHunger0", "Hunger: Normal"},
+       {{"trkCleaning", "Cleaning:(0)"}, {"rbHygiene36", "Hygiene: Very Slow"}, {"rbHunger0", "Hunger: Normal"},
         {"btnFreeTime", "Lotsa Free Time"}}},
   };
   for (const auto& [page, names] : pages) {
@@ -468,7 +471,51 @@ void CharacterPagesTest::controlsAreNamedByTheirLabels() {
       const QString given = w->accessibleName();
       QCOMPARE(given.isEmpty() ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : given,
                QString::fromUtf8(name));
+      // A label that names a control and follows its value gives the control the text it shows.
+      for (const QLabel* label : panel->findChildren<QLabel*>())
+        if (label->buddy() == w) QCOMPARE(ShownText(label->text()), given.isEmpty() ? w->accessibleName() : given);
     }
+  }
+}
+
+void CharacterPagesTest::slidersAreThinWithAShortThumbInBothSchemes() {
+  GuiHarness h;
+  StartWith(h, TypicalNeighborhood(), kAllPacks, false);
+  ChooseCharacter(h, QStringLiteral("Ann"));
+  h.Click("btnPersonality");
+  QSlider* slider = h.Find<QSlider>("trkNeat");
+  // The longest run of rows in column `x` that differ from the page, through row `through`.
+  auto runThrough = [](const QImage& picture, int x, int through, const QColor& page) {
+    auto differs = [&](int y) { return picture.pixelColor(x, y) != page; };
+    if (!differs(through)) return 0;
+    int top = through, bottom = through;
+    while (top > 0 && differs(top - 1)) --top;
+    while (bottom + 1 < picture.height() && differs(bottom + 1)) ++bottom;
+    return bottom - top + 1;
+  };
+  for (int scheme : {gui::kDarkScheme, gui::kLightScheme}) {
+    h.Window().SetColorScheme(scheme);
+    const QColor page = h.Window().Scheme().BackColor;
+    const QImage picture = slider->grab().toImage();
+    const int thumbLength = 15;
+    const int thumbLeft = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), slider->value(),
+                                                          slider->width() - thumbLength);
+    // A column at the end away from the thumb, clear of the tick marks: the channel alone.
+    const int channelX = thumbLeft > slider->width() / 2 ? 2 : slider->width() - 3;
+    int channelTop = -1, channelRows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      if (picture.pixelColor(channelX, y) != page) {
+        if (channelTop < 0) channelTop = y;
+        ++channelRows;
+      }
+    const QString where = QStringLiteral("scheme %1").arg(scheme);
+    QVERIFY2(channelRows >= 2 && channelRows <= 4, qPrintable(where + QStringLiteral(": channel %1 rows").arg(channelRows)));
+    // Its frame shows on the page.
+    const QColor frame = picture.pixelColor(channelX, channelTop);
+    QVERIFY2(std::abs(frame.lightness() - page.lightness()) >= 60, qPrintable(where + QStringLiteral(": frame ") + frame.name()));
+    // The thumb across the channel is as long as the slider is thick, no more.
+    const int thumb = runThrough(picture, thumbLeft + thumbLength / 2, channelTop + 1, page);
+    QVERIFY2(thumb >= 11 && thumb <= thumbLength, qPrintable(where + QStringLiteral(": thumb %1 rows").arg(thumb)));
   }
 }
 

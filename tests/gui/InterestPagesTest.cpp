@@ -172,6 +172,7 @@ class InterestPagesTest : public QObject {
   void rewardPointsBelongToTheCharacterTheyWereTypedFor();
   void petsAndMissingPacks();
   void fieldsADescriptionLacksAreDisabledAndShowNoValue();
+  void maxAllStoresEveryRowItMoves();
 };
 
 void InterestPagesTest::visitingThePagesStoresNothing() {
@@ -493,6 +494,23 @@ void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
   QVERIFY(!h.Find<QPushButton>("btnMaxInterests")->isEnabled());
   QTest::keyClick(h.Find<QSlider>("trkPolitics"), Qt::Key_End);
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
+}
+
+void InterestPagesTest::maxAllStoresEveryRowItMoves() {
+  GuiHarness h;
+  const fs::path package = StartWith(h, kAllPacks);
+  SelectCharacter(h, kAnnFile);
+  h.Click("btnInterests");
+  // Ann's Sports interest of 1500 shows its slider at the end already; Max All stores 1000 there
+  // too, so what the page shows is what is stored.
+  QCOMPARE(h.Find<QSlider>("trkSports")->value(), 1000);
+  h.Click("btnMaxInterests");
+  QCOMPARE(Record(h, kAnnFile).Interests[kInterestSports], 1000);
+  QCOMPARE(ShownText(h.Find<QLabel>("lblSports")->text()), QStringLiteral("Sports:(1000)"));
+  QCOMPARE(h.Find<QSlider>("trkSports")->accessibleName(), QStringLiteral("Sports:(1000)"));
+  h.Click("btnSave");
+  const Bytes saved = Description(ReadFileOrDie(package), kAnn);
+  for (std::size_t i = 0; i < kInterestCount; ++i) QCOMPARE(LoadLE16(saved.data() + 260 + 2 * i), std::uint16_t{1000});
 }
 
 int RunInterestPagesTests(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "formats/Aspirations.h"
-#include "gui/pages/LevelRows.h"
+#include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
 #include "ui_AspirationPage.h"
 #include "workspace/AspirationRules.h"
@@ -17,11 +17,10 @@ namespace vandrel::gui {
 
 namespace {
 
-// A label and the control it names: the control's accessible name follows the label's text.
-void SetLabel(QLabel* label, QWidget* control, const std::string& text) {
-  SetTextKeepingKey(label, ToQString(text));
-  control->setAccessibleName(ToQString(text));
-}
+// The slider rows.
+enum : std::size_t { kLevelRow, kScoreRow, kInfluenceRow, kLtaRow };
+// What the influence label reads without a level (the core's InfluenceLevelLabel without the number).
+constexpr std::string_view kInfluenceLevelCaption = "Influence Level: ";
 
 std::optional<std::size_t> Position(const QComboBox* list) {
   if (list->currentIndex() < 0) return std::nullopt;
@@ -39,6 +38,15 @@ AspirationPage::AspirationPage(const PageContext& context, QWidget* parent)
   ui->lblFTAspireWarning->setText(ToQString(kSecondaryAspirationWarning));
   ui->lblFTAspireWarning2->setText(ToQString(kSecondaryAspirationWarning2));
   ui->lblAspirationNote->setText(ToQString(kAspirationNote));
+  rows_ = new SliderRows(this, [this] { return Filling(); }, DisabledLabels::Disabled);
+  rows_->Add({.Field = "AspirationLevel", .Slider = "trkAspirationLevel", .Caption = kAspirationLevelCaption,
+              .Text = KnownLevel(AspirationLevelLabel)});
+  rows_->Add({.Field = "AspirationScore", .Slider = "trkAspirationScore", .Caption = kAspirationScoreCaption,
+              .Text = KnownLevel(AspirationScoreLabel)});
+  rows_->Add({.Field = "InfluenceLevel", .Slider = "trkInfluenceLevel", .Caption = kInfluenceLevelCaption,
+              .Text = KnownLevel(InfluenceLevelLabel)});
+  rows_->Add({.Field = "LtaLevel", .Slider = "trkLTAspiration", .Caption = kLtaLevelCaption,
+              .Text = KnownLevel(LtaLevelLabel)});
   ui->trkAspirationLevel->setMaximum(kAspirationLevelMaximum);
   ui->trkInfluenceLevel->setMaximum(kInfluenceLevelMaximum);
   ui->trkLTAspiration->setMaximum(kLtaLevelMaximum);
@@ -49,10 +57,7 @@ AspirationPage::AspirationPage(const PageContext& context, QWidget* parent)
 
   connect(ui->cbAspiration1, &QComboBox::activated, this, &AspirationPage::cbAspirationChange);
   connect(ui->cbAspiration2, &QComboBox::activated, this, &AspirationPage::cbAspirationChange);
-  connect(ui->trkAspirationLevel, &QSlider::valueChanged, this, &AspirationPage::trkAspirationLevelChange);
-  connect(ui->trkAspirationScore, &QSlider::valueChanged, this, &AspirationPage::trkAspirationScoreChange);
-  connect(ui->trkInfluenceLevel, &QSlider::valueChanged, this, &AspirationPage::trkInfluenceLevelChange);
-  connect(ui->trkLTAspiration, &QSlider::valueChanged, this, &AspirationPage::trkLTAspirationChange);
+  connect(rows_, &SliderRows::Moved, this, &AspirationPage::SliderMoved);
   connect(ui->edtAspirationRewardPoints, &QLineEdit::textEdited, this,
           &AspirationPage::edtAspirationRewardPointsKeyUp);
   connect(ui->edtAspirationRewardPoints, &QLineEdit::returnPressed, this, [this] {
@@ -79,36 +84,27 @@ void AspirationPage::Fill() {
     ui->trkAspirationScore->setPageStep(std::max(1, *view.ScoreMaximum / 10));
     ui->trkAspirationScore->setTickInterval(std::max(1, *view.ScoreMaximum / 10));
   }
-  ui->trkAspirationScore->setValue(view.Known ? c->AspirationScore : 0);
-  ui->trkAspirationLevel->setValue(view.Known ? c->AspirationLevel : 0);
-  SetLabel(ui->lblAspirationLevel, ui->trkAspirationLevel, view.LevelLabel);
-  SetLabel(ui->lblAspirationScore, ui->trkAspirationScore, view.ScoreLabel);
-  ApplyState(ui->trkAspirationLevel, view.Level);
-  ApplyState(ui->lblAspirationLevel, view.Level);
-  ApplyState(ui->trkAspirationScore, view.Score);
-  ApplyState(ui->lblAspirationScore, view.Score);
+  rows_->Show(kScoreRow, view.Known ? std::optional<int>(c->AspirationScore) : std::nullopt);
+  rows_->Show(kLevelRow, view.Known ? std::optional<int>(c->AspirationLevel) : std::nullopt);
+  rows_->Apply(kLevelRow, view.Level);
+  rows_->Apply(kScoreRow, view.Score);
 
   ShowRewardPoints(*c);
-  ApplyState(ui->edtAspirationRewardPoints, view.RewardPoints);
-  ApplyState(ui->lblAspirationRewardPoints, view.RewardPoints);
+  ApplyState(view.RewardPoints, {ui->edtAspirationRewardPoints, ui->lblAspirationRewardPoints});
 
   // Influence.
-  ui->trkInfluenceLevel->setValue(view.Influence.Enabled ? c->InfluenceLevel : 0);
-  SetLabel(ui->lblInfluenceLevel, ui->trkInfluenceLevel, view.InfluenceLevelLabel);
+  rows_->Show(kInfluenceRow, view.Influence.Enabled ? std::optional<int>(c->InfluenceLevel) : std::nullopt);
   ui->lblInfluenceMinimum->setText(ToQString(view.InfluenceMinimumLabel));
   ui->lblInfluenceScore->setText(ToQString(view.InfluenceScoreLabel));
-  ApplyState(ui->pnlInfluence, view.Influence);
+  ApplyState(view.Influence, {ui->pnlInfluence});
+  rows_->Apply(kInfluenceRow, view.Influence);
 
   // The long-term aspiration.
   ui->pnlLTAspiration->setVisible(view.LtaUnlocks.Visible || view.LtaLevel.Visible);
   ShowUnlocks(*c);
-  ApplyState(ui->cbLTAUnlocks, view.LtaUnlocks);
-  ApplyState(ui->lblLTAUnlocks, view.LtaUnlocks);
-  ApplyState(ui->lblLTAUnlocksUsed, view.LtaUnlocks);
-  ui->trkLTAspiration->setValue(view.LtaKnown ? c->LtaLevel : 0);
-  SetLabel(ui->lblLTAspiration, ui->trkLTAspiration, view.LtaLevelLabel);
-  ApplyState(ui->trkLTAspiration, view.LtaLevel);
-  ApplyState(ui->lblLTAspiration, view.LtaLevel);
+  ApplyState(view.LtaUnlocks, {ui->cbLTAUnlocks, ui->lblLTAUnlocks, ui->lblLTAUnlocksUsed});
+  rows_->Show(kLtaRow, view.LtaKnown ? std::optional<int>(c->LtaLevel) : std::nullopt);
+  rows_->Apply(kLtaRow, view.LtaLevel);
 }
 
 void AspirationPage::ShowAspirations(const Character& character) {
@@ -125,10 +121,8 @@ void AspirationPage::ShowAspirations(const Character& character) {
 void AspirationPage::ApplyAspirationStates(const Character& character) {
   const AspirationPageView view =
       ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
-  ApplyState(ui->cbAspiration1, view.Primary);
-  ApplyState(ui->lblAspiration, view.Primary);
-  ApplyState(ui->cbAspiration2, view.Secondary);
-  ApplyState(ui->lblAspiration2, view.Secondary);
+  ApplyState(view.Primary, {ui->cbAspiration1, ui->lblAspiration});
+  ApplyState(view.Secondary, {ui->cbAspiration2, ui->lblAspiration2});
   ui->lblFTAspireWarning->setVisible(view.Warnings.Visible);
   ui->lblFTAspireWarning2->setVisible(view.Warnings.Visible);
 }
@@ -187,44 +181,8 @@ void AspirationPage::cbAspirationChange() {
   else if (ok && packs.FreeTime) ui->cbAspiration2->setCurrentIndex(static_cast<int>(pick.SecondaryShown));
 }
 
-void AspirationPage::trkAspirationLevelChange(int position) {
-  SetLabel(ui->lblAspirationLevel, ui->trkAspirationLevel, AspirationLevelLabel(position));
-  if (Filling()) return;
-  if (Report(editor().SetField(CurrentKey(), "AspirationLevel", position))) return;
-  if (const Character* c = CurrentCharacter()) {
-    FillGuard guard(*this);
-    ui->trkAspirationLevel->setValue(c->AspirationLevel);
-  }
-}
-
-void AspirationPage::trkAspirationScoreChange(int position) {
-  SetLabel(ui->lblAspirationScore, ui->trkAspirationScore, AspirationScoreLabel(position));
-  if (Filling()) return;
-  if (Report(editor().SetField(CurrentKey(), "AspirationScore", position))) return;
-  if (const Character* c = CurrentCharacter()) {
-    FillGuard guard(*this);
-    ui->trkAspirationScore->setValue(c->AspirationScore);
-  }
-}
-
-void AspirationPage::trkInfluenceLevelChange(int position) {
-  SetLabel(ui->lblInfluenceLevel, ui->trkInfluenceLevel, InfluenceLevelLabel(position));
-  if (Filling()) return;
-  if (Report(editor().SetField(CurrentKey(), "InfluenceLevel", position))) return;
-  if (const Character* c = CurrentCharacter()) {
-    FillGuard guard(*this);
-    ui->trkInfluenceLevel->setValue(c->InfluenceLevel);
-  }
-}
-
-void AspirationPage::trkLTAspirationChange(int position) {
-  SetLabel(ui->lblLTAspiration, ui->trkLTAspiration, LtaLevelLabel(position));
-  if (Filling()) return;
-  if (Report(editor().SetField(CurrentKey(), "LtaLevel", position))) return;
-  if (const Character* c = CurrentCharacter()) {
-    FillGuard guard(*this);
-    ui->trkLTAspiration->setValue(c->LtaLevel);
-  }
+void AspirationPage::SliderMoved(const SliderMove& move) {
+  if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
 void AspirationPage::cbLTAUnlocksChange(int index) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/pages/SliderRows.h"
 #include "gui/shell/Page.h"
 
 namespace Ui {
@@ -30,10 +31,7 @@ class AspirationPage : public Page {
 
   // Handlers.
   void cbAspirationChange();
-  void trkAspirationLevelChange(int position);
-  void trkAspirationScoreChange(int position);
-  void trkInfluenceLevelChange(int position);
-  void trkLTAspirationChange(int position);
+  void SliderMoved(const SliderMove& move);
   void edtAspirationRewardPointsKeyUp(const QString& text);
   void edtAspirationRewardPointsExit();
   void cbLTAUnlocksChange(int index);
@@ -56,6 +54,7 @@ class AspirationPage : public Page {
   void CommitRewardPointsLater();
 
   std::unique_ptr<Ui::AspirationPage> ui;
+  SliderRows* rows_ = nullptr;  // level, score, influence level, long-term aspiration level
   std::optional<PendingPoints> pendingPoints_;
 };
 

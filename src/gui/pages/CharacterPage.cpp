@@ -18,6 +18,10 @@ namespace {
 constexpr int kFirstName = 0;
 constexpr int kLastName = 1;
 
+// The slider rows.
+enum : std::size_t { kMalePreferenceRow, kFemalePreferenceRow, kFatnessRow, kSanityRow };
+constexpr std::string_view kSanityField = "LocoWeight0";  // its slider stores both weights
+
 CharacterText NameText(int which) { return which == kFirstName ? CharacterText::FirstName : CharacterText::LastName; }
 
 }  // namespace
@@ -27,6 +31,12 @@ CharacterPage::CharacterPage(const PageContext& context, QWidget* parent)
   ui->setupUi(this);
   NameControlsFromLabels(this);
   ui->trkLocoBalance->setAccessibleName(ui->pnlLocoBalance->title());
+  rows_ = new SliderRows(this, [this] { return Filling(); });
+  rows_->Add({.Field = "MalePreference", .Slider = "trkMalePref", .Text = KnownLevel(MalePreferenceLabel)});
+  rows_->Add({.Field = "FemalePreference", .Slider = "trkFemalePref", .Text = KnownLevel(FemalePreferenceLabel)});
+  rows_->Add({.Field = "Fatness", .Slider = "trkFatness", .Text = BareLevel});
+  rows_->Add({.Field = kSanityField, .Slider = "trkLocoBalance", .Text = KnownLevel(LocoWeight0Label), .Label = "lblLocoWeight0"});
+  rows_->AddLabel(kSanityRow, "lblLocoWeight1", KnownLevel(LocoWeight1Label));
   ui->memCharacterDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   connect(ui->edtFirstName, &QLineEdit::textEdited, this, &CharacterPage::edtFirstNameKeyUp);
@@ -39,10 +49,7 @@ CharacterPage::CharacterPage(const PageContext& context, QWidget* parent)
   connect(ui->rbFemale, &QRadioButton::clicked, this, &CharacterPage::rbFemaleClick);
   connect(ui->cbAges, &QComboBox::activated, this, &CharacterPage::cbAgesChange);
   connect(ui->ckYoungAdult, &QCheckBox::toggled, this, &CharacterPage::ckYoungAdultClick);
-  connect(ui->trkMalePref, &QSlider::valueChanged, this, &CharacterPage::trkMalePrefChange);
-  connect(ui->trkFemalePref, &QSlider::valueChanged, this, &CharacterPage::trkFemalePrefChange);
-  connect(ui->trkFatness, &QSlider::valueChanged, this, &CharacterPage::trkFatnessChange);
-  connect(ui->trkLocoBalance, &QSlider::valueChanged, this, &CharacterPage::trkLocoBalanceChange);
+  connect(rows_, &SliderRows::Moved, this, &CharacterPage::SliderMoved);
   connect(ui->edtAgeDaysLeft, &QLineEdit::textEdited, this, &CharacterPage::edtAgeDaysLeftKeyUp);
   connect(ui->edtAgeDuration, &QLineEdit::textEdited, this, &CharacterPage::edtAgeDurationKeyUp);
   connect(ui->edtFitnessPreference, &QLineEdit::textEdited, this, &CharacterPage::edtFitnessPreferenceKeyUp);
@@ -67,16 +74,7 @@ void CharacterPage::Fill() {
   ui->edtGUID->setText(ToQString(view.IdText));
   ui->lblOutfitSourceGUID->setText(ToQString(view.OutfitSourceLabel));
 
-  // Sliders show the stored value in their labels, even one beyond the slider's ends.
-  ui->trkMalePref->setValue(c->MalePreference);
-  SetTextKeepingKey(ui->lblMalePref, ToQString(MalePreferenceLabel(c->MalePreference)));
-  ui->trkFemalePref->setValue(c->FemalePreference);
-  SetTextKeepingKey(ui->lblFemalePref, ToQString(FemalePreferenceLabel(c->FemalePreference)));
-  ui->trkFatness->setValue(c->Fatness);
-  ui->lblFatness->setText(QString::number(c->Fatness));
-  ui->trkLocoBalance->setValue(c->LocoWeight0);
-  ui->lblLocoWeight0->setText(ToQString(LocoWeight0Label(c->LocoWeight0)));
-  ui->lblLocoWeight1->setText(ToQString(LocoWeight1Label(c->LocoWeight0)));
+  rows_->ShowStored(*c);
 
   ui->lblPersonAge->setText(ToQString(view.LifeStageLabel));
   ui->edtAgeDaysLeft->setText(QString::number(c->DaysLeftInStage));
@@ -98,13 +96,17 @@ void CharacterPage::Fill() {
   ApplyState(view.Bio, {ui->memCharacterDescription}, {ui->lblCharacterDescription});
   ApplyState(view.LifeStage, {ui->cbAges}, {ui->lblAges});
   ApplyState(view.Gender, {ui->rbMale, ui->rbFemale}, {ui->grpGender});
-  ApplyState(view.Preferences, {ui->pnlMalePref, ui->pnlFemalePref}, {});
+  ApplyState(view.Preferences, {ui->pnlMalePref, ui->pnlFemalePref});
+  rows_->Apply(kMalePreferenceRow, view.Preferences);
+  rows_->Apply(kFemalePreferenceRow, view.Preferences);
   ApplyState(view.Fatness, {ui->pnlFatness}, {ui->lblFitnessNote});
+  rows_->Apply(kFatnessRow, view.Fatness);
   ApplyState(view.DaysLeft, {ui->edtAgeDaysLeft}, {ui->lblAgeDaysLeft});
   ApplyState(view.DaysInPrevious, {ui->edtDaysPrevAge}, {ui->lblDaysPrevAge});
   ApplyState(view.AgeDuration, {ui->edtAgeDuration}, {ui->lblAgeDuration});
   ApplyState(view.FitnessPreference, {ui->edtFitnessPreference}, {ui->lblFitnessPreference});
-  ApplyState(view.SanityBalance, {ui->pnlLocoBalance}, {});
+  ApplyState(view.SanityBalance, {ui->pnlLocoBalance});
+  rows_->Apply(kSanityRow, view.SanityBalance);
   ApplyState(view.YoungAdult, {ui->ckYoungAdult}, {ui->lblYoungAdult});
   ApplyState(view.FixThumbnail, {ui->btnFixThumbs}, {});
 }
@@ -171,30 +173,10 @@ void CharacterPage::ckYoungAdultClick(bool ticked) {
   FillPage();
 }
 
-void CharacterPage::trkMalePrefChange(int position) {
-  SetTextKeepingKey(ui->lblMalePref, ToQString(MalePreferenceLabel(position)));
-  if (!Filling()) StoreSlider("MalePreference", position);
-}
-
-void CharacterPage::trkFemalePrefChange(int position) {
-  SetTextKeepingKey(ui->lblFemalePref, ToQString(FemalePreferenceLabel(position)));
-  if (!Filling()) StoreSlider("FemalePreference", position);
-}
-
-void CharacterPage::trkFatnessChange(int position) {
-  ui->lblFatness->setText(QString::number(position));
-  if (!Filling()) StoreSlider("Fatness", position);
-}
-
-void CharacterPage::trkLocoBalanceChange(int position) {
-  ui->lblLocoWeight0->setText(ToQString(LocoWeight0Label(position)));
-  ui->lblLocoWeight1->setText(ToQString(LocoWeight1Label(position)));
-  if (Filling()) return;
-  if (!Report(SetSanityBalance(editor(), CurrentKey(), position))) FillPage();
-}
-
-void CharacterPage::StoreSlider(std::string_view field, int position) {
-  if (!Report(editor().SetField(CurrentKey(), field, position))) FillPage();
+void CharacterPage::SliderMoved(const SliderMove& move) {
+  const Status stored = move.Field == kSanityField ? SetSanityBalance(editor(), CurrentKey(), move.Position)
+                                                   : editor().SetField(CurrentKey(), move.Field, move.Position);
+  if (!Report(stored)) FillPage();
 }
 
 void CharacterPage::edtAgeDaysLeftKeyUp(const QString& text) { StoreDigits(ui->edtAgeDaysLeft, "DaysLeftInStage", text); }

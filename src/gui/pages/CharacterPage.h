@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "gui/pages/SliderRows.h"
 #include "gui/shell/Page.h"
 
 class QLineEdit;
@@ -32,10 +33,7 @@ class CharacterPage : public Page {
   void rbFemaleClick();
   void cbAgesChange(int index);
   void ckYoungAdultClick(bool ticked);
-  void trkMalePrefChange(int position);
-  void trkFemalePrefChange(int position);
-  void trkFatnessChange(int position);
-  void trkLocoBalanceChange(int position);
+  void SliderMoved(const SliderMove& move);
   void edtAgeDaysLeftKeyUp(const QString& text);
   void edtAgeDurationKeyUp(const QString& text);
   void edtFitnessPreferenceKeyUp(const QString& text);
@@ -51,10 +49,10 @@ class CharacterPage : public Page {
   void StoreName(int which, const QString& text);
   void NameEditingFinished(int which);
   void StoreDigits(QLineEdit* box, std::string_view field, const QString& text);
-  void StoreSlider(std::string_view field, int position);
   void PickGender(std::int16_t gender);
 
   std::unique_ptr<Ui::CharacterPage> ui;
+  SliderRows* rows_ = nullptr;  // male and female preference, fatness, sanity balance
   std::optional<Status> refusedName_[2];  // first name, last name
 };
 

@@ -1,6 +1,7 @@
 #include "gui/pages/HobbiesPage.h"
 
 #include "formats/Traits.h"
+#include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
 #include "ui_HobbiesPage.h"
 #include "workspace/TraitRules.h"
@@ -8,28 +9,14 @@
 namespace vandrel::gui {
 
 HobbiesPage::HobbiesPage(const PageContext& context, QWidget* parent)
-    : Page(context, parent), ui(std::make_unique<Ui::HobbiesPage>()), random_(ClockSeededRandom()) {
+    : Page(context, parent), ui(std::make_unique<Ui::HobbiesPage>()) {
   ui->setupUi(this);
   NameControlsFromLabels(this);
-  const auto hobbies = Hobbies();
-  for (std::size_t i = 0; i < kHobbyCount; ++i) {
-    const QString name = ToQString(hobbies[i].Slider);
-    rows_[i] = {findChild<QLabel*>(QStringLiteral("lbl") + name.mid(3)), findChild<QSlider*>(name),
-                hobbies[i].Caption, hobbies[i].Field};
-    Q_ASSERT(rows_[i].label && rows_[i].slider);
-  }
+  rows_ = new SliderRows(this, [this] { return Filling(); }, DisabledLabels::Disabled);
+  for (const HobbyRow& hobby : Hobbies()) rows_->Add({.Field = hobby.Field, .Slider = hobby.Slider, .Caption = hobby.Caption});
   for (std::string_view entry : TalentEntries()) ui->cbTalent->addItem(ToQString(entry));
 
-  connect(ui->trkCuisine, &QSlider::valueChanged, this, &HobbiesPage::trkCuisineChange);
-  connect(ui->trkArtsCrafts, &QSlider::valueChanged, this, &HobbiesPage::trkArtsCraftsChange);
-  connect(ui->trkFilmsLiterature, &QSlider::valueChanged, this, &HobbiesPage::trkFilmsLiteratureChange);
-  connect(ui->trkSportsHB, &QSlider::valueChanged, this, &HobbiesPage::trkSportsHBChange);
-  connect(ui->trkGames, &QSlider::valueChanged, this, &HobbiesPage::trkGamesChange);
-  connect(ui->trkNature, &QSlider::valueChanged, this, &HobbiesPage::trkNatureChange);
-  connect(ui->trkTinkering, &QSlider::valueChanged, this, &HobbiesPage::trkTinkeringChange);
-  connect(ui->trkFitness, &QSlider::valueChanged, this, &HobbiesPage::trkFitnessChange);
-  connect(ui->trkScience, &QSlider::valueChanged, this, &HobbiesPage::trkScienceChange);
-  connect(ui->trkMusicDance, &QSlider::valueChanged, this, &HobbiesPage::trkMusicDanceChange);
+  connect(rows_, &SliderRows::Moved, this, &HobbiesPage::SliderMoved);
   connect(ui->cbTalent, &QComboBox::activated, this, &HobbiesPage::cbTalentChange);
   connect(ui->btnMaxHobbies, &QPushButton::clicked, this, &HobbiesPage::btnMaxHobbiesClick);
   connect(ui->btnRandomHobbies, &QPushButton::clicked, this, &HobbiesPage::btnRandomHobbiesClick);
@@ -41,14 +28,10 @@ void HobbiesPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
   const HobbiesPageView view = ViewHobbiesPage(editor(), *c, editor().InstalledPacks());
-  for (LevelRow& row : rows_) {
-    ShowStoredLevel(row, *c, view.Known);
-    ApplyState(row, view.Hobbies, true);
-  }
-  ApplyState(ui->btnMaxHobbies, view.Hobbies);
-  ApplyState(ui->btnRandomHobbies, view.Hobbies);
-  ApplyState(ui->cbTalent, view.Talent);
-  ApplyState(ui->lblTalent, view.Talent);
+  rows_->ShowStored(*c, view.Known);
+  rows_->Apply(view.Hobbies);
+  ApplyState(view.Hobbies, {ui->btnMaxHobbies, ui->btnRandomHobbies});
+  ApplyState(view.Talent, {ui->cbTalent, ui->lblTalent});
   ui->lblNoHobbies->setVisible(!view.Hobbies.Visible);
   ShowTalent(*c);
 }
@@ -59,15 +42,8 @@ void HobbiesPage::ShowTalent(const Character& character) {
   ui->cbTalent->setCurrentIndex(view.Known ? static_cast<int>(view.TalentSelected) : -1);
 }
 
-void HobbiesPage::HobbyChange(std::size_t row, int position) {
-  LevelRow& r = rows_[row];
-  ShowLevelLabel(r, position);
-  if (Filling()) return;
-  if (Report(editor().SetField(CurrentKey(), r.field, position))) return;
-  if (const Character* c = CurrentCharacter()) {
-    FillGuard guard(*this);
-    ShowStoredLevel(r, *c, ViewHobbiesPage(editor(), *c, editor().InstalledPacks()).Known);
-  }
+void HobbiesPage::SliderMoved(const SliderMove& move) {
+  if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
 void HobbiesPage::cbTalentChange(int index) {
@@ -80,16 +56,11 @@ void HobbiesPage::cbTalentChange(int index) {
 }
 
 void HobbiesPage::btnMaxHobbiesClick() {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  MoveLevelSliders(rows_, MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Hobbies));
+  if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::Hobbies);
 }
 
 void HobbiesPage::btnRandomHobbiesClick() {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  random_ = ClockSeededRandom();
-  MoveLevelSliders(rows_, RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Hobbies, random_));
+  if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::Hobbies);
 }
 
 }  // namespace vandrel::gui

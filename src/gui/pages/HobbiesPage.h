@@ -1,14 +1,13 @@
 // The Hobbies/Talents page: the ten hobby enthusiasm values and the natural talent, which only a
 // person's description of the FreeTime pack holds. "Max All" and "Random" move the sliders that are
-// shown and enabled; the sliders' own handlers store.
+// shown and enabled, and each of them stores.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
 
 #include "formats/CharacterDescription.h"
-#include "gui/pages/LevelRows.h"
+#include "gui/pages/SliderRows.h"
 #include "gui/shell/Page.h"
 #include "workspace/PageRules.h"
 
@@ -25,17 +24,8 @@ class HobbiesPage : public Page {
   HobbiesPage(const PageContext& context, QWidget* parent);
   ~HobbiesPage() override;
 
-  // Handlers: one per slider, in field order, and the talent list.
-  void trkCuisineChange(int position) { HobbyChange(kHobbyCuisine, position); }
-  void trkArtsCraftsChange(int position) { HobbyChange(kHobbyArtsAndCrafts, position); }
-  void trkFilmsLiteratureChange(int position) { HobbyChange(kHobbyFilmsAndLiterature, position); }
-  void trkSportsHBChange(int position) { HobbyChange(kHobbySports, position); }
-  void trkGamesChange(int position) { HobbyChange(kHobbyGames, position); }
-  void trkNatureChange(int position) { HobbyChange(kHobbyNature, position); }
-  void trkTinkeringChange(int position) { HobbyChange(kHobbyTinkering, position); }
-  void trkFitnessChange(int position) { HobbyChange(kHobbyFitness, position); }
-  void trkScienceChange(int position) { HobbyChange(kHobbyScience, position); }
-  void trkMusicDanceChange(int position) { HobbyChange(kHobbyMusicAndDance, position); }
+  // Handlers.
+  void SliderMoved(const SliderMove& move);
   void cbTalentChange(int index);
   void btnMaxHobbiesClick();
   void btnRandomHobbiesClick();
@@ -44,12 +34,10 @@ class HobbiesPage : public Page {
   void Fill() override;
 
  private:
-  void HobbyChange(std::size_t row, int position);
   void ShowTalent(const Character& character);
 
   std::unique_ptr<Ui::HobbiesPage> ui;
-  std::array<LevelRow, kHobbyCount> rows_{};
-  LevelRandom random_;
+  SliderRows* rows_ = nullptr;  // the ten hobbies in field order
 };
 
 }  // namespace vandrel::gui

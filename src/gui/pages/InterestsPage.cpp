@@ -1,6 +1,7 @@
 #include "gui/pages/InterestsPage.h"
 
 #include "formats/Traits.h"
+#include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
 #include "ui_InterestsPage.h"
 #include "workspace/TraitRules.h"
@@ -8,34 +9,13 @@
 namespace vandrel::gui {
 
 InterestsPage::InterestsPage(const PageContext& context, QWidget* parent)
-    : Page(context, parent), ui(std::make_unique<Ui::InterestsPage>()), random_(ClockSeededRandom()) {
+    : Page(context, parent), ui(std::make_unique<Ui::InterestsPage>()) {
   ui->setupUi(this);
   NameControlsFromLabels(this);
-  const auto interests = Interests();
-  for (std::size_t i = 0; i < kInterestCount; ++i) {
-    const QString name = ToQString(interests[i].Slider);
-    rows_[i] = {findChild<QLabel*>(QStringLiteral("lbl") + name.mid(3)), findChild<QSlider*>(name),
-                interests[i].SimCaption, interests[i].Field};
-    Q_ASSERT(rows_[i].label && rows_[i].slider);
-  }
-  connect(ui->trkPolitics, &QSlider::valueChanged, this, &InterestsPage::trkPoliticsChange);
-  connect(ui->trkMoney, &QSlider::valueChanged, this, &InterestsPage::trkMoneyChange);
-  connect(ui->trkEnvironment, &QSlider::valueChanged, this, &InterestsPage::trkEnvironmentChange);
-  connect(ui->trkCrime, &QSlider::valueChanged, this, &InterestsPage::trkCrimeChange);
-  connect(ui->trkEntertainment, &QSlider::valueChanged, this, &InterestsPage::trkEntertainmentChange);
-  connect(ui->trkCulture, &QSlider::valueChanged, this, &InterestsPage::trkCultureChange);
-  connect(ui->trkFood, &QSlider::valueChanged, this, &InterestsPage::trkFoodChange);
-  connect(ui->trkHealth, &QSlider::valueChanged, this, &InterestsPage::trkHealthChange);
-  connect(ui->trkFashion, &QSlider::valueChanged, this, &InterestsPage::trkFashionChange);
-  connect(ui->trkSports, &QSlider::valueChanged, this, &InterestsPage::trkSportsChange);
-  connect(ui->trkParanormal, &QSlider::valueChanged, this, &InterestsPage::trkParanormalChange);
-  connect(ui->trkTravel, &QSlider::valueChanged, this, &InterestsPage::trkTravelChange);
-  connect(ui->trkWork, &QSlider::valueChanged, this, &InterestsPage::trkWorkChange);
-  connect(ui->trkWeather, &QSlider::valueChanged, this, &InterestsPage::trkWeatherChange);
-  connect(ui->trkAnimals, &QSlider::valueChanged, this, &InterestsPage::trkAnimalsChange);
-  connect(ui->trkSchool, &QSlider::valueChanged, this, &InterestsPage::trkSchoolChange);
-  connect(ui->trkToys, &QSlider::valueChanged, this, &InterestsPage::trkToysChange);
-  connect(ui->trkSciFi, &QSlider::valueChanged, this, &InterestsPage::trkSciFiChange);
+  rows_ = new SliderRows(this, [this] { return Filling(); }, DisabledLabels::Disabled);
+  for (const InterestRow& interest : Interests())
+    rows_->Add({.Field = interest.Field, .Slider = interest.Slider, .Caption = interest.SimCaption});
+  connect(rows_, &SliderRows::Moved, this, &InterestsPage::SliderMoved);
   connect(ui->btnMaxInterests, &QPushButton::clicked, this, &InterestsPage::btnMaxInterestsClick);
   connect(ui->btnRandomInterests, &QPushButton::clicked, this, &InterestsPage::btnRandomInterestsClick);
 }
@@ -47,38 +27,23 @@ void InterestsPage::Fill() {
   if (!c) return;
   const InterestsPageView view = ViewInterestsPage(editor(), *c, editor().InstalledPacks());
   for (std::size_t i = 0; i < kInterestCount; ++i) {
-    LevelRow& row = rows_[i];
-    row.caption = view.Rows[i].Caption;
-    ShowStoredLevel(row, *c, view.Known);
-    ApplyState(row, view.Sliders, view.Rows[i].Visible);
+    rows_->SetCaption(i, view.Rows[i].Caption);
+    rows_->Apply(i, view.Sliders, view.Rows[i].Visible);
   }
-  ApplyState(ui->btnMaxInterests, view.Sliders);
-  ApplyState(ui->btnRandomInterests, view.Sliders);
+  rows_->ShowStored(*c, view.Known);
+  ApplyState(view.Sliders, {ui->btnMaxInterests, ui->btnRandomInterests});
 }
 
-void InterestsPage::InterestChange(std::size_t row, int position) {
-  LevelRow& r = rows_[row];
-  ShowLevelLabel(r, position);
-  if (Filling()) return;
-  if (Report(editor().SetField(CurrentKey(), r.field, position))) return;
-  // Refused: the slider shows the record again.
-  if (const Character* c = CurrentCharacter()) {
-    FillGuard guard(*this);
-    ShowStoredLevel(r, *c, ViewInterestsPage(editor(), *c, editor().InstalledPacks()).Known);
-  }
+void InterestsPage::SliderMoved(const SliderMove& move) {
+  if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
 void InterestsPage::btnMaxInterestsClick() {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  MoveLevelSliders(rows_, MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Interests));
+  if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::Interests);
 }
 
 void InterestsPage::btnRandomInterestsClick() {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  random_ = ClockSeededRandom();
-  MoveLevelSliders(rows_, RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Interests, random_));
+  if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::Interests);
 }
 
 }  // namespace vandrel::gui

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
 #include "ui_JobsPage.h"
 
@@ -60,26 +61,8 @@ void SetItems(QComboBox* list, const QStringList& items, std::optional<std::size
   list->setCurrentIndex(valid ? static_cast<int>(*selected) : -1);
 }
 
-// Shows or hides `widgets` by the state; the control is enabled by it and says why it is not.
-void Apply(const ControlState& state, std::initializer_list<QWidget*> widgets, QWidget* control) {
-  for (QWidget* w : widgets) w->setVisible(state.Visible);
-  if (!control) return;
-  control->setEnabled(state.Enabled);
-  control->setToolTip(ToQString(state.Reason));
-}
-
-// Sets a label whose text changes with the record (a slider's value, the NPC type); the control it
-// names takes the same text as its accessible name, so the two never differ.
-void SetLabel(QLabel* label, const std::string& text) {
-  const QString shown = ToQString(text);
-  SetTextKeepingKey(label, shown);
-  if (QWidget* control = label->buddy()) control->setAccessibleName(shown);
-}
-
-// The caret of a line box in characters (code points), as the core counts them.
-std::size_t Caret(const QLineEdit* box) {
-  return static_cast<std::size_t>(box->text().left(box->cursorPosition()).toUcs4().size());
-}
+// The slider rows.
+enum : std::size_t { kPerformanceRow, kClassPerformanceRow, kGpaRow, kRemainingHoursRow };
 
 }  // namespace
 
@@ -89,6 +72,11 @@ JobsPage::JobsPage(const PageContext& context, QWidget* parent)
   NameControlsFromLabels(this);
   ui->layWorkDays->setRowMinimumHeight(2, kDayMarkSize);
   ui->cbUniversityClass->view()->setMinimumWidth(kClassListWidth);
+  rows_ = new SliderRows(this, [this] { return Filling(); });
+  rows_->Add({.Field = "JobPerformance", .Slider = "trkPerformance", .Text = KnownLevel(PerformanceLabel)});
+  rows_->Add({.Field = "ClassPerformance", .Slider = "trkClassPerformance", .Text = KnownLevel(ClassPerformanceLabel)});
+  rows_->Add({.Field = "Gpa", .Slider = "trkGPA", .Text = KnownLevel(GpaLabel)});
+  rows_->Add({.Field = "RemainingClassHours", .Slider = "trkGradePeriod", .Text = KnownLevel(RemainingHoursLabel)});
 
   connect(ui->cbCareer, &QComboBox::activated, this, &JobsPage::cbCareerChange);
   connect(ui->cbJobs, &QComboBox::activated, this, &JobsPage::cbJobsChange);
@@ -96,15 +84,12 @@ JobsPage::JobsPage(const PageContext& context, QWidget* parent)
   connect(ui->cbRetJobs, &QComboBox::activated, this, &JobsPage::cbRetJobsChange);
   connect(ui->cbSchool, &QComboBox::activated, this, &JobsPage::cbSchoolChange);
   connect(ui->cbGrade, &QComboBox::activated, this, &JobsPage::cbGradeChange);
-  connect(ui->trkPerformance, &QSlider::valueChanged, this, &JobsPage::trkPerformanceChange);
+  connect(rows_, &SliderRows::Moved, this, &JobsPage::SliderMoved);
   connect(ui->edtPension, &QLineEdit::textEdited, this, &JobsPage::edtPensionKeyUp);
   connect(ui->edtPTO, &QLineEdit::textEdited, this, &JobsPage::edtPTOKeyUp);
   connect(ui->cbNPCType, &QComboBox::activated, this, &JobsPage::cbNPCTypeChange);
   connect(ui->cbUniversityMajor, &QComboBox::activated, this, &JobsPage::cbUniversityMajorChange);
   connect(ui->cbUniversityClass, &QComboBox::activated, this, &JobsPage::cbUniversityClassChange);
-  connect(ui->trkClassPerformance, &QSlider::valueChanged, this, &JobsPage::trkClassPerformanceChange);
-  connect(ui->trkGPA, &QSlider::valueChanged, this, &JobsPage::trkGPAChange);
-  connect(ui->trkGradePeriod, &QSlider::valueChanged, this, &JobsPage::trkGradePeriodChange);
 }
 
 JobsPage::~JobsPage() = default;
@@ -141,37 +126,37 @@ std::vector<std::string> JobsPage::ShowRecord(bool boxes) {
 
 void JobsPage::ShowJobs(const JobPageView& view, const Character& character, bool boxes) {
   SetItems(ui->cbSchool, Texts(view.Schools), view.SchoolSelected);
-  Apply(view.School, {ui->lblSchool, ui->cbSchool}, ui->cbSchool);
+  ApplyState(view.School, {ui->cbSchool}, {ui->lblSchool});
   SetItems(ui->cbGrade, Texts(view.Grades), view.GradeSelected);
-  Apply(view.Grade, {ui->lblGrade, ui->cbGrade}, ui->cbGrade);
+  ApplyState(view.Grade, {ui->cbGrade}, {ui->lblGrade});
 
   SetItems(ui->cbCareer, Names(view.Careers), view.CareerSelected);
-  Apply(view.Career, {ui->lblCareer, ui->cbCareer}, ui->cbCareer);
+  ApplyState(view.Career, {ui->cbCareer}, {ui->lblCareer});
   SetItems(ui->cbJobs, Texts(view.Levels.Entries), view.Levels.Selected);
-  Apply(view.Level, {ui->lblJob, ui->cbJobs}, ui->cbJobs);
-  Apply(view.Schedule, {ui->rowSchedule, ui->pnlWorkDays}, nullptr);
+  ApplyState(view.Level, {ui->cbJobs}, {ui->lblJob});
+  ApplyState(view.Schedule, {}, {ui->rowSchedule, ui->pnlWorkDays});
   ui->lblWorkDays->setText(view.Schedule.Visible ? ToQString(kWorkDaysCaption) : QString());
   ShowSchedule(view.CurrentSchedule);
 
-  ui->trkPerformance->setValue(character.JobPerformance);
-  SetLabel(ui->lblPerformance, view.PerformanceLabel);
-  Apply(view.Performance, {ui->pnlPerformance}, ui->trkPerformance);
+  rows_->Show(kPerformanceRow, character.JobPerformance);
+  ApplyState(view.Performance, {}, {ui->pnlPerformance});
+  rows_->Apply(kPerformanceRow, view.Performance);
 
   SetItems(ui->cbNPCType, Names(view.NpcTypes), view.NpcTypeSelected);
-  SetLabel(ui->lblNPCType, view.NpcTypeLabel);
-  Apply(view.Npc, {ui->lblNPCType, ui->cbNPCType}, ui->cbNPCType);
+  ShowLabelText(ui->lblNPCType, ToQString(view.NpcTypeLabel));
+  ApplyState(view.Npc, {ui->cbNPCType}, {ui->lblNPCType});
 
   SetItems(ui->cbRetCareer, Names(view.RetiredCareers), view.RetiredCareerSelected);
-  Apply(view.RetiredCareer, {ui->lblRetiredCareer, ui->cbRetCareer}, ui->cbRetCareer);
+  ApplyState(view.RetiredCareer, {ui->cbRetCareer}, {ui->lblRetiredCareer});
   SetItems(ui->cbRetJobs, Texts(view.RetiredLevels.Entries), view.RetiredLevels.Selected);
-  Apply(view.RetiredLevel, {ui->lblRetiredJob, ui->cbRetJobs}, ui->cbRetJobs);
+  ApplyState(view.RetiredLevel, {ui->cbRetJobs}, {ui->lblRetiredJob});
 
   if (boxes) {
     ui->edtPension->setText(ToQString(view.PensionText));
     ui->edtPTO->setText(ToQString(view.VacationText));
   }
-  Apply(view.Pension, {ui->boxPension}, ui->edtPension);
-  Apply(view.Vacation, {ui->boxPTO}, ui->edtPTO);
+  ApplyState(view.Pension, {ui->edtPension}, {ui->boxPension});
+  ApplyState(view.Vacation, {ui->edtPTO}, {ui->boxPTO});
   ui->rowMoney->setVisible(view.Pension.Visible || view.Vacation.Visible);
 }
 
@@ -185,24 +170,24 @@ void JobsPage::ShowSchedule(const ScheduleView& schedule) {
 
 void JobsPage::ShowUniversity(const UniversityView& view, const Character& character) {
   SetItems(ui->cbUniversityMajor, Texts(view.Majors), view.MajorSelected);
-  Apply(view.Major, {ui->lblUniversityMajor, ui->cbUniversityMajor}, ui->cbUniversityMajor);
+  ApplyState(view.Major, {ui->cbUniversityMajor}, {ui->lblUniversityMajor});
   SetItems(ui->cbUniversityClass, Texts(view.Classes.Entries), view.Classes.Selected);
-  Apply(view.Class, {ui->lblUniversityClass, ui->cbUniversityClass}, ui->cbUniversityClass);
+  ApplyState(view.Class, {ui->cbUniversityClass}, {ui->lblUniversityClass});
   // A course title is often longer than the list is wide: the tip shows it whole.
   if (ui->cbUniversityClass->toolTip().isEmpty()) ui->cbUniversityClass->setToolTip(ui->cbUniversityClass->currentText());
   ui->lblUniversityYear->setText(ToQString(view.Classes.YearWord));
   ui->lblClassHours->setText(ToQString(view.Classes.ClassHours));
-  Apply(view.YearAndHours, {ui->lblUniversityYear, ui->lblClassHours}, nullptr);
+  ApplyState(view.YearAndHours, {}, {ui->lblUniversityYear, ui->lblClassHours});
 
-  ui->trkClassPerformance->setValue(character.ClassPerformance);
-  SetLabel(ui->lblClassPerformance, view.ClassPerformanceLabel);
-  Apply(view.ClassPerformance, {ui->pnlClassPerformance}, ui->trkClassPerformance);
-  ui->trkGPA->setValue(character.Gpa);
-  SetLabel(ui->lblGPA, view.GpaLabel);
-  Apply(view.Gpa, {ui->pnlGPA}, ui->trkGPA);
-  ui->trkGradePeriod->setValue(character.RemainingClassHours);
-  SetLabel(ui->lblGradePeriod, view.RemainingHoursLabel);
-  Apply(view.RemainingHours, {ui->pnlGradePeriod}, ui->trkGradePeriod);
+  rows_->Show(kClassPerformanceRow, character.ClassPerformance);
+  ApplyState(view.ClassPerformance, {}, {ui->pnlClassPerformance});
+  rows_->Apply(kClassPerformanceRow, view.ClassPerformance);
+  rows_->Show(kGpaRow, character.Gpa);
+  ApplyState(view.Gpa, {}, {ui->pnlGPA});
+  rows_->Apply(kGpaRow, view.Gpa);
+  rows_->Show(kRemainingHoursRow, character.RemainingClassHours);
+  ApplyState(view.RemainingHours, {}, {ui->pnlGradePeriod});
+  rows_->Apply(kRemainingHoursRow, view.RemainingHours);
 }
 
 void JobsPage::ApplyAdvanced(bool) {
@@ -236,8 +221,8 @@ void JobsPage::Picked(const Status& status) {
   ShowRecord(false);
 }
 
-void JobsPage::SliderMoved(std::string_view field, int position) {
-  if (!Report(editor().SetField(CurrentKey(), field, position))) ShowRecord(false);
+void JobsPage::SliderMoved(const SliderMove& move) {
+  if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) ShowRecord(false);
 }
 
 void JobsPage::cbCareerChange(int index) {
@@ -270,15 +255,9 @@ void JobsPage::cbGradeChange(int index) {
   Picked(PickGrade(editor(), CurrentKey(), static_cast<std::size_t>(index)));
 }
 
-void JobsPage::trkPerformanceChange(int position) {
-  SetLabel(ui->lblPerformance, PerformanceLabel(position));
-  if (Filling()) return;
-  SliderMoved("JobPerformance", position);
-}
-
 void JobsPage::edtPensionKeyUp(const QString& text) {
   if (Filling()) return;
-  const DigitsFieldEdit edit = EditPension(editor(), CurrentKey(), ToUtf8(text), Caret(ui->edtPension));
+  const DigitsFieldEdit edit = EditPension(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPension));
   {
     FillGuard guard(*this);
     const QString shown = ToQString(edit.Edit.Text);
@@ -290,7 +269,7 @@ void JobsPage::edtPensionKeyUp(const QString& text) {
 
 void JobsPage::edtPTOKeyUp(const QString& text) {
   if (Filling()) return;
-  const VacationDaysEdit edit = EditVacationDays(editor(), CurrentKey(), ToUtf8(text), Caret(ui->edtPTO));
+  const VacationDaysEdit edit = EditVacationDays(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPTO));
   {
     FillGuard guard(*this);
     const QString shown = ToQString(edit.Text);
@@ -313,24 +292,6 @@ void JobsPage::cbUniversityMajorChange(int index) {
 void JobsPage::cbUniversityClassChange(int index) {
   if (Filling() || index < 0) return;
   Picked(PickClass(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
-}
-
-void JobsPage::trkClassPerformanceChange(int position) {
-  SetLabel(ui->lblClassPerformance, ClassPerformanceLabel(position));
-  if (Filling()) return;
-  SliderMoved("ClassPerformance", position);
-}
-
-void JobsPage::trkGPAChange(int position) {
-  SetLabel(ui->lblGPA, GpaLabel(position));
-  if (Filling()) return;
-  SliderMoved("Gpa", position);
-}
-
-void JobsPage::trkGradePeriodChange(int position) {
-  SetLabel(ui->lblGradePeriod, RemainingHoursLabel(position));
-  if (Filling()) return;
-  SliderMoved("RemainingClassHours", position);
 }
 
 }  // namespace vandrel::gui

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/pages/SliderRows.h"
 #include "gui/shell/Page.h"
 #include "workspace/JobRules.h"
 #include "workspace/UniversityRules.h"
@@ -40,15 +41,12 @@ class JobsPage : public Page {
   void cbRetJobsChange(int index);
   void cbSchoolChange(int index);
   void cbGradeChange(int index);
-  void trkPerformanceChange(int position);
   void edtPensionKeyUp(const QString& text);
   void edtPTOKeyUp(const QString& text);
   void cbNPCTypeChange(int index);
   void cbUniversityMajorChange(int index);
   void cbUniversityClassChange(int index);
-  void trkClassPerformanceChange(int position);
-  void trkGPAChange(int position);
-  void trkGradePeriodChange(int position);
+  void SliderMoved(const SliderMove& move);
 
  protected:
   void Fill() override;
@@ -63,10 +61,9 @@ class JobsPage : public Page {
   void ShowUniversity(const UniversityView& view, const Character& character);
   // After a list pick or a slider move: a refused edit is told and the page shows the record.
   void Picked(const Status& status);
-  // A slider moved by a person: stores `position` into `field`.
-  void SliderMoved(std::string_view field, int position);
 
   std::unique_ptr<Ui::JobsPage> ui;
+  SliderRows* rows_ = nullptr;       // performance, class performance, GPA, remaining class hours
   CharacterKey filledFor_;           // the character the page was last filled for
   std::vector<std::string> untold_;  // its messages, shown once the page is on screen
 };

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
 #include "gui/shell/Interaction.h"
+#include "gui/shell/Page.h"
 
 namespace vandrel::gui {
 
@@ -37,6 +39,11 @@ void ApplyState(const ControlState& state, std::initializer_list<QWidget*> contr
     control->setToolTip(ToQString(state.Reason));
   }
   for (QWidget* label : labels) label->setVisible(state.Visible);
+}
+
+void ShowLabelText(QLabel* label, const QString& text) {
+  SetTextKeepingKey(label, text);
+  if (QWidget* control = label->buddy()) control->setAccessibleName(text);
 }
 
 void CheckOnly(std::initializer_list<QAbstractButton*> buttons, QAbstractButton* checked) {

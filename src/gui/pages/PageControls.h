@@ -1,5 +1,6 @@
 // What the character pages share in drawing their controls: the state the core gives a control,
-// radio buttons that may show no choice, the memo's limit and stored form, and digits boxes.
+// labels whose text follows a value, radio buttons that may show no choice, the memo's limit and
+// stored form, and digits boxes.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "workspace/PageRules.h"
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -19,7 +21,12 @@ namespace vandrel::gui {
 // Shows and enables `controls` as `state` says (a disabled one tells why in its tooltip); `labels`
 // are shown with them and stay readable.
 void ApplyState(const ControlState& state, std::initializer_list<QWidget*> controls,
-                std::initializer_list<QWidget*> labels);
+                std::initializer_list<QWidget*> labels = {});
+
+// Sets the text of a label that changes with the record ("Male Preference: 4", "NPC Type:")
+// keeping its access key; the control it names takes the same text as its accessible name, so the
+// two never differ.
+void ShowLabelText(QLabel* label, const QString& text);
 
 // Checks `checked` among `buttons` and clears the others; nullptr clears all of them.
 void CheckOnly(std::initializer_list<QAbstractButton*> buttons, QAbstractButton* checked);

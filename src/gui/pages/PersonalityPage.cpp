@@ -1,8 +1,5 @@
 #include "gui/pages/PersonalityPage.h"
 
-#include <QLabel>
-#include <QSlider>
-
 #include "formats/Traits.h"
 #include "formats/Zodiac.h"
 #include "gui/pages/PageControls.h"
@@ -14,37 +11,23 @@ namespace vandrel::gui {
 
 namespace {
 
-// The rows in page order: the five current traits, then the five birth traits.
-constexpr std::size_t kTraitCount = 5;
-constexpr std::size_t kBirthRow = kTraitCount;
-
-// "trkOrgNeat" -> "lblOrgNeat": a slider's level label.
-QString LevelLabelName(std::string_view slider) { return QStringLiteral("lbl") + ToQString(slider.substr(3)); }
+constexpr std::size_t kTraitCount = 5;  // the rows of the current traits; the birth traits follow
 
 }  // namespace
 
 PersonalityPage::PersonalityPage(const PageContext& context, QWidget* parent)
-    : SliderPage(context, parent), ui(std::make_unique<Ui::PersonalityPage>()), random_(ClockSeededRandom()) {
+    : Page(context, parent), ui(std::make_unique<Ui::PersonalityPage>()) {
   ui->setupUi(this);
   NameControlsFromLabels(this);
+  rows_ = new SliderRows(this, [this] { return Filling(); });
   for (bool birth : {false, true})
-    for (const PersonalityTrait& trait : PersonalityTraits()) {
-      const std::string_view slider = birth ? trait.BirthSlider : trait.CurrentSlider;
-      AddSliderRow(birth ? trait.BirthField : trait.CurrentField, {}, findChild<QSlider*>(ToQString(slider)),
-                   findChild<QLabel*>(LevelLabelName(slider)));
-    }
+    for (const PersonalityTrait& trait : PersonalityTraits())
+      rows_->Add({.Field = birth ? trait.BirthField : trait.CurrentField,
+                  .Slider = birth ? trait.BirthSlider : trait.CurrentSlider,
+                  .Text = BareLevel});
   for (const ZodiacSign& sign : ZodiacSigns()) ui->cbZodiac->addItem(ToQString(sign.Name));
 
-  connect(ui->trkNeat, &QSlider::valueChanged, this, &PersonalityPage::trkNeatChange);
-  connect(ui->trkOutgoing, &QSlider::valueChanged, this, &PersonalityPage::trkOutgoingChange);
-  connect(ui->trkActive, &QSlider::valueChanged, this, &PersonalityPage::trkActiveChange);
-  connect(ui->trkPlayful, &QSlider::valueChanged, this, &PersonalityPage::trkPlayfulChange);
-  connect(ui->trkNice, &QSlider::valueChanged, this, &PersonalityPage::trkNiceChange);
-  connect(ui->trkOrgNeat, &QSlider::valueChanged, this, &PersonalityPage::trkOrgNeatChange);
-  connect(ui->trkOrgOutgoing, &QSlider::valueChanged, this, &PersonalityPage::trkOrgOutgoingChange);
-  connect(ui->trkOrgActive, &QSlider::valueChanged, this, &PersonalityPage::trkOrgActiveChange);
-  connect(ui->trkOrgPlayful, &QSlider::valueChanged, this, &PersonalityPage::trkOrgPlayfulChange);
-  connect(ui->trkOrgNice, &QSlider::valueChanged, this, &PersonalityPage::trkOrgNiceChange);
+  connect(rows_, &SliderRows::Moved, this, &PersonalityPage::SliderMoved);
   connect(ui->btnMaxPersonality, &QPushButton::clicked, this, &PersonalityPage::btnMaxPersonalityClick);
   connect(ui->btnOrgMaxPersonality, &QPushButton::clicked, this, &PersonalityPage::btnOrgMaxPersonalityClick);
   connect(ui->btnRandomPersonality, &QPushButton::clicked, this, &PersonalityPage::btnRandomPersonalityClick);
@@ -62,11 +45,9 @@ void PersonalityPage::Fill() {
   const PersonalityPageView view = ViewPersonalityPage(editor(), *c, editor().InstalledPacks());
   ui->cbZodiac->setCurrentIndex(view.ZodiacSelected ? static_cast<int>(*view.ZodiacSelected) : -1);
   ShowZodiacInfo(view.ZodiacInfo);
-  FillSliders(*c);
-  for (std::size_t i = 0; i < kTraitCount; ++i) {
-    ApplyState(view.CurrentTraits, {Rows()[i].Slider}, {});
-    ApplyState(view.BirthTraits, {Rows()[kBirthRow + i].Slider}, {});
-  }
+  rows_->ShowStored(*c);
+  for (std::size_t i = 0; i < rows_->Count(); ++i)
+    rows_->Apply(i, i < kTraitCount ? view.CurrentTraits : view.BirthTraits);
   ApplyState(view.CurrentTraits, {ui->btnMaxPersonality, ui->btnRandomPersonality}, {});
   ApplyState(view.BirthTraits, {ui->btnOrgMaxPersonality, ui->btnOrgRandomPersonality}, {});
   ApplyState(view.Zodiac, {ui->cbZodiac}, {ui->lblZodiac});
@@ -80,33 +61,21 @@ void PersonalityPage::ShowZodiacInfo(const std::string& text) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
-void PersonalityPage::trkNeatChange(int position) { SliderChange(0, position); }
-void PersonalityPage::trkOutgoingChange(int position) { SliderChange(1, position); }
-void PersonalityPage::trkActiveChange(int position) { SliderChange(2, position); }
-void PersonalityPage::trkPlayfulChange(int position) { SliderChange(3, position); }
-void PersonalityPage::trkNiceChange(int position) { SliderChange(4, position); }
-void PersonalityPage::trkOrgNeatChange(int position) { SliderChange(kBirthRow + 0, position); }
-void PersonalityPage::trkOrgOutgoingChange(int position) { SliderChange(kBirthRow + 1, position); }
-void PersonalityPage::trkOrgActiveChange(int position) { SliderChange(kBirthRow + 2, position); }
-void PersonalityPage::trkOrgPlayfulChange(int position) { SliderChange(kBirthRow + 3, position); }
-void PersonalityPage::trkOrgNiceChange(int position) { SliderChange(kBirthRow + 4, position); }
-
-void PersonalityPage::btnMaxPersonalityClick() { MaxAll(SliderGroup::CurrentPersonality); }
-void PersonalityPage::btnOrgMaxPersonalityClick() { MaxAll(SliderGroup::BirthPersonality); }
-void PersonalityPage::btnRandomPersonalityClick() { Randomize(SliderGroup::CurrentPersonality); }
-void PersonalityPage::btnOrgRandomPersonalityClick() { Randomize(SliderGroup::BirthPersonality); }
-
-void PersonalityPage::MaxAll(SliderGroup group) {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  MoveSliders(MaxAllValues(editor(), *c, editor().InstalledPacks(), group));
+void PersonalityPage::SliderMoved(const SliderMove& move) {
+  if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
-void PersonalityPage::Randomize(SliderGroup group) {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  random_ = ClockSeededRandom();
-  MoveSliders(RandomValues(editor(), *c, editor().InstalledPacks(), group, random_));
+void PersonalityPage::btnMaxPersonalityClick() {
+  if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::CurrentPersonality);
+}
+void PersonalityPage::btnOrgMaxPersonalityClick() {
+  if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::BirthPersonality);
+}
+void PersonalityPage::btnRandomPersonalityClick() {
+  if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::CurrentPersonality);
+}
+void PersonalityPage::btnOrgRandomPersonalityClick() {
+  if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::BirthPersonality);
 }
 
 void PersonalityPage::cbZodiacChange(int index) {
@@ -118,7 +87,7 @@ void PersonalityPage::cbZodiacChange(int index) {
   const Character* c = CurrentCharacter();
   if (!c) return;
   const PersonalityPageView view = ViewPersonalityPage(editor(), *c, editor().InstalledPacks());
-  if (view.ZodiacMovesTraits) MoveSliders(ZodiacPresetValues(static_cast<std::size_t>(index)));
+  if (view.ZodiacMovesTraits) rows_->MoveTo(ZodiacPresetValues(static_cast<std::size_t>(index)));
   ShowZodiacInfo(view.ZodiacInfo);
 }
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "gui/pages/SliderPage.h"
-#include "workspace/TraitRules.h"
+#include "gui/pages/SliderRows.h"
+#include "gui/shell/Page.h"
 
 namespace Ui {
 class PersonalityPage;
@@ -13,7 +13,7 @@ class PersonalityPage;
 
 namespace vandrel::gui {
 
-class PersonalityPage : public SliderPage {
+class PersonalityPage : public Page {
   Q_OBJECT
 
  public:
@@ -21,16 +21,7 @@ class PersonalityPage : public SliderPage {
   ~PersonalityPage() override;
 
   // Handlers.
-  void trkNeatChange(int position);
-  void trkOutgoingChange(int position);
-  void trkActiveChange(int position);
-  void trkPlayfulChange(int position);
-  void trkNiceChange(int position);
-  void trkOrgNeatChange(int position);
-  void trkOrgOutgoingChange(int position);
-  void trkOrgActiveChange(int position);
-  void trkOrgPlayfulChange(int position);
-  void trkOrgNiceChange(int position);
+  void SliderMoved(const SliderMove& move);
   void btnMaxPersonalityClick();
   void btnOrgMaxPersonalityClick();
   void btnRandomPersonalityClick();
@@ -42,11 +33,9 @@ class PersonalityPage : public SliderPage {
 
  private:
   void ShowZodiacInfo(const std::string& text);
-  void MaxAll(SliderGroup group);
-  void Randomize(SliderGroup group);
 
   std::unique_ptr<Ui::PersonalityPage> ui;
-  LevelRandom random_;
+  SliderRows* rows_ = nullptr;  // the five current traits, then the five birth traits
 };
 
 }  // namespace vandrel::gui

@@ -1,9 +1,7 @@
 #include "gui/pages/SkillsPage.h"
 
 #include <QButtonGroup>
-#include <QLabel>
 #include <QRadioButton>
-#include <QSlider>
 
 #include "formats/Traits.h"
 #include "gui/pages/PageControls.h"
@@ -35,14 +33,11 @@ constexpr NeedHandler kNeedHandlers[kNeedCount][kNeedColumnCount] = {
 }  // namespace
 
 SkillsPage::SkillsPage(const PageContext& context, QWidget* parent)
-    : SliderPage(context, parent), ui(std::make_unique<Ui::SkillsPage>()), random_(ClockSeededRandom()) {
+    : Page(context, parent), ui(std::make_unique<Ui::SkillsPage>()) {
   ui->setupUi(this);
   NameControlsFromLabels(this);
-  for (const SkillRow& skill : Skills()) {
-    const QString slider = ToQString(skill.Slider);
-    AddSliderRow(skill.Field, skill.Caption, findChild<QSlider*>(slider),
-                 findChild<QLabel*>(QStringLiteral("lbl") + slider.mid(3)));
-  }
+  rows_ = new SliderRows(this, [this] { return Filling(); });
+  for (const SkillRow& skill : Skills()) rows_->Add({.Field = skill.Field, .Slider = skill.Slider, .Caption = skill.Caption});
   // One group per need: the four buttons of a row choose among themselves only.
   const auto needs = Needs();
   const auto columns = NeedDecayColumns();
@@ -58,13 +53,7 @@ SkillsPage::SkillsPage(const PageContext& context, QWidget* parent)
     }
   }
 
-  connect(ui->trkCleaning, &QSlider::valueChanged, this, &SkillsPage::trkCleaningChange);
-  connect(ui->trkCooking, &QSlider::valueChanged, this, &SkillsPage::trkCookingChange);
-  connect(ui->trkCharisma, &QSlider::valueChanged, this, &SkillsPage::trkCharismaChange);
-  connect(ui->trkMechanical, &QSlider::valueChanged, this, &SkillsPage::trkMechanicalChange);
-  connect(ui->trkCreativity, &QSlider::valueChanged, this, &SkillsPage::trkCreativityChange);
-  connect(ui->trkBody, &QSlider::valueChanged, this, &SkillsPage::trkBodyChange);
-  connect(ui->trkLogic, &QSlider::valueChanged, this, &SkillsPage::trkLogicChange);
+  connect(rows_, &SliderRows::Moved, this, &SkillsPage::SliderMoved);
   connect(ui->btnMaxSkills, &QPushButton::clicked, this, &SkillsPage::btnMaxSkillsClick);
   connect(ui->btnRandomSkills, &QPushButton::clicked, this, &SkillsPage::btnRandomSkillsClick);
   connect(ui->btnFreeTime, &QPushButton::clicked, this, &SkillsPage::btnFreeTimeClick);
@@ -78,37 +67,28 @@ void SkillsPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
   const SkillsPageView view = ViewSkillsPage(editor(), *c, editor().InstalledPacks());
-  FillSliders(*c);
-  for (const SliderRow& row : Rows()) ApplyState(view.Skills, {row.Slider}, {});
-  ApplyState(view.Skills, {ui->btnMaxSkills, ui->btnRandomSkills}, {});
+  rows_->ShowStored(*c);
+  rows_->Apply(view.Skills);
+  ApplyState(view.Skills, {ui->btnMaxSkills, ui->btnRandomSkills});
   for (std::size_t n = 0; n < kNeedCount; ++n) {
     needButtons_[n][view.NeedColumns[n]]->setChecked(true);
-    for (QRadioButton* button : needButtons_[n]) ApplyState(view.Needs, {button}, {});
+    for (QRadioButton* button : needButtons_[n]) ApplyState(view.Needs, {button});
   }
-  ApplyState(view.Needs, {ui->btnFreeTime}, {});
+  ApplyState(view.Needs, {ui->btnFreeTime});
 }
 
 // ---- Editing -----------------------------------------------------------------------------------
 
-void SkillsPage::trkCleaningChange(int position) { SliderChange(0, position); }
-void SkillsPage::trkCookingChange(int position) { SliderChange(1, position); }
-void SkillsPage::trkCharismaChange(int position) { SliderChange(2, position); }
-void SkillsPage::trkMechanicalChange(int position) { SliderChange(3, position); }
-void SkillsPage::trkCreativityChange(int position) { SliderChange(4, position); }
-void SkillsPage::trkBodyChange(int position) { SliderChange(5, position); }
-void SkillsPage::trkLogicChange(int position) { SliderChange(6, position); }
+void SkillsPage::SliderMoved(const SliderMove& move) {
+  if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
+}
 
 void SkillsPage::btnMaxSkillsClick() {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  MoveSliders(MaxAllValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Skills));
+  if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::Skills);
 }
 
 void SkillsPage::btnRandomSkillsClick() {
-  const Character* c = CurrentCharacter();
-  if (Filling() || !c) return;
-  random_ = ClockSeededRandom();
-  MoveSliders(RandomValues(editor(), *c, editor().InstalledPacks(), SliderGroup::Skills, random_));
+  if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::Skills);
 }
 
 void SkillsPage::NeedButtonClick(std::size_t need, std::size_t column) {

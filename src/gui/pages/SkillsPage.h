@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "formats/CharacterDescription.h"
-#include "gui/pages/SliderPage.h"
+#include "gui/pages/SliderRows.h"
+#include "gui/shell/Page.h"
 
 class QButtonGroup;
 class QRadioButton;
@@ -27,7 +28,7 @@ inline constexpr std::size_t kNeedColumnCount = 4;
   void rb##Need##24Click() { NeedButtonClick(row, 2); } \
   void rb##Need##36Click() { NeedButtonClick(row, 3); }
 
-class SkillsPage : public SliderPage {
+class SkillsPage : public Page {
   Q_OBJECT
 
  public:
@@ -35,13 +36,7 @@ class SkillsPage : public SliderPage {
   ~SkillsPage() override;
 
   // Handlers.
-  void trkCleaningChange(int position);
-  void trkCookingChange(int position);
-  void trkCharismaChange(int position);
-  void trkMechanicalChange(int position);
-  void trkCreativityChange(int position);
-  void trkBodyChange(int position);
-  void trkLogicChange(int position);
+  void SliderMoved(const SliderMove& move);
   void btnMaxSkillsClick();
   void btnRandomSkillsClick();
   void btnFreeTimeClick();
@@ -62,8 +57,8 @@ class SkillsPage : public SliderPage {
   void NeedButtonClick(std::size_t need, std::size_t column);
 
   std::unique_ptr<Ui::SkillsPage> ui;
+  SliderRows* rows_ = nullptr;  // the seven skills
   std::array<std::array<QRadioButton*, kNeedColumnCount>, kNeedCount> needButtons_{};
-  LevelRandom random_;
 };
 
 #undef VANDREL_NEED_ROW_HANDLERS

@@ -84,23 +84,85 @@ class WindowStyle : public QProxyStyle {
     painter->restore();
   }
 
+  // The thumb: as long across the slider as the slider is thick, and as short along it.
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_SliderThickness || metric == PM_SliderLength) return kThumbLength;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override {
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_Slider || !slider || !(slider->subControls & SC_SliderTickmarks) ||
-        slider->palette.color(QPalette::Window).lightness() >= 96) {
+    if (control != CC_Slider || !slider) {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
       return;
     }
-    // Ticks first, from a copy whose window colour is light enough for their shade to show; then the
-    // groove and handle with the palette as it is.
-    QStyleOptionSlider ticks = *slider;
-    ticks.subControls = SC_SliderTickmarks;
-    ticks.palette.setColor(QPalette::Window, QColor(0xB0, 0xB0, 0xB0));
-    QProxyStyle::drawComplexControl(control, &ticks, painter, widget);
     QStyleOptionSlider rest = *slider;
-    rest.subControls &= ~SC_SliderTickmarks;
+    if ((slider->subControls & SC_SliderTickmarks) && slider->palette.color(QPalette::Window).lightness() < 96) {
+      // Ticks first, from a copy whose window colour is light enough for their shade to show.
+      QStyleOptionSlider ticks = *slider;
+      ticks.subControls = SC_SliderTickmarks;
+      ticks.palette.setColor(QPalette::Window, QColor(0xB0, 0xB0, 0xB0));
+      QProxyStyle::drawComplexControl(control, &ticks, painter, widget);
+      rest.subControls &= ~SC_SliderTickmarks;
+    }
+    if (!(rest.subControls & SC_SliderGroove)) {
+      QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+      return;
+    }
+    // Fusion draws the thumb and the ticks after its groove, in shades that depend on having drawn
+    // it: it draws everything, but its wide groove is clipped away and the thin channel is drawn in
+    // its place, under the thumb.
+    const QRect groove = subControlRect(CC_Slider, &rest, SC_SliderGroove, widget);
+    const QRect thumb = subControlRect(CC_Slider, &rest, SC_SliderHandle, widget);
+    painter->save();
+    painter->setClipRegion(QRegion(rest.rect).subtracted(groove), Qt::IntersectClip);
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    painter->restore();
+    DrawChannel(rest, groove, thumb, painter);
+    if (rest.subControls & SC_SliderHandle) {
+      painter->save();
+      painter->setClipRect(groove & thumb, Qt::IntersectClip);
+      QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+      painter->restore();
+    }
+  }
+
+ private:
+  static constexpr int kThumbLength = 15;
+  static constexpr int kChannelThickness = 4;  // a frame line, two lines of face, a frame line
+
+  // A thin channel along the middle of the groove (which stays the area a click pages in): framed
+  // in a grey that shows on both backgrounds, the button face inside, and the stretch from the
+  // minimum to the middle of the thumb in the highlight colour.
+  static void DrawChannel(const QStyleOptionSlider& slider, const QRect& groove, const QRect& thumb, QPainter* painter) {
+    const bool horizontal = slider.orientation == Qt::Horizontal;
+    QRect channel = groove;
+    if (horizontal) {
+      channel.setTop(groove.top() + (groove.height() - kChannelThickness) / 2);
+      channel.setHeight(kChannelThickness);
+    } else {
+      channel.setLeft(groove.left() + (groove.width() - kChannelThickness) / 2);
+      channel.setWidth(kChannelThickness);
+    }
+    const QPalette::ColorGroup group = (slider.state & State_Enabled) ? QPalette::Active : QPalette::Disabled;
+    painter->save();
+    painter->fillRect(channel, FrameColor(slider.palette));
+    const QRect face = channel.adjusted(1, 1, -1, -1);
+    painter->fillRect(face, slider.palette.color(group, QPalette::Button));
+    QRect filled = face;
+    const int middle = horizontal ? thumb.center().x() : thumb.center().y();
+    // The minimum lies at the left (at the right when the slider is upside down), at the bottom of
+    // an upright slider (at the top when it is not upside down).
+    if (horizontal) {
+      if (slider.upsideDown) filled.setLeft(middle);
+      else filled.setRight(middle);
+    } else {
+      if (slider.upsideDown) filled.setTop(middle);
+      else filled.setBottom(middle);
+    }
+    painter->fillRect(filled, slider.palette.color(group, QPalette::Highlight));
+    painter->restore();
   }
 };
 

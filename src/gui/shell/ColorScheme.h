@@ -62,8 +62,10 @@ inline constexpr std::string_view kFamilyTreePicture = "IMGFamTree";  // the sam
 // metric-compatible family) at the window's size.
 QFont WindowFont(const QString& faceName);
 
-// The window's style: Fusion, with the tick marks of sliders drawn in a shade that shows on a dark
-// background too (Fusion draws them a little darker than the background, which vanishes on black).
+// The window's style: Fusion, with sliders drawn thin in both schemes: a channel four pixels thick
+// framed in a grey that shows on both backgrounds, a short thumb (15 pixels each way), and tick
+// marks in a shade that shows on a dark background too (Fusion draws them a little darker than the
+// background, which vanishes on black).
 // The application owns the style once it is set with QApplication::setStyle.
 QStyle* CreateWindowStyle();
 
