@@ -29,6 +29,7 @@
 #include "gui/shell/TfrmNGBDSelect.h"
 #include "gui/pages/UnavailablePage.h"
 #include "platform/Processes.h"
+#include "workspace/NeighborhoodChoice.h"
 #include "ui_TfrmMain.h"
 
 namespace vandrel::gui {
@@ -257,7 +258,7 @@ std::unique_ptr<TfrmNGBDSelect> TfrmMain::CreateSelectionDialog() {
   auto dialog = std::make_unique<TfrmNGBDSelect>(
       editor_.Neighborhoods(), [this](const std::string& folder) { return editor_.NeighborhoodPicturePath(folder); },
       scheme_, this);
-  dialog->Preselect(editor_.Environment().Ngbd);
+  dialog->Preselect(PreselectedNeighborhood(editor_.Neighborhoods(), editor_.Environment().Ngbd));
   return dialog;
 }
 
