@@ -66,7 +66,7 @@ constexpr std::string_view kAthletics[] = {"Team Mascot", "Minor Leaguer", "Rook
 constexpr std::string_view kScience[] = {"Test Subject", "Lab Assistant", "Field Researcher", "Science Teacher",
                                          "Project Leader", "Inventor", "Scholar", "Top Secret Researcher",
                                          "Theorist", "Mad Scientist"};
-constexpr std::string_view kCulinary[] = {"Dishwasher", "Drive Through Clerk", "Fastfood Shift Manager",
+constexpr std::string_view kCulinary[] = {"Dishwasher", "Drive Through Clerk", "Fast Food Shift Manager",
                                           "Host/Hostess", "Waiter/Waitress", "Prep Cook", "Sous Chef",
                                           "Executive Chef", "Restauranteur", "Celebrity Chef"};
 constexpr std::string_view kSlacker[] = {"Golf Caddy", "Gas Station Attendant", "Convenience Store Clerk",
@@ -84,7 +84,7 @@ constexpr std::string_view kParanormal[] = {"Psychic Phone Pal", "Conspiracy The
                                             "Hypnotist", "Medium", "Douser", "Police Psychic", "UFO Investigator",
                                             "Exorcist", "Cult Leader"};
 constexpr std::string_view kShowBusiness[] = {"Screen Test Stand-In", "Body Double", "Bit Player",
-                                              "Commerical Actor(ess)", "Cartoon Voice", "Supporting Player",
+                                              "Commercial Actor(ess)", "Cartoon Voice", "Supporting Player",
                                               "Broadway Star", "Leading Man/Lady", "Blockbuster Director", "Icon"};
 constexpr std::string_view kAdventurer[] = {"Ambassador's Intern", "Spelunker", "Multiregional Sim of Some Question",
                                             "Deep Sea Excavator", "Relic Liberator", "Dread Pirate",
@@ -96,7 +96,7 @@ constexpr std::string_view kEducation[] = {"Playground Monitor", "Teacher's Aide
                                            "College Senior Professor", "College Dean of Students",
                                            "Education Minister"};
 constexpr std::string_view kGamer[] = {"Noob", "Button Masher", "Trash Talker", "Gold Farmer", "Flag Capturer",
-                                       "Platform Jumper", "Power Leveler", "Real Time Strategizor", "Guild Leader",
+                                       "Platform Jumper", "Power Leveler", "Real Time Strategizer", "Guild Leader",
                                        "Game Designer"};
 constexpr std::string_view kJournalism[] = {"Yearbook Club Supervisor", "Blog Writer", "Internet Movie Critic",
                                             "Fact Checker", "Obituary Writer", "Horoscope Writer",
@@ -111,7 +111,7 @@ constexpr std::string_view kMusic[] = {"Record Store Clerk", "Piano Tuner", "Cof
 constexpr std::string_view kOceanography[] = {"Fish Chummer", "Dolphin Tank Cleaner", "Sea Lice Research Assistant",
                                               "Dive Master", "Underwater Demolitionist", "Marine Biologist",
                                               "Whale Tracker", "Deep Sea Fisherman", "Protector of Whales",
-                                              "Hand of Posiedon"};
+                                              "Hand of Poseidon"};
 constexpr std::string_view kIntelligence[] = {"Gumshoe", "Private Eye", "Crime Scene Investigator",
                                               "Surveillance Operator", "Reconnaissance Communicator",
                                               "Rookie Field Agent", "Field Agent", "Double Agent",
@@ -119,7 +119,7 @@ constexpr std::string_view kIntelligence[] = {"Gumshoe", "Private Eye", "Crime S
 constexpr std::string_view kEntertainment[] = {"Stand Up Comedian", "Birthday Party Mascot", "Mime",
                                                "Lounge Singer", "Ventriloquist", "Round Table Knight", "Juggler",
                                                "Master of Ceremonies", "Headliner", "Prestidigitator"};
-constexpr std::string_view kDance[] = {"Aerobics Intructor", "Backup Dancer", "SimJazzer Instructor",
+constexpr std::string_view kDance[] = {"Aerobics Instructor", "Backup Dancer", "SimJazzer Instructor",
                                        "Pop 'n Lock Performer", "Dance Video Star", "Interpretive Dancer",
                                        "Tap Dancer", "Ballroom Dancer", "Flamenco Dancer",
                                        "World Class Ballet Dancer"};
@@ -137,7 +137,7 @@ constexpr std::string_view kYouthMilitary[] = {"Paintball Attendant", "Recruit T
 constexpr std::string_view kYouthPolitics[] = {"Door To Door Poller", "Campaign Worker", "Intern"};
 constexpr std::string_view kYouthAthletics[] = {"Waterperson", "Locker Room Attendant", "Team Mascot"};
 constexpr std::string_view kYouthScience[] = {"Lab Glass Scrubber", "Test Subject", "Lab Assistant"};
-constexpr std::string_view kYouthCulinary[] = {"Dishwasher", "Drive Through Clerk", "Fastfood Shift Manager"};
+constexpr std::string_view kYouthCulinary[] = {"Dishwasher", "Drive Through Clerk", "Fast Food Shift Manager"};
 constexpr std::string_view kYouthSlacker[] = {"Golf Caddy", "Gas Station Attendant", "Convenience Store Clerk"};
 
 constexpr std::string_view kSecurity[] = {"Snooper Deterrent", "Guard Pet", "Contraband Sniffer", "Pet Corps"};

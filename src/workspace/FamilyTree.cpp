@@ -153,19 +153,21 @@ ParentChooser ParentCandidates(const Workspace& workspace, const Character& self
   const auto other = slot == ParentSlot::First ? slots.second : slots.first;
   std::set<std::uint16_t> excluded = DescendantsOf(workspace.FamilyTies, *id);
   const std::set<std::uint16_t> spouses = SpousesOf(workspace.FamilyTies, *id);
-  excluded.insert(spouses.begin(), spouses.end());
   excluded.insert(*id);
   if (other) excluded.insert(*other);
   for (const Character& c : workspace.Characters) {
     const auto candidate = TieIdOf(c);
     if (!candidate || excluded.count(*candidate)) continue;
-    chooser.Candidates.push_back({Editor::KeyOf(c), *candidate, c.ListText});
+    std::string refusal;
+    if (spouses.count(*candidate))
+      refusal = FullName(c) + " is the spouse of " + FullName(self) + " and cannot also be a parent";
+    chooser.Candidates.push_back({Editor::KeyOf(c), *candidate, c.ListText, std::move(refusal)});
   }
   // The chooser's list box sorts its entries by text.
   std::stable_sort(chooser.Candidates.begin(), chooser.Candidates.end(),
                    [](const ParentCandidate& a, const ParentCandidate& b) { return ItemTextLess(a.Text, b.Text); });
   for (std::size_t i = 0; i < chooser.Candidates.size() && current; ++i)
-    if (chooser.Candidates[i].Id == *current) {
+    if (chooser.Candidates[i].Id == *current && chooser.Candidates[i].Refusal.empty()) {
       chooser.Preselected = i;
       break;
     }
@@ -230,6 +232,7 @@ Status ChangeParent(Editor& editor, const CharacterKey& self, ParentSlot slot, c
                          [&](const ParentCandidate& c) { return c.Key == parent; });
   if (it == chooser.Candidates.end())
     return Status::Refused(parent.FileName + " cannot be a parent of " + r.self->FileName);
+  if (!it->Refusal.empty()) return Status::Refused(it->Refusal);
   const Slots slots = SlotsOf(ws.FamilyTies, r.id);
   auto ties = TiesWithParent(ws.FamilyTies, r.id, slot, it->Id, slots.first, slots.second);
   if (!ties) return Status::Ok();

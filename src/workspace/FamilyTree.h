@@ -58,14 +58,16 @@ FamilyTreeView FamilyTreeOf(const Workspace& workspace, const Character& self, c
 struct ParentCandidate {
   CharacterKey Key;
   std::uint16_t Id = 0;
-  std::string Text;  // the character's text in the character list
+  std::string Text;     // the character's text in the character list
+  std::string Refusal;  // why the character cannot be chosen; empty when it can
 };
 struct ParentChooser {
   std::vector<ParentCandidate> Candidates;  // sorted by text, as the sorted list box sorts
-  std::optional<std::size_t> Preselected;   // the candidate in the slot now, if any
+  std::optional<std::size_t> Preselected;   // the candidate in the slot now, if it can be chosen
 };
 // Every loaded character that can be named by a tie, except the character itself, the parent in the
-// other slot, its spouse and its descendants.
+// other slot and its descendants (as a parent, a descendant would make a loop). A spouse is offered
+// but cannot be chosen, and says why.
 ParentChooser ParentCandidates(const Workspace& workspace, const Character& self, ParentSlot slot);
 
 // ---- Rewriting the ties ----------------------------------------------------------------------------

@@ -57,4 +57,31 @@ CashEdit EditCash(Editor& editor, std::uint32_t household, std::string_view type
   return {std::move(edit), std::move(result)};
 }
 
+DescriptionText FitDescription(std::string_view typed, std::size_t limit) {
+  DescriptionText out;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < typed.size();) {
+    // One character: a line break (LF or CR LF) or the bytes of one code point.
+    std::size_t next = i + 1;
+    const bool lineBreak = typed[i] == '\n' || (typed[i] == '\r' && next < typed.size() && typed[next] == '\n');
+    if (lineBreak && typed[i] == '\r') ++next;
+    while (!lineBreak && next < typed.size() && (static_cast<unsigned char>(typed[next]) & 0xC0) == 0x80) ++next;
+    const std::size_t add = lineBreak ? 2 : 1;
+    if (count + add > limit) {
+      out.Cut = true;
+      break;
+    }
+    count += add;
+    if (lineBreak) {
+      out.Shown += '\n';
+      out.Stored += "\r\n";
+    } else {
+      out.Shown.append(typed.substr(i, next - i));
+      out.Stored.append(typed.substr(i, next - i));
+    }
+    i = next;
+  }
+  return out;
+}
+
 }  // namespace vandrel

@@ -77,4 +77,15 @@ struct CashEdit {
 };
 CashEdit EditCash(Editor& editor, std::uint32_t household, std::string_view typed, std::size_t caret);
 
+// A description box (a biography, a household's or the neighborhood's description) as typed. The
+// box shows a line break as LF and the record stores it as CR LF; the limit counts the stored
+// characters (code points), so a line break counts two. What goes beyond the limit is cut off and
+// the rest kept; a character or a line break is never split.
+struct DescriptionText {
+  std::string Shown;   // the start of the typed text that fits, as the box shows it
+  std::string Stored;  // the same text as the record stores it
+  bool Cut = false;    // whether typed text was cut off
+};
+DescriptionText FitDescription(std::string_view typed, std::size_t limit = kDescriptionLimit);
+
 }  // namespace vandrel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "formats/CharacterDescription.h"
 #include "formats/Careers.h"
@@ -57,8 +58,8 @@ TEST(CareersTest, LevelTitles) {
       {"55651945", 11, "Unemployed", "Mailroom Technician", "Business Tycoon"},
       {"77051E4C", 4, "Unemployed", "Gofer", "Executive Assistant"},
       {"B0FF6FAE", 11, "Unemployed", "Screen Test Stand-In", "Icon"},
-      {"0494E073", 11, "Unemployed", "Fish Chummer", "Hand of Posiedon"},
-      {"2294E0D3", 11, "Unemployed", "Aerobics Intructor", "World Class Ballet Dancer"},
+      {"0494E073", 11, "Unemployed", "Fish Chummer", "Hand of Poseidon"},
+      {"2294E0D3", 11, "Unemployed", "Aerobics Instructor", "World Class Ballet Dancer"},
       // Teen/elder careers of later packs take the first three titles of their adult career.
       {"4394E013", 4, "Unemployed", "Fish Chummer", "Sea Lice Research Assistant"},
       {"35D240F2", 4, "Unemployed", "Ambassador's Intern", "Multiregional Sim of Some Question"},
@@ -79,7 +80,17 @@ TEST(CareersTest, LevelTitles) {
     }
     EXPECT_EQ(titles->back(), c.last);
   }
-  EXPECT_EQ((*CareerLevelTitles("B0FF6FAE"))[4], "Commerical Actor(ess)");
+  // Titles are spelled right; the careers keep their ids.
+  const std::tuple<std::string_view, std::size_t, std::string_view> spelled[] = {
+      {"B0FF6FAE", 4, "Commercial Actor(ess)"},    {"5FBD9EEC", 3, "Fast Food Shift Manager"},
+      {"0C7BA04C", 3, "Fast Food Shift Manager"},  {"06C340F2", 8, "Real Time Strategizer"},
+  };
+  for (const auto& [id, level, title] : spelled) {
+    SCOPED_TRACE(id);
+    const auto titles = CareerLevelTitles(id);
+    ASSERT_TRUE(titles && level < titles->size());
+    EXPECT_EQ((*titles)[level], title);
+  }
   EXPECT_FALSE(CareerLevelTitles("12345678"));
   EXPECT_FALSE(CareerLevelTitles("0a408fd0"));  // id texts are upper case
 }

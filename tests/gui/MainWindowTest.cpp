@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -79,10 +80,12 @@ class MainWindowTest : public QObject {
  private slots:
   void startPreselectsTheNeighborhoodOfTheSettingAndOpensIt();
   void startWithAVanishedSettingOpensTheFirstOnOk();
+  void aFirstStartPreselectsTheFirstMainNeighborhood();
   void startEndsOnCancelAndOnAnEmptyCatalogue();
   void missingPictureLibraryIsToldAndTheWindowGoesOn();
   void visitingPagesAndSwitchingMarksNothing();
   void householdNameAndCashEditedSavedAndReloaded();
+  void descriptionsStopAtTheLimitAsStoredAndKeepWhatFits();
   void moveInIsAdvancedOnlyAndDisabledForAMember();
   void aFailedSaveKeepsSaveVisibleAndTheFileAsItWas();
   void sortCyclesThroughThreeOrdersKeepingTheCharacter();
@@ -102,6 +105,7 @@ class MainWindowTest : public QObject {
   void restoringTheOpenNeighborhoodAsksAboutUnsavedChanges();
   void theAboutLinkOpensTheUserGuide();
   void changingTheBackupLocationOffersTheBackupsForMoving();
+  void cancellingTheBackupLocationChooserStopsThere();
 };
 
 void MainWindowTest::startPreselectsTheNeighborhoodOfTheSettingAndOpensIt() {
@@ -139,6 +143,24 @@ void MainWindowTest::startWithAVanishedSettingOpensTheFirstOnOk() {
   }),
            gui::MainWindow::StartOutcome::Running);
   QCOMPARE(preselected, -1);
+  QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N001"));
+}
+
+void MainWindowTest::aFirstStartPreselectsTheFirstMainNeighborhood() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  NeighborhoodPlan other = SecondNeighborhood();  // listed first
+  other.folder = "F001";
+  for (auto& c : other.characters) c.fileName.replace(0, 4, "F001");
+  h.Write(other);
+  QVERIFY(h.Config().Ngbd().empty());
+  int preselected = -2;
+  QCOMPARE(h.Start([&](gui::NeighborhoodChooser& d) {
+    preselected = d.SelectedRow();
+    GuiHarness::ClickOk(d);
+  }),
+           gui::MainWindow::StartOutcome::Running);
+  QCOMPARE(preselected, 1);
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N001"));
 }
 
@@ -244,6 +266,46 @@ void MainWindowTest::householdNameAndCashEditedSavedAndReloaded() {
   QVERIFY(lee);
   QCOMPARE(lee->Name, std::string("Lee Clan"));
   QCOMPARE(lee->Cash, 105);
+}
+
+void MainWindowTest::descriptionsStopAtTheLimitAsStoredAndKeepWhatFits() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  h.Start();
+  // Ten lines of 98 characters: 1000 characters as stored, where a line break is CR LF.
+  QString shown;
+  std::string stored;
+  for (char line = 'a'; line < 'a' + 10; ++line) {
+    shown += QString(98, QLatin1Char(line)) + QLatin1Char('\n');
+    stored += std::string(98, line) + "\r\n";
+  }
+  h.messages.messages.clear();  // the reminder that the neighborhood has no backup
+  const Editor& editor = h.Window().editor();
+  struct Box {
+    const char* page;
+    const char* memo;
+    std::function<std::string()> stored;
+  };
+  const Box boxes[] = {
+      {"btnHouseHolds", "memHouseholdDescription", [&] { return editor.Model().HouseholdWithInstance(1)->Description; }},
+      {"btnNeighborhood", "memNGBDDescription", [&] { return editor.Current()->Description; }},
+  };
+  for (const Box& box : boxes) {
+    h.Click(box.page);
+    auto* memo = h.Find<QPlainTextEdit>(box.memo);
+    QVERIFY2(memo->isEnabled(), box.memo);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(shown + QStringLiteral("beyond"));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), shown);
+    QCOMPARE(box.stored(), stored);
+    // Typing on at the limit takes nothing more and loses nothing.
+    QTest::keyClicks(memo, QStringLiteral("xy"));
+    QCOMPARE(memo->toPlainText(), shown);
+    QCOMPARE(box.stored(), stored);
+  }
+  QVERIFY(h.messages.messages.empty());
 }
 
 void MainWindowTest::moveInIsAdvancedOnlyAndDisabledForAMember() {
@@ -750,6 +812,35 @@ void MainWindowTest::changingTheBackupLocationOffersTheBackupsForMoving() {
   tree->setCurrentItem(FindNode(tree, QString::fromStdString(names.front()), 2));
   Trigger(static_cast<gui::NeighborhoodPage*>(h.Window().PageOf("btnNeighborhood"))->BackupMenu(), "mNGBDShowPath");
   QCOMPARE(h.messages.messages.back(), (moved / names.front()).string());
+}
+
+void MainWindowTest::cancellingTheBackupLocationChooserStopsThere() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  h.Start();
+  const std::string warning = "was not found";
+  QVERIFY(HasMessage(h.messages, warning));  // no backup yet
+  const std::string setting = h.Config().ArchiveLoc();
+  h.messages.messages.clear();
+  h.Click("btnArchiveLoc");  // the chooser is cancelled
+  QCOMPARE(h.prompts.folderStarts.size(), 1u);
+  QVERIFY(h.messages.messages.empty());
+  QCOMPARE(h.Config().ArchiveLoc(), setting);
+
+  // With a backup chosen in the tree, a cancel leaves the tree as it was.
+  h.Click("btnBackup");
+  auto* tree = h.Find<QTreeWidget>("tvNGBD");
+  QTreeWidgetItem* backup = FindNode(tree, QString(), 2);
+  QVERIFY(backup);
+  const QString chosen = backup->text(0);
+  tree->setCurrentItem(backup);
+  h.messages.messages.clear();
+  h.Click("btnArchiveLoc");
+  QCOMPARE(h.prompts.folderStarts.size(), 2u);
+  QVERIFY(h.messages.messages.empty());
+  QVERIFY(tree->currentItem());
+  QCOMPARE(tree->currentItem()->text(0), chosen);
+  QCOMPARE(h.Config().ArchiveLoc(), setting);
 }
 
 int RunMainWindowTests(int argc, char** argv) {

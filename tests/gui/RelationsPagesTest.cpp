@@ -136,6 +136,8 @@ class RelationsPagesTest : public QObject {
   void turnListsStoreTheirBits();
   void attractionMessagesComeOncePerCharacterAndRun();
   void parentsAddedChangedAndRemovedThroughTheChooser();
+  void aSpouseIsOfferedSwitchedOffSayingWhy();
+  void theCharactersOwnPictureIsShownAtItsOwnSize();
   void aParentThatIsNotLoadedSurvivesAChangeOfTheOtherSlot();
   void parentMenusAreOffWithoutATiesRecord();
 };
@@ -522,6 +524,69 @@ void RelationsPagesTest::parentsAddedChangedAndRemovedThroughTheChooser() {
   ChooseWithKeys(h.Find<QComboBox>("cbSiblings"), 1);
   QVERIFY(characters->currentText().startsWith(QStringLiteral("Fay Moss")));
   QCOMPARE(ShownText(h.Find<QLabel>("lblSelfName")->text()), QStringLiteral("Fay Moss"));
+}
+
+void RelationsPagesTest::aSpouseIsOfferedSwitchedOffSayingWhy() {
+  GuiHarness h;
+  const fs::path package = h.Write(FamilyNeighborhood());
+  h.Start();
+  auto* characters = h.Find<QComboBox>("cbUserName");
+  ChooseWithKeys(characters, RowStartingWith(characters, QStringLiteral("Bob Stone")));
+  h.Click("btnFamilyTies");
+  auto* page = static_cast<gui::FamilyTreePage*>(h.Window().PageOf(QStringLiteral("btnFamilyTies")));
+  h.messages.messages.clear();  // the reminder that the neighborhood has no backup
+  const Bytes original = ReadFileOrDie(package);
+  const QString why = QStringLiteral("Ann Lee is the spouse of Bob Stone and cannot also be a parent");
+  int runs = 0;
+  page->SetChooserRun([&](gui::ParentChooserDialog& dialog) {
+    ++runs;
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cbParents"));
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblNotChoosable"));
+    const int ann = RowStartingWith(list, QStringLiteral("Ann Lee"));
+    QVERIFY(ann >= 0);
+    const QModelIndex entry = list->model()->index(ann, 0);
+    QVERIFY(!(list->model()->flags(entry) & Qt::ItemIsEnabled));
+    QCOMPARE(entry.data(Qt::ToolTipRole).toString(), why);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), why + QLatin1Char('.'));
+    // The keys pass over her; OK on her entry chooses nobody.
+    list->setFocus();
+    for (int i = 0; i < list->count(); ++i) {
+      QTest::keyClick(list, Qt::Key_Down);
+      QVERIFY(list->currentIndex() != ann);
+    }
+    list->setCurrentIndex(ann);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+  });
+  Trigger(h.Find<QMenu>("popAddParent1"), "mnuAddParent1");
+  QCOMPARE(runs, 1);
+  QVERIFY(h.messages.messages.empty());
+  QVERIFY(!h.Window().editor().HasUnsavedChanges());
+  QVERIFY(h.Find<QLabel>("imgPrimaryParent")->pixmap().isNull());
+  QCOMPARE(ReadFileOrDie(package), original);
+}
+
+void RelationsPagesTest::theCharactersOwnPictureIsShownAtItsOwnSize() {
+  GuiHarness h;
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.characters[0].thumbnails[0].size = 80;  // Ann; Cid's is 128
+  h.Write(plan);
+  h.Start();
+  auto* characters = h.Find<QComboBox>("cbUserName");
+  h.Click("btnFamilyTies");
+  auto* self = h.Find<QLabel>("imgSelf");
+  auto* panel = h.Find<QWidget>("pnlSelf");
+  auto* name = h.Find<QLabel>("lblSelfName");
+  for (const auto& [who, size] : {std::pair{"Ann Lee", 80}, std::pair{"Cid Marsh", 128}}) {
+    ChooseWithKeys(characters, RowStartingWith(characters, QString::fromLatin1(who)));
+    QCOMPARE(ShownText(name->text()), QString::fromLatin1(who));
+    QCOMPARE(self->pixmap().size(), QSize(size, size));
+    QCOMPARE(self->size(), QSize(size, size));
+    QVERIFY(panel->rect().contains(self->geometry()));
+    QVERIFY(name->y() > panel->geometry().bottom());
+  }
+  // A relative's picture keeps the size of its place: Cid's first parent is Ann.
+  QCOMPARE(h.Find<QLabel>("imgPrimaryParent")->pixmap().size(), QSize(64, 64));
 }
 
 void RelationsPagesTest::aParentThatIsNotLoadedSurvivesAChangeOfTheOtherSlot() {

@@ -66,7 +66,7 @@ Character Person(const std::string& first, std::uint32_t id) {
   return c;
 }
 
-TEST(FamilyTreeTest, ChooserLeavesOutSelfOtherParentSpouseAndDescendants) {
+TEST(FamilyTreeTest, ChooserLeavesOutSelfOtherParentAndDescendantsAndSaysWhyASpouseCannotBeChosen) {
   Workspace ws;
   // The character list holds Gus before Bea: the chooser sorts by text, as its list box does.
   ws.Characters = {Person("Abe", 1), Person("Gus", 7), Person("Bea", 2), Person("Cal", 3), Person("Dot", 4),
@@ -77,7 +77,10 @@ TEST(FamilyTreeTest, ChooserLeavesOutSelfOtherParentSpouseAndDescendants) {
   const ParentChooser first = ParentCandidates(ws, ws.Characters[0], ParentSlot::First);
   std::vector<std::string> names;
   for (const ParentCandidate& c : first.Candidates) names.push_back(c.Text);
-  EXPECT_EQ(names, (std::vector<std::string>{"Bea", "Gus"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Bea", "Dot", "Gus"}));
+  EXPECT_EQ(first.Candidates[0].Refusal, "");
+  EXPECT_EQ(first.Candidates[1].Refusal, "Dot X is the spouse of Abe X and cannot also be a parent");
+  EXPECT_EQ(first.Candidates[2].Refusal, "");
   EXPECT_EQ(first.Preselected, 0u);
   const ParentChooser second = ParentCandidates(ws, ws.Characters[2], ParentSlot::Second);
   EXPECT_FALSE(second.Preselected);  // Bea has no second parent
@@ -114,7 +117,10 @@ TEST(FamilyTreeEditTest, EditorChangesTiesWithMissingRelativesKeptAndRefusesWith
   // Cid itself, a child of one's own and a spouse are refused.
   EXPECT_EQ(ChangeParent(f.editor(), f.Key("Cid"), ParentSlot::Second, f.Key("Cid")).kind(), StatusKind::Refused);
   EXPECT_EQ(ChangeParent(f.editor(), f.Key("Bob"), ParentSlot::First, f.Key("Cid")).kind(), StatusKind::Refused);
-  EXPECT_EQ(ChangeParent(f.editor(), f.Key("Bob"), ParentSlot::First, f.Key("Ann")).kind(), StatusKind::Refused);
+  const Status spouse = ChangeParent(f.editor(), f.Key("Bob"), ParentSlot::First, f.Key("Ann"));
+  EXPECT_EQ(spouse.kind(), StatusKind::Refused);
+  EXPECT_NE(spouse.message().find("spouse"), std::string::npos) << spouse.message();
+  EXPECT_FALSE(FamilyTreeOf(f.model(), f.Named("Bob"), Editability::Yes()).FirstParent);
   ASSERT_TRUE(RemoveParent(f.editor(), f.Key("Cid"), ParentSlot::Second));
   EXPECT_FALSE(FamilyTreeOf(f.model(), f.Named("Cid"), Editability::Yes()).SecondParent);
 

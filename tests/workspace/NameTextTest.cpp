@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "WorkspaceFixture.h"
 #include "workspace/Edits.h"
+#include "workspace/PageRules.h"
 
 namespace vandrel::test {
 namespace {
@@ -53,6 +54,45 @@ TEST(NameTextTest, NamesRefuseWhatReordersOrHidesTextAndKeepTheJoiners) {
   }
   // A biography may still hold line breaks.
   EXPECT_TRUE(CheckTypedText("Line one\r\nLine two", TextKind::MultiLine, kDescriptionLimit, "The biography").ok());
+}
+
+struct FitCase {
+  const char* what;
+  std::string typed;
+  std::size_t limit;
+  std::string shown;   // what the box keeps
+  std::string stored;  // what the record gets
+  bool cut;
+};
+
+const FitCase kFitCases[] = {
+    {"fits", "ab\ncd", 6, "ab\ncd", "ab\r\ncd", false},
+    {"a line break counts two", "ab\ncd", 5, "ab\nc", "ab\r\nc", true},
+    {"a line break is never split", "abcd\nef", 5, "abcd", "abcd", true},
+    {"a stored line break counts the same", "ab\r\ncd", 5, "ab\nc", "ab\r\nc", true},
+    {"one character per code point", "\u00e9\u20ac\U0001F600x", 3, "\u00e9\u20ac\U0001F600", "\u00e9\u20ac\U0001F600", true},
+    {"empty", "", 5, "", "", false},
+};
+
+TEST(NameTextTest, DescriptionsAreCutAtTheLimitAsStored) {
+  for (const FitCase& c : kFitCases) {
+    SCOPED_TRACE(c.what);
+    const DescriptionText fitted = FitDescription(c.typed, c.limit);
+    EXPECT_EQ(fitted.Shown, c.shown);
+    EXPECT_EQ(fitted.Stored, c.stored);
+    EXPECT_EQ(fitted.Cut, c.cut);
+  }
+  // Whatever the boxes keep of a long text with line breaks, each of the three descriptions takes.
+  EditorFixture f(TypicalNeighborhood());
+  Editor& editor = f.editor();
+  std::string typed;
+  for (int line = 0; line < 60; ++line) typed += "Twenty characters!\n";
+  const DescriptionText fitted = FitDescription(typed);
+  ASSERT_TRUE(fitted.Cut);
+  EXPECT_EQ(CharacterCount(fitted.Stored), kDescriptionLimit);
+  EXPECT_TRUE(editor.SetCharacterText(f.Key("Ann"), CharacterText::Biography, fitted.Stored).ok());
+  EXPECT_TRUE(editor.SetHouseholdDescription(1, fitted.Stored).ok());
+  EXPECT_TRUE(editor.SetNeighborhoodDescription(fitted.Stored).ok());
 }
 
 TEST(NameTextTest, EveryNameTheEditorTakesIsCheckedAndARefusalKeepsTheOldName) {

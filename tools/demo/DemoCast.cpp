@@ -291,11 +291,14 @@ NeighborhoodPlan Lanternside() {
   return n;
 }
 
-NeighborhoodPlan Cinderwick() {
+// The examples of data this program cannot show, kept apart from the neighborhoods that show
+// everything: a description of a version it does not know, no picture, no version text.
+NeighborhoodPlan NewerGameData() {
   NeighborhoodPlan n;
   n.folder = "F001";
-  n.name = "Cinderwick";
-  n.description = "A village saved by a newer game than this one knows.";
+  n.name = "Newer Game Data";
+  n.description = "Saved by a newer game than this program knows: one description it cannot read, no picture, "
+                  "no version.";
   n.version0 = "1.0.0.0";  // no property "1": the version text stays empty
   n.picture = false;
   n.households = {{1, 85, "Emberly", "A brother, a sister and a forge.", 51, 9000, 1}};
@@ -319,6 +322,6 @@ NeighborhoodPlan Cinderwick() {
 
 }  // namespace
 
-std::vector<NeighborhoodPlan> DemoNeighborhoods() { return {Harrowmere(), Brackenfold(), Lanternside(), Cinderwick()}; }
+std::vector<NeighborhoodPlan> DemoNeighborhoods() { return {Harrowmere(), Brackenfold(), Lanternside(), NewerGameData()}; }
 
 }  // namespace vandrel::demo

@@ -8,7 +8,10 @@
 //                                              expansion packs, the language, the documents folder
 //   drive_c/users/player/Documents/
 //     EA Games/The Sims 2/                     the user-data folder
-//       Neighborhoods/N001, N002, G001, F001/  neighborhood packages, pictures, Characters/
+//       Neighborhoods/N001, N002, G001, F001/  neighborhood packages, pictures, Characters/: N001
+//                                              (Harrowmere) shows every pack and fills every page,
+//                                              F001 ("Newer Game Data") holds what the program
+//                                              cannot show
 //       Downloads/                             custom hair, skin and eye genes (some faulty)
 //       SavedSims/                             a Bodyshop package with the nine body types
 //     Orrindale/Clones/                        a clone file

@@ -131,8 +131,10 @@ CharacterDescription DescriptionFor(const CharacterPlan& c, std::uint32_t seed) 
   d.InfluenceLevel = adultish ? Value(r, 0, 5) : 0;
   d.InfluenceMinimum = static_cast<std::int16_t>(d.InfluenceLevel * 100);
   d.InfluenceScore = static_cast<std::int16_t>(d.InfluenceMinimum + r.Between(0, 400));
-  for (auto* bits : {&d.AttractionTraits, &d.TurnOnBits, &d.TurnOffBits})
+  for (auto* bits : {&d.AttractionTraits, &d.TurnOnBits, &d.TurnOffBits}) {
     for (auto& b : *bits) b = static_cast<std::uint8_t>(r.Next() & r.Next());
+    (*bits)[1] &= 0x3F;  // the two bits no trait or turn has: the relationships page would report them
+  }
   d.TurnOnBits2 = static_cast<std::uint8_t>(r.Next() & 0x3F);
   d.TurnOffBits2 = static_cast<std::uint8_t>(r.Next() & 0x3F);
   d.Carried415 = 0x5A;

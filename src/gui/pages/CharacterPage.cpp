@@ -146,9 +146,7 @@ void CharacterPage::NameEditingFinished(int which) {
 
 void CharacterPage::memCharacterDescriptionKeyUp() {
   if (Filling()) return;
-  QPlainTextEdit* memo = ui->memCharacterDescription;
-  LimitMemo(memo, kDescriptionLimit);
-  if (!Report(editor().SetCharacterText(CurrentKey(), CharacterText::Biography, ToUtf8(StoredMemoText(memo)))))
+  if (!Report(editor().SetCharacterText(CurrentKey(), CharacterText::Biography, FitMemo(ui->memCharacterDescription))))
     FillPage();
 }
 

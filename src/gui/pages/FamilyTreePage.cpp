@@ -56,12 +56,15 @@ FamilyTreePage::FamilyTreePage(const PageContext& context, QWidget* parent)
   mnuSelectSpouse_ = AddAction(popSpouse, "mnuSelectSpouse", QStringLiteral("Select Spouse"));
   parentEdits_ = {change1, remove1, change2, remove2, add1, add2};
 
-  self_ = {ui->pnlSelf, ui->imgSelf, ui->lblSelfName, QStringLiteral("Self"), nullptr, nullptr, {}};
+  // The character's own picture is shown at its own size.
+  self_ = {ui->pnlSelf, ui->imgSelf, ui->lblSelfName, QStringLiteral("Self"), nullptr, nullptr, {}, std::nullopt,
+           ui->pnlSelf->geometry().center()};
   first_ = {ui->pnlPrimaryParent, ui->imgPrimaryParent, ui->lblPrimaryParentName, QStringLiteral("Primary Parent"),
-            popFirstParent, popAddParent1, {}};
+            popFirstParent, popAddParent1, {}, kSlotPictureSize, {}};
   second_ = {ui->pnlSecondParent, ui->imgSecondParent, ui->lblSecondParentName,
-             QStringLiteral("Secondary Parent"), popSecondParent, popAddParent2, {}};
-  spouse_ = {ui->pnlSpouse, ui->imgSpouse, ui->lblSpouseName, QStringLiteral("Spouse"), popSpouse, nullptr, {}};
+             QStringLiteral("Secondary Parent"), popSecondParent, popAddParent2, {}, kSlotPictureSize, {}};
+  spouse_ = {ui->pnlSpouse, ui->imgSpouse, ui->lblSpouseName, QStringLiteral("Spouse"), popSpouse, nullptr, {},
+             kSlotPictureSize, {}};
   for (Place* place : {&self_, &first_, &second_, &spouse_}) {
     // The panel answers the mouse and the keyboard for its picture.
     place->picture->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -158,10 +161,19 @@ void FamilyTreePage::ShowPlace(Place& place, const std::optional<TreePerson>& pe
   }
   QPixmap picture;
   if (const Character* c = person->Key ? editor().FindCharacter(*person->Key) : nullptr; c && c->Picture) {
-    picture = CharacterPixmap(c->Picture.get(), person->Grey, kSlotPictureSize);
+    picture = CharacterPixmap(c->Picture.get(), person->Grey, place.pictureSize);
   } else if (const QPixmap placeholder = frame().SchemePicture(kPlaceholderPicture); !placeholder.isNull()) {
     const Bitmap bitmap = ToBitmap(placeholder.toImage());
-    picture = CharacterPixmap(&bitmap, false, kSlotPictureSize);
+    picture = CharacterPixmap(&bitmap, false, place.pictureSize);
+  }
+  if (!place.pictureSize && !picture.isNull()) {
+    // The frame is 2 pixels wide around the picture; the name stays 2 pixels below the frame.
+    const QSize shown = picture.deviceIndependentSize().toSize();
+    QRect frame(QPoint(), shown + QSize(4, 4));
+    frame.moveCenter(place.centre);
+    place.panel->setGeometry(frame);
+    place.picture->setGeometry(2, 2, shown.width(), shown.height());
+    place.name->move(place.name->x(), frame.bottom() + 3);
   }
   place.picture->setPixmap(picture);
   place.picture->setEnabled(true);
@@ -298,7 +310,8 @@ void FamilyTreePage::ChangeParent(ParentSlot slot) {
   const ParentChooser chooser = ParentCandidates(editor().Model(), *c, slot);
   std::vector<ParentRow> rows;
   for (const ParentCandidate& candidate : chooser.Candidates)
-    rows.push_back({ToQString(candidate.Text), RowPicture(editor().FindCharacter(candidate.Key)), candidate.Key});
+    rows.push_back({ToQString(candidate.Text), RowPicture(editor().FindCharacter(candidate.Key)), candidate.Key,
+                    ToQString(candidate.Refusal)});
   std::optional<CharacterKey> chosen;
   {
     ParentChooserDialog dialog(rows, chooser.Preselected, frame().Scheme(), window());

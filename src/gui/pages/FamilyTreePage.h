@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include <QPoint>
+
+#include "formats/Resample.h"
 #include "gui/shell/Page.h"
 #include "workspace/FamilyTree.h"
 
@@ -66,6 +69,10 @@ class FamilyTreePage : public Page {
     QMenu* filledMenu = nullptr;   // the picture's menu (popFirstParent, ...)
     QMenu* emptyMenu = nullptr;    // the panel's menu while the place is empty (popAddParent1, ...)
     std::optional<TreePerson> person;
+    // The picture's size: a relative's is resampled to kSlotPictureSize; nullopt shows the picture at its
+    // own size, the place growing around the centre it was laid out at and its name following below.
+    std::optional<int> pictureSize = kSlotPictureSize;
+    QPoint centre;
   };
 
   QMenu* MakeMenu(const char* name);

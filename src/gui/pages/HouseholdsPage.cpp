@@ -8,6 +8,7 @@
 #include "environment/Catalogue.h"
 #include "formats/Resample.h"
 #include "gui/pages/CharacterRows.h"
+#include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
 #include "ui_HouseholdsPage.h"
@@ -227,18 +228,7 @@ void HouseholdsPage::HouseholdNameEditingFinished() {
 
 void HouseholdsPage::memHouseholdDescriptionKeyUp() {
   if (Filling() || !shown_) return;
-  QString text = ui->memHouseholdDescription->toPlainText();
-  if (text.size() > static_cast<qsizetype>(kDescriptionLimit)) {
-    FillGuard guard(*this);
-    const int position = ui->memHouseholdDescription->textCursor().position();
-    text.truncate(static_cast<qsizetype>(kDescriptionLimit));
-    ui->memHouseholdDescription->setPlainText(text);
-    QTextCursor cursor = ui->memHouseholdDescription->textCursor();
-    cursor.setPosition(std::min(position, static_cast<int>(text.size())));
-    ui->memHouseholdDescription->setTextCursor(cursor);
-  }
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  if (!Report(editor().SetHouseholdDescription(*shown_, ToUtf8(text)))) ShowHousehold(*shown_);
+  if (!Report(editor().SetHouseholdDescription(*shown_, FitMemo(ui->memHouseholdDescription)))) ShowHousehold(*shown_);
 }
 
 void HouseholdsPage::edtCashKeyUp(const QString& text) {

@@ -19,6 +19,7 @@
 #include "formats/Jpeg.h"
 #include "formats/Png.h"
 #include "formats/Resample.h"
+#include "gui/pages/PageControls.h"
 #include "gui/shell/BackupActions.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
@@ -261,21 +262,7 @@ void NeighborhoodPage::NGBDNameEditingFinished() {
 
 void NeighborhoodPage::memNGBDDescriptionKeyUp() {
   if (Filling()) return;
-  QString text = ui->memNGBDDescription->toPlainText();
-  if (text.size() > static_cast<qsizetype>(kDescriptionLimit)) {
-    // The memo holds at most 1000 characters: what goes beyond is not taken.
-    FillGuard guard(*this);
-    QTextCursor cursor = ui->memNGBDDescription->textCursor();
-    const int position = cursor.position();
-    text.truncate(static_cast<qsizetype>(kDescriptionLimit));
-    ui->memNGBDDescription->setPlainText(text);
-    cursor = ui->memNGBDDescription->textCursor();
-    cursor.setPosition(std::min(position, static_cast<int>(text.size())));
-    ui->memNGBDDescription->setTextCursor(cursor);
-  }
-  // The memo's line breaks are stored as the game writes them.
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  if (!Report(editor().SetNeighborhoodDescription(ToUtf8(text)))) {
+  if (!Report(editor().SetNeighborhoodDescription(FitMemo(ui->memNGBDDescription)))) {
     FillGuard guard(*this);
     FillTexts();
   }

@@ -14,23 +14,6 @@
 
 namespace vandrel::gui {
 
-namespace {
-
-// The length of the longest start of `text` whose stored form (line breaks as CR LF) has at most
-// `limit` characters; a surrogate pair is one character and is never split.
-qsizetype FittingLength(const QString& text, std::size_t limit) {
-  std::size_t count = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i].isLowSurrogate()) continue;
-    const std::size_t add = text[i] == QLatin1Char('\n') ? 2 : 1;
-    if (count + add > limit) return i;
-    count += add;
-  }
-  return text.size();
-}
-
-}  // namespace
-
 void ApplyState(const ControlState& state, std::initializer_list<QWidget*> controls,
                 std::initializer_list<QWidget*> labels) {
   for (QWidget* control : controls) {
@@ -56,22 +39,19 @@ void CheckOnly(std::initializer_list<QAbstractButton*> buttons, QAbstractButton*
   }
 }
 
-void LimitMemo(QPlainTextEdit* memo, std::size_t limit) {
+std::string FitMemo(QPlainTextEdit* memo) {
   const QString text = memo->toPlainText();
-  const qsizetype fits = FittingLength(text, limit);
-  if (fits == text.size()) return;
-  QSignalBlocker block(memo);
-  const int position = memo->textCursor().position();
-  memo->setPlainText(text.left(fits));
-  QTextCursor cursor = memo->textCursor();
-  cursor.setPosition(std::min(position, static_cast<int>(fits)));
-  memo->setTextCursor(cursor);
-}
-
-QString StoredMemoText(const QPlainTextEdit* memo) {
-  QString text = memo->toPlainText();
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return text;
+  DescriptionText fitted = FitDescription(ToUtf8(text));
+  if (fitted.Cut) {
+    QSignalBlocker block(memo);
+    const int position = memo->textCursor().position();
+    const QString kept = ToQString(fitted.Shown);
+    memo->setPlainText(kept);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(kept.size())));
+    memo->setTextCursor(cursor);
+  }
+  return std::move(fitted.Stored);
 }
 
 std::size_t CaretOf(const QLineEdit* box) {

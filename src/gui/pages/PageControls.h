@@ -1,10 +1,11 @@
 // What the character pages share in drawing their controls: the state the core gives a control,
-// labels whose text follows a value, radio buttons that may show no choice, the memo's limit and
-// stored form, and digits boxes.
+// labels whose text follows a value, radio buttons that may show no choice, the description memos'
+// limit, and digits boxes.
 #pragma once
 
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 
 #include <QString>
 
@@ -31,11 +32,10 @@ void ShowLabelText(QLabel* label, const QString& text);
 // Checks `checked` among `buttons` and clears the others; nullptr clears all of them.
 void CheckOnly(std::initializer_list<QAbstractButton*> buttons, QAbstractButton* checked);
 
-// Shortens the memo's text (without a change signal, keeping the caret) so that its stored form
-// fits `limit` characters.
-void LimitMemo(QPlainTextEdit* memo, std::size_t limit);
-// The memo's text as it is stored: line breaks as CR LF.
-QString StoredMemoText(const QPlainTextEdit* memo);
+// A description memo after typing: what goes beyond the description limit (FitDescription) is cut
+// off the memo's text without a change signal, keeping the caret where it stays in the text.
+// Returns the text to store (UTF-8, line breaks as CR LF).
+std::string FitMemo(QPlainTextEdit* memo);
 
 // The caret of a line box in characters (code points), as the core's text rules count.
 std::size_t CaretOf(const QLineEdit* box);

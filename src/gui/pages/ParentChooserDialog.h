@@ -1,5 +1,6 @@
 // The parent chooser of the family tree page ("Choose New Parent"): a list of the characters that
-// may become the parent of one slot, each drawn with its picture, and OK and Cancel. It is made
+// may become the parent of one slot, each drawn with its picture, and OK and Cancel. An entry that
+// cannot be chosen is offered switched off, and a note below the list says why. It is made
 // for one choice and thrown away afterwards.
 #pragma once
 
@@ -21,11 +22,12 @@ class ParentChooserDialog;
 namespace vandrel::gui {
 
 // One entry of the chooser: the character's text in the character list, its 32-pixel picture (null
-// for none) and the character.
+// for none), the character, and why it cannot be chosen (empty when it can).
 struct ParentRow {
   QString Text;
   QPixmap Picture;
   CharacterKey Key;
+  QString Refusal;
 };
 
 class ParentChooserDialog : public QDialog {
@@ -37,7 +39,7 @@ class ParentChooserDialog : public QDialog {
                  const ColorScheme& scheme, QWidget* parent = nullptr);
   ~ParentChooserDialog() override;
 
-  // The chosen entry's character; nullopt when no entry is chosen.
+  // The chosen entry's character; nullopt when no entry, or one that cannot be chosen, is chosen.
   std::optional<CharacterKey> Chosen() const;
   // The chosen row, -1 for none.
   int ChosenRow() const;
@@ -45,6 +47,7 @@ class ParentChooserDialog : public QDialog {
  private:
   std::unique_ptr<Ui::ParentChooserDialog> ui;
   std::vector<CharacterKey> keys_;
+  std::vector<bool> choosable_;
 };
 
 }  // namespace vandrel::gui

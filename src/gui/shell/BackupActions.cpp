@@ -76,10 +76,9 @@ void RunDeleteBackup(PageFramework& frame, Editor& editor, MessageSink& messages
 void RunChangeBackupLocation(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
                              std::function<void()> done) {
   const LocationPlan plan = PlanLocationChange(ContextOf(editor, messages, prompts));
-  if (!plan.Changed) {
-    if (done) done();
-    return;
-  }
+  // A cancelled chooser (or a setting that could not be written, already told) stops here: the
+  // page stays as the person left it.
+  if (!plan.Changed) return;
   auto outcome = std::make_shared<LocationChange>();
   auto progress = frame.ProgressReporter();
   frame.RunLongWork(

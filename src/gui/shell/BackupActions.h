@@ -27,7 +27,8 @@ void RunRestore(PageFramework& frame, Editor& editor, MessageSink& messages, Pro
 void RunDeleteBackup(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
                      const BackupNode& node, std::function<void()> done);
 
-// Lets the person choose a new backup folder and offers the backups for moving there.
+// Lets the person choose a new backup folder and offers the backups for moving there; `done` runs
+// once the setting changed, not when the person cancels the chooser.
 void RunChangeBackupLocation(PageFramework& frame, Editor& editor, MessageSink& messages, Prompts& prompts,
                              std::function<void()> done);
 

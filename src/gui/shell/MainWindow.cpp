@@ -28,6 +28,7 @@
 #include "gui/shell/PageTable.h"
 #include "gui/shell/NeighborhoodChooser.h"
 #include "platform/Processes.h"
+#include "workspace/NeighborhoodChoice.h"
 #include "ui_MainWindow.h"
 
 namespace vandrel::gui {
@@ -253,7 +254,7 @@ std::unique_ptr<NeighborhoodChooser> MainWindow::CreateSelectionDialog() {
   auto dialog = std::make_unique<NeighborhoodChooser>(
       editor_.Neighborhoods(), [this](const std::string& folder) { return editor_.NeighborhoodPicturePath(folder); },
       scheme_, this);
-  dialog->Preselect(editor_.Environment().Ngbd);
+  dialog->Preselect(PreselectedNeighborhood(editor_.Neighborhoods(), editor_.Environment().Ngbd));
   return dialog;
 }
 

@@ -16,6 +16,7 @@
 #include "package/Package.h"
 #include "platform/FileIo.h"
 #include "platform/ImageLibrary.h"
+#include "workspace/NeighborhoodChoice.h"
 #include "workspace/NeighborhoodLoader.h"
 
 namespace vandrel {
@@ -294,9 +295,12 @@ TEST(DemoGameTest, DiscoveryAndTheCatalogueFindTheGameAndEveryNeighborhood) {
   EXPECT_FALSE(catalogue.Unreadable);
   std::vector<std::string> items;
   for (const auto& n : catalogue.Items) items.push_back(NeighborhoodItemText(n) + " | " + n.VersionText);
-  EXPECT_EQ(items, (std::vector<std::string>{"F001 : Cinderwick | ", "G001 : Lanternside | 1.7.0.29 - Sims2 EP2",
+  EXPECT_EQ(items, (std::vector<std::string>{"F001 : Newer Game Data | ", "G001 : Lanternside | 1.7.0.29 - Sims2 EP2",
                                              "N001 : Harrowmere | 1.17.0.66 - Sims2 EP9",
                                              "N002 : Brackenfold | 1.2.0.144 - Sims2 EP1"}));
+  // A newcomer's first start offers Harrowmere, which shows every pack and fills every page, not
+  // the examples of data the program cannot show, which sort first.
+  EXPECT_EQ(PreselectedNeighborhood(catalogue.Items, ""), "N001");
 
   // The second neighborhood carries a French name as well.
   Catalogue french = ScanCatalogue(env.NeighborhoodsFolder, 3, messages);
