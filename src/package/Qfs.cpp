@@ -7,7 +7,9 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define VANDREL_LIKELY(x) __builtin_expect(!!(x), 1)
 #define VANDREL_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define VANDREL_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
+#define VANDREL_ALWAYS_INLINE inline
 #define VANDREL_LIKELY(x) (x)
 #define VANDREL_UNLIKELY(x) (x)
 #endif
@@ -103,13 +105,13 @@ struct PeriodTables {
 };
 constexpr PeriodTables kPeriodTables;
 
-inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
+VANDREL_ALWAYS_INLINE void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t chunk[kChunk];
   std::memcpy(chunk, from, kChunk);
   std::memcpy(to, chunk, kChunk);
 }
 
-inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
+VANDREL_ALWAYS_INLINE void Copy32(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t chunk[2 * kChunk];
   std::memcpy(chunk, from, sizeof chunk);
   std::memcpy(to, chunk, sizeof chunk);
@@ -122,7 +124,8 @@ inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
 // for the earlier stores to reach the cache, which costs more than the copy. A distance of 16 or
 // more reads whole chunks (the first from before `op`), shorter periods are read byte by byte
 // and repeated from registers.
-inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
+// Inlined into each copy of the decoding loop (a call per code costs as much as a short copy).
+VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = op - distance;
   if (VANDREL_LIKELY(distance >= kChunk)) {
     Copy16(op, from);
