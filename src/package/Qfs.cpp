@@ -174,8 +174,14 @@ VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance,
     } while (d < end);
     return;
   }
-  std::uint8_t period[kChunk];
-  for (std::size_t i = 0; i < distance; ++i) period[i] = from[i];
+  // Periods of 8 to 15: a copy of up to 8 bytes reads only bytes before `op`, in one move.
+  if (length <= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(d, &word, 8);
+    return;
+  }
+  const std::uint8_t* const period = from;  // the table's indices stay below the distance
   std::size_t phase = 0;
   do {
     std::uint64_t lo = 0, hi = 0;
