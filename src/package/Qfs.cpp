@@ -147,6 +147,15 @@ VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance,
   if (distance < 8) {
     // The period laid out over one word; each next word is the same pattern moved on by
     // 8 % distance bytes, which the two shifts give (where both give a byte, it is the same).
+    if (length <= 4 && distance > 1) {
+      // A short copy: one period's first four bytes (junk past the copy's end is allowed).
+      const std::uint32_t head = static_cast<std::uint32_t>(from[table.index[0]]) |
+                                 (static_cast<std::uint32_t>(from[table.index[1]]) << 8) |
+                                 (static_cast<std::uint32_t>(from[table.index[2]]) << 16) |
+                                 (static_cast<std::uint32_t>(from[table.index[3]]) << 24);
+      std::memcpy(d, &head, 4);
+      return;
+    }
     std::uint64_t word;
     if (distance == 1) {
       word = from[0] * 0x0101010101010101ull;
