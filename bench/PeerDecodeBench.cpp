@@ -6,12 +6,15 @@
 // the peer's first, as a second opinion on the decoder.
 //
 //   PeerDecodeBench [CORPUS_DIR] [SECONDS_PER_FIGURE] [ONLY_TYPE_HEX]
+//   (VANDREL_BENCH_CLOCK=thread: count the thread's processor time instead of elapsed time)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,9 @@ volatile std::uint8_t g_sink;
 
 // Only resources of this type, when set (for looking into one kind at a time).
 std::uint32_t g_onlyType = 0;
+// Whether figures count the thread's processor time (VANDREL_BENCH_CLOCK=thread) rather than
+// elapsed time.
+bool g_threadTime = false;
 
 void Collect(Corpus& corpus) {
   for (std::size_t f = 0; f < corpus.files.size(); ++f) {
@@ -64,6 +70,26 @@ void Collect(Corpus& corpus) {
       corpus.stored += e.Size;
     }
   }
+}
+
+// Like Measure, but counts the processor time of this thread: on a busy machine the time the
+// thread waits for a processor would otherwise land on whichever decoder it happened to.
+template <class Pass>
+double MeasureThreadTime(Pass pass, std::size_t bytesPerPass, double seconds) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  std::size_t passes = 0;
+  const double start = now();
+  double elapsed = 0;
+  do {
+    pass();
+    ++passes;
+    elapsed = now() - start;
+  } while (elapsed < seconds);
+  return static_cast<double>(bytesPerPass) * static_cast<double>(passes) / elapsed / 1e6;
 }
 
 // Returns false when the decoders disagree or fail.
@@ -121,10 +147,11 @@ bool Run(const Corpus& corpus, double seconds) {
 
   const int trials = 15;
   double peer = 0, into = 0, extract = 0;
+  auto measure = g_threadTime ? MeasureThreadTime<std::function<void()>> : Measure<std::function<void()>>;
   for (int t = 0; t < trials; ++t) {
-    peer = std::max(peer, Measure(peerPass, total, seconds / trials));
-    into = std::max(into, Measure(intoPass, total, seconds / trials));
-    extract = std::max(extract, Measure(extractPass, total, seconds / trials));
+    peer = std::max(peer, measure(peerPass, total, seconds / trials));
+    into = std::max(into, measure(intoPass, total, seconds / trials));
+    extract = std::max(extract, measure(extractPass, total, seconds / trials));
   }
   if (!std::equal(peerOut.begin(), peerOut.begin() + static_cast<std::ptrdiff_t>(total), ours.begin())) {
     std::fprintf(stderr, "decoded output differs from the peer's\n");
@@ -143,6 +170,8 @@ int main(int argc, char** argv) {
   fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path(VANDREL_CORPUS_DIR);
   double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
   if (argc > 3) g_onlyType = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
+  const char* clock = std::getenv("VANDREL_BENCH_CLOCK");
+  g_threadTime = clock && std::string(clock) == "thread";
 
   Corpus real;
   real.name = "real packages";
@@ -170,7 +199,8 @@ int main(int argc, char** argv) {
   }
   Collect(generated);
 
-  std::printf("figures from one run; on a shared machine, compare the ratios, not the MB/s\n");
+  std::printf("figures from one run; on a shared machine, compare the ratios, not the MB/s (%s)\n",
+              g_threadTime ? "processor time of the thread" : "elapsed time");
   bool ok = true;
   if (real.resources.empty())
     std::printf("\nno real packages in %s: skipped\n", dir.string().c_str());

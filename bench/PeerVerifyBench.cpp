@@ -4,7 +4,7 @@
 // time, and processor time of the process) is the best of the runs, and the ratio is the peer's
 // time over ours.
 //
-//   PeerVerifyBench [RUNS]
+//   PeerVerifyBench [RUNS] [CLI]   (CLI: another build of vandrel-cli to time, for before/after figures)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,14 +35,13 @@ struct Times {
   double cpu = -1;   // user and system time of the process
 };
 
-// Runs `program file` with its output discarded.
-Times TimeProcess(const char* program, const std::string& file) {
+// Runs `program file` (`program package verify file` when `cli`) with its output discarded.
+Times TimeProcess(const char* program, const std::string& file, bool cli) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   std::string verb1 = "package", verb2 = "verify";
   std::vector<char*> args{const_cast<char*>(program)};
-  const bool cli = std::string(program) == VANDREL_CLI_PATH;
   if (cli) {
     args.push_back(verb1.data());
     args.push_back(verb2.data());
@@ -67,6 +66,7 @@ Times TimeProcess(const char* program, const std::string& file) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const char* const cliPath = argc > 2 ? argv[2] : VANDREL_CLI_PATH;
   const fs::path root = fs::temp_directory_path() / ("vandrel-verify-bench-" + std::to_string(::getpid()));
   fs::create_directories(root);
   const fs::path file = root / "Large.package";
@@ -95,15 +95,15 @@ int main(int argc, char** argv) {
   }
 
   // One unmeasured run of each warms the file cache.
-  if (TimeProcess(VANDREL_CLI_PATH, file.string()).wall < 0 ||
-      TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string()).wall < 0) {
+  if (TimeProcess(cliPath, file.string(), true).wall < 0 ||
+      TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string(), false).wall < 0) {
     std::fprintf(stderr, "a verify run failed\n");
     return 1;
   }
   Times ours{1e9, 1e9}, peer{1e9, 1e9};
   for (int run = 0; run < runs; ++run) {
-    const Times a = TimeProcess(VANDREL_CLI_PATH, file.string());
-    const Times b = TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string());
+    const Times a = TimeProcess(cliPath, file.string(), true);
+    const Times b = TimeProcess(VANDREL_PEER_VERIFY_PATH, file.string(), false);
     if (a.wall < 0 || b.wall < 0) {
       std::fprintf(stderr, "a verify run failed\n");
       return 1;

@@ -293,6 +293,13 @@ bool PackageReader::ReadStored(const IndexEntry& entry, Bytes& out, std::size_t 
   return true;
 }
 
+bool PackageReader::ReadRange(std::uint64_t offset, std::uint8_t* to, std::size_t size) {
+  if (!in_ || offset > size_ || size > size_ - offset) return false;
+  in_->clear();
+  in_->seekg(static_cast<std::streamoff>(offset));
+  return static_cast<bool>(in_->read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(size)));
+}
+
 ExtractResult PackageReader::Extract(const IndexEntry& entry, Bytes& out, MessageSink& messages, std::size_t limit) {
   Bytes stored;
   if (!ReadStored(entry, stored, limit)) return ExtractResult::DataError;
@@ -354,6 +361,21 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
       break;
   }
   return ExtractResult::DataError;
+}
+
+bool ExtractsCleanly(ByteSpan file, const IndexEntry& entry, Bytes& scratch) {
+  auto bytes = ResourceBytes(file, entry);
+  if (!bytes) return false;
+  auto stated = StatedSize(*bytes);
+  if (!stated || *stated == entry.Size) return true;
+  if (*stated > (std::uint64_t{bytes->size()} - kQfsHeaderSize) * kLargestExpansion + kQfsHeaderSize) return false;
+  // Room past the stated size lets the decoder's whole-chunk copies run to the end.
+  constexpr std::size_t kSlack = 64;
+  if (scratch.size() < *stated + kSlack) scratch.resize(std::max<std::size_t>(*stated + kSlack, 2 * scratch.size()));
+  const std::size_t readablePast = file.size() - (std::size_t{entry.Offset} + entry.Size);
+  std::size_t produced = 0;
+  return QfsDecodeInto(bytes->subspan(kQfsHeaderSize), scratch.data(), *stated, produced, scratch.size(),
+                       readablePast) == QfsResult::Ok;
 }
 
 Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, const std::vector<Bytes>& resources,

@@ -105,6 +105,12 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
 // outside the file.
 bool IsCompressed(ByteSpan file, const IndexEntry& entry);
 
+// Whether ExtractResource would return Ok for `entry`, found without keeping the resource's bytes:
+// a compressed resource is decoded into `scratch`, which is only ever grown (so checking many
+// resources fills no memory again); its contents afterwards are unspecified. Costs less than
+// ExtractResource, which a caller uses for the details of a resource that fails here.
+bool ExtractsCleanly(ByteSpan file, const IndexEntry& entry, Bytes& scratch);
+
 // A package on disk read a piece at a time: opening reads its header and index only, and each
 // resource is read when it is asked for. What this costs follows from what is read, never from the
 // size of the file, so a huge (or sparse) package costs no more than its index to list or look into.
@@ -123,6 +129,9 @@ class PackageReader {
   // Replaces `out` with the stored bytes of `entry`. Fails when they reach past the end of the
   // file, when there are more than `limit` of them, or when reading fails.
   bool ReadStored(const IndexEntry& entry, Bytes& out, std::size_t limit);
+  // Reads the `size` bytes at `offset` into `to`. Fails when they reach past the end of the file or
+  // when reading fails; `to` then holds unspecified bytes.
+  bool ReadRange(std::uint64_t offset, std::uint8_t* to, std::size_t size);
   // ExtractResource for one resource of this file, reading only its own bytes; a resource stored in
   // more than `limit` bytes is a DataError without being read.
   ExtractResult Extract(const IndexEntry& entry, Bytes& out, MessageSink& messages, std::size_t limit);

@@ -7,7 +7,9 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define VANDREL_LIKELY(x) __builtin_expect(!!(x), 1)
 #define VANDREL_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define VANDREL_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
+#define VANDREL_ALWAYS_INLINE inline
 #define VANDREL_LIKELY(x) (x)
 #define VANDREL_UNLIKELY(x) (x)
 #endif
@@ -103,13 +105,13 @@ struct PeriodTables {
 };
 constexpr PeriodTables kPeriodTables;
 
-inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
+VANDREL_ALWAYS_INLINE void Copy16(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t chunk[kChunk];
   std::memcpy(chunk, from, kChunk);
   std::memcpy(to, chunk, kChunk);
 }
 
-inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
+VANDREL_ALWAYS_INLINE void Copy32(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t chunk[2 * kChunk];
   std::memcpy(chunk, from, sizeof chunk);
   std::memcpy(to, chunk, sizeof chunk);
@@ -122,7 +124,8 @@ inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
 // for the earlier stores to reach the cache, which costs more than the copy. A distance of 16 or
 // more reads whole chunks (the first from before `op`), shorter periods are read byte by byte
 // and repeated from registers.
-inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
+// Inlined into each copy of the decoding loop (a call per code costs as much as a short copy).
+VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = op - distance;
   if (VANDREL_LIKELY(distance >= kChunk)) {
     Copy16(op, from);
@@ -144,6 +147,15 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
   if (distance < 8) {
     // The period laid out over one word; each next word is the same pattern moved on by
     // 8 % distance bytes, which the two shifts give (where both give a byte, it is the same).
+    if (length <= 4 && distance > 1) {
+      // A short copy: one period's first four bytes (junk past the copy's end is allowed).
+      const std::uint32_t head = static_cast<std::uint32_t>(from[table.index[0]]) |
+                                 (static_cast<std::uint32_t>(from[table.index[1]]) << 8) |
+                                 (static_cast<std::uint32_t>(from[table.index[2]]) << 16) |
+                                 (static_cast<std::uint32_t>(from[table.index[3]]) << 24);
+      std::memcpy(d, &head, 4);
+      return;
+    }
     std::uint64_t word;
     if (distance == 1) {
       word = from[0] * 0x0101010101010101ull;
@@ -171,8 +183,14 @@ inline void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t le
     } while (d < end);
     return;
   }
-  std::uint8_t period[kChunk];
-  for (std::size_t i = 0; i < distance; ++i) period[i] = from[i];
+  // Periods of 8 to 15: a copy of up to 8 bytes reads only bytes before `op`, in one move.
+  if (length <= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(d, &word, 8);
+    return;
+  }
+  const std::uint8_t* const period = from;  // the table's indices stay below the distance
   std::size_t phase = 0;
   do {
     std::uint64_t lo = 0, hi = 0;

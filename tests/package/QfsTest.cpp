@@ -3,6 +3,8 @@
 #include <random>
 #include <string>
 
+#include "base/MessageSink.h"
+#include "package/Package.h"
 #include "package/Qfs.h"
 
 #ifdef VANDREL_PEER_REFPACK
@@ -420,6 +422,61 @@ TEST(QfsCompress, StoresUncompressedWhatTheFormatCannotCarry) {
   ASSERT_EQ(QfsDecode(ByteSpan(*encoded).subspan(kQfsHeaderSize), static_cast<std::uint32_t>(limit.size()), out),
             QfsResult::Ok);
   EXPECT_TRUE(out == limit);
+}
+
+// The quick check verify uses must give ExtractResource's verdict on every kind of resource, with
+// one scratch buffer reused across them (left holding longer output than the next one needs).
+TEST(ExtractsCleanly, GivesExtractResourcesVerdict) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "relationship " + std::to_string(i % 7) + "; ";
+  const Bytes plain(text.begin(), text.end());
+  const Bytes good = QfsEncode(plain);
+  auto withStated = [&](std::uint32_t stated) {
+    Bytes r = good;
+    r[kQfsSizeOffset] = static_cast<std::uint8_t>(stated >> 16);
+    r[kQfsSizeOffset + 1] = static_cast<std::uint8_t>(stated >> 8);
+    r[kQfsSizeOffset + 2] = static_cast<std::uint8_t>(stated);
+    return r;
+  };
+  Bytes cut = good;  // the last codes cut off
+  cut.resize(cut.size() - 3);
+  Bytes before = good;  // the first back-reference reaches before the start of the output
+  before[kQfsHeaderSize] = 0x00;
+  before[kQfsHeaderSize + 1] = 0xFF;
+  Bytes tiny = {0x0D, 0, 0, 0, 0x10, 0xFB, 0, 0, 3, 0xFF, 'a', 'b', 'c'};  // 3 bytes from a stop code
+  struct Case {
+    const char* name;
+    Bytes resource;
+    ExtractResult expected;
+    std::uint32_t size = 0;  // the entry's size, when not the resource's
+  };
+  const Case cases[] = {
+      {"compressed", good, ExtractResult::Ok},
+      {"only a stop code", tiny, ExtractResult::Ok},
+      {"stored as it is", plain, ExtractResult::Ok},
+      {"shorter than a header", Bytes{1, 2, 3}, ExtractResult::Ok},
+      {"stated one byte more", withStated(static_cast<std::uint32_t>(plain.size() + 1)), ExtractResult::SizeMismatch},
+      {"stated one byte less", withStated(static_cast<std::uint32_t>(plain.size() - 1)), ExtractResult::SizeMismatch},
+      {"stated size no code can reach", withStated(0xFFFFFF), ExtractResult::DataError},
+      {"last codes cut off", cut, ExtractResult::DataError},
+      {"back-reference before the output", before, ExtractResult::DataError},
+      {"reaching past the file", good, ExtractResult::DataError, static_cast<std::uint32_t>(good.size() + 60)},
+  };
+  Bytes scratch;
+  NullMessageSink quiet;
+  for (const bool bytesFollow : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (bytesFollow ? ", more bytes after it" : ""));
+      // The resource inside a file, after a few bytes, and with or without more after it.
+      Bytes file = c.resource;
+      file.insert(file.begin(), 5, 0xEE);
+      if (bytesFollow) file.resize(file.size() + 40, 0x00);
+      const IndexEntry entry{1, 2, 3, 0, 5, c.size ? c.size : static_cast<std::uint32_t>(c.resource.size())};
+      Bytes out;
+      ASSERT_EQ(ExtractResource(file, entry, out, quiet), c.expected);
+      EXPECT_EQ(ExtractsCleanly(file, entry, scratch), c.expected == ExtractResult::Ok);
+    }
+  }
 }
 
 }  // namespace

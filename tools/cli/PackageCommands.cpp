@@ -1,4 +1,5 @@
 // vandrel-cli package: the container itself — its header and index, its resources, flattening.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -292,6 +293,84 @@ std::optional<IndexOnly> OpenIndexOnly(Context& ctx, const std::string& path) {
 // A compressed resource is never stored in more bytes than this (its data decodes to less than
 // 16 MiB, and the codes add about one byte in a hundred).
 constexpr std::size_t kLargestCompressedResource = 2 * kQfsMaxUncompressedSize;
+// Verify reads the resources in file order, in pieces of at most this many bytes, each holding
+// whole resources; a resource larger than that is read by itself (only its header when it is not
+// compressed). A gap between resources wider than kVerifyGap is skipped rather than read.
+constexpr std::size_t kVerifyPiece = std::size_t{1} << 20;
+constexpr std::size_t kVerifyGap = std::size_t{64} << 10;
+// Zeroed bytes after the bytes read, which the decoder may load (never use) past a piece's last resource.
+constexpr std::size_t kVerifyPad = 64;
+
+constexpr const char* kOutsideOrDamaged = "lies outside the file or is damaged";
+
+// Whether a resource whose first bytes are `head` (its header, or as much of it as it has) is
+// stored compressed.
+bool ReadsAsCompressed(ByteSpan head, const IndexEntry& e) {
+  return head.size() >= kQfsHeaderSize && head[kQfsSignatureOffset] == kQfsSignature0 &&
+         head[kQfsSignatureOffset + 1] == kQfsSignature1 && LoadBE24(&head[kQfsSizeOffset]) != e.Size;
+}
+
+// What checking one resource found.
+struct Verdict {
+  bool compressed = false;
+  std::optional<std::string> failure;
+};
+
+std::string SizeMismatchText(std::size_t decoded, std::uint32_t stated) {
+  return "does not decompress to its stated size (" + std::to_string(decoded) + " of " + std::to_string(stated) +
+         " bytes)";
+}
+
+// A resource checked by itself: its header is read, then the whole of it when it is compressed.
+Verdict CheckAlone(IndexOnly& p, const IndexEntry& e, Bytes& data, MessageSink& quiet) {
+  Bytes head;
+  if (!p.file.ReadStored({0, 0, 0, 0, e.Offset, std::min<std::uint32_t>(e.Size, kQfsHeaderSize)}, head,
+                         kQfsHeaderSize) ||
+      std::uint64_t{e.Offset} + e.Size > p.file.size())
+    return {false, kOutsideOrDamaged};
+  if (!ReadsAsCompressed(head, e)) return {};  // stored as it is: nothing to decode
+  Verdict v{true, std::nullopt};
+  data.clear();
+  if (e.Size > kLargestCompressedResource) {
+    v.failure = "is stored in " + std::to_string(e.Size) + " bytes, more than any compressed resource takes";
+    return v;
+  }
+  switch (p.file.Extract(e, data, quiet, kLargestCompressedResource)) {
+    case ExtractResult::Ok:
+      break;
+    case ExtractResult::SizeMismatch:
+      v.failure = SizeMismatchText(data.size(), LoadBE24(&head[kQfsSizeOffset]));
+      break;
+    case ExtractResult::DataError:
+      v.failure = kOutsideOrDamaged;
+      break;
+  }
+  return v;
+}
+
+// A resource whose bytes lie in `piece`, which was read from the file at `pieceOffset`. A resource
+// that decodes cleanly keeps no bytes (`scratch` takes them); one that fails is decoded again to
+// say how.
+Verdict CheckInPiece(ByteSpan piece, std::uint64_t pieceOffset, IndexEntry e, Bytes& data, Bytes& scratch,
+                     MessageSink& quiet) {
+  e.Offset = static_cast<std::uint32_t>(e.Offset - pieceOffset);
+  const ByteSpan stored = piece.subspan(e.Offset, e.Size);
+  if (!ReadsAsCompressed(stored, e)) return {};
+  Verdict v{true, std::nullopt};
+  if (ExtractsCleanly(piece, e, scratch)) return v;
+  data.clear();
+  switch (ExtractResource(piece, e, data, quiet)) {
+    case ExtractResult::Ok:
+      break;
+    case ExtractResult::SizeMismatch:
+      v.failure = SizeMismatchText(data.size(), LoadBE24(&stored[kQfsSizeOffset]));
+      break;
+    case ExtractResult::DataError:
+      v.failure = kOutsideOrDamaged;
+      break;
+  }
+  return v;
+}
 
 int RunVerify(Context& ctx, std::vector<std::string> args) {
   bool json = false;
@@ -307,45 +386,67 @@ int RunVerify(Context& ctx, std::vector<std::string> args) {
   std::vector<Failure> failures;
   std::size_t compressed = 0;
   NullMessageSink quiet;  // each failure is named below instead
-  // A block the index names more than once is decoded once (the index problem names the repeats).
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<std::string>> checked;
-  Bytes data;  // one buffer for every resource
-  for (std::size_t i = 0; i < p->entries.size(); ++i) {
-    const auto& e = p->entries[i];
-    Bytes head;
-    if (!p->file.ReadStored({0, 0, 0, 0, e.Offset, std::min<std::uint32_t>(e.Size, kQfsHeaderSize)}, head,
-                            kQfsHeaderSize) ||
-        std::uint64_t{e.Offset} + e.Size > p->file.size()) {
-      failures.push_back({i, "lies outside the file or is damaged"});
-      continue;
-    }
-    const bool isCompressed = head.size() == kQfsHeaderSize && head[kQfsSignatureOffset] == kQfsSignature0 &&
-                              head[kQfsSignatureOffset + 1] == kQfsSignature1 &&
-                              LoadBE24(&head[kQfsSizeOffset]) != e.Size;
-    if (!isCompressed) continue;  // stored as it is: nothing to decode
-    ++compressed;
-    auto [done, fresh] = checked.try_emplace({e.Offset, e.Size});
-    if (fresh) {
-      const std::uint32_t stated = LoadBE24(&head[kQfsSizeOffset]);
-      data.clear();
-      if (e.Size > kLargestCompressedResource) {
-        done->second = "is stored in " + std::to_string(e.Size) + " bytes, more than any compressed resource takes";
-      } else {
-        switch (p->file.Extract(e, data, quiet, kLargestCompressedResource)) {
-          case ExtractResult::Ok:
-            break;
-          case ExtractResult::SizeMismatch:
-            done->second = "does not decompress to its stated size (" + std::to_string(data.size()) + " of " +
-                           std::to_string(stated) + " bytes)";
-            break;
-          case ExtractResult::DataError:
-            done->second = "lies outside the file or is damaged";
-            break;
-        }
+  const std::vector<IndexEntry>& entries = p->entries;
+
+  // The resources inside the file, in file order; a block the index names more than once comes up
+  // once for each time, one after another, and is decoded once (the index problem names the repeats).
+  std::vector<std::uint32_t> order;
+  order.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::uint64_t{entries[i].Offset} + entries[i].Size > p->file.size())
+      failures.push_back({i, kOutsideOrDamaged});
+    else
+      order.push_back(static_cast<std::uint32_t>(i));
+  }
+  auto inFileOrder = [&](std::uint32_t a, std::uint32_t b) {
+    const IndexEntry &x = entries[a], &y = entries[b];
+    return x.Offset != y.Offset ? x.Offset < y.Offset : x.Size != y.Size ? x.Size < y.Size : a < b;
+  };
+  if (!std::is_sorted(order.begin(), order.end(), inFileOrder)) std::sort(order.begin(), order.end(), inFileOrder);
+
+  Bytes piece, data, scratch;  // each only ever grows
+  bool checkedAny = false;
+  IndexEntry lastBlock;
+  Verdict last;
+  std::size_t k = 0;
+  while (k < order.size()) {
+    // The resources of the next piece: [k, j) of `order`, whose bytes are [start, end) of the file.
+    const IndexEntry& first = entries[order[k]];
+    const std::uint64_t start = first.Offset;
+    std::uint64_t end = start + first.Size;
+    std::size_t j = k + 1;
+    bool inPiece = false;
+    ByteSpan span;
+    if (first.Size <= kVerifyPiece) {
+      for (; j < order.size(); ++j) {
+        const IndexEntry& e = entries[order[j]];
+        const std::uint64_t eEnd = std::uint64_t{e.Offset} + e.Size;
+        if (e.Offset > end + kVerifyGap || std::max(end, eEnd) - start > kVerifyPiece) break;
+        end = std::max(end, eEnd);
+      }
+      const std::size_t length = static_cast<std::size_t>(end - start);
+      if (piece.size() < length + kVerifyPad) piece.resize(length + kVerifyPad);
+      inPiece = p->file.ReadRange(start, piece.data(), length);
+      if (inPiece) {
+        std::memset(piece.data() + length, 0, kVerifyPad);
+        span = ByteSpan(piece.data(), length + kVerifyPad);
       }
     }
-    if (done->second) failures.push_back({i, *done->second});
+    // A piece that cannot be read (the file shrank, a read failed) is checked a resource at a time.
+    for (; k < j; ++k) {
+      const std::size_t i = order[k];
+      const IndexEntry& e = entries[i];
+      if (!checkedAny || e.Offset != lastBlock.Offset || e.Size != lastBlock.Size) {
+        last = inPiece ? CheckInPiece(span, start, e, data, scratch, quiet) : CheckAlone(*p, e, data, quiet);
+        lastBlock = e;
+        checkedAny = true;
+      }
+      if (last.compressed) ++compressed;
+      if (last.failure) failures.push_back({i, *last.failure});
+    }
   }
+  std::sort(failures.begin(), failures.end(),
+            [](const Failure& a, const Failure& b) { return a.position < b.position; });
   const bool ok = failures.empty() && p->problems.empty();
   if (json) {
     JsonWriter w(ctx.out);
