@@ -258,11 +258,24 @@ int main(int argc, char** argv) {
     decode = std::min(decode, Seconds(start));
   }
 
+  // Where the rest of a load goes: reading the files alone (the load reads each once).
+  std::error_code listError;
+  double reading = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    std::size_t bytes = ReadWholeFile(folder / "N001_Neighborhood.package").value_or(Bytes{}).size();
+    for (const fs::path& item : ListFolder(folder / "Characters", listError))
+      bytes += ReadWholeFile(item).value_or(Bytes{}).size();
+    reading = std::min(reading, Seconds(start));
+    if (bytes == 0) std::fprintf(stderr, "nothing read\n");
+  }
+
   std::printf("characters loaded %zu, relationships %zu, gene sets %zu, households %zu\n", ws.Characters.size(),
               ws.Relations.size(), ws.Dna.size(), ws.Households.size());
   std::printf("load:                      %8.3f s\n", load);
   std::printf("decode %zu thumbnails:     %8.3f s   load / decode = %.2f (target <= 2)\n", decoded, decode,
               load / decode);
+  std::printf("reading the %d files alone:  %8.3f s (%.2f of decoding)\n", kCharacters + 1, reading, reading / decode);
 
   // Save 1: the neighborhood and one character. Saves and baseline writes alternate, and the medians
   // are compared, since the disk's flush times vary from run to run.

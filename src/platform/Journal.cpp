@@ -126,7 +126,9 @@ std::string PathText(const fs::path& p) {
 
 fs::path PathFromText(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
-Status WriteJournal(const fs::path& path, const Journal& journal) {
+namespace {
+
+std::string JournalText(const Journal& journal) {
   std::string text(kJournalHeader);
   text += '\n';
   text += Encode(journal.Kind);
@@ -140,7 +142,36 @@ Status WriteJournal(const fs::path& path, const Journal& journal) {
   }
   text += kJournalEnd;
   text += '\n';
-  return WriteFileAtomic(path, AsBytes(text));
+  return text;
+}
+
+// Writes the journal as the atomic replace does (a temporary file beside it, written whole and
+// flushed, then renamed into place), except that its folder is not flushed: for a caller that
+// flushes the folder itself before relying on the journal.
+Status WriteJournalUnflushedName(const fs::path& path, const Journal& journal) {
+  const std::string text = JournalText(journal);
+  PreparedReplace prepared = PrepareReplace(path, AsBytes(text));
+  if (!prepared.status.ok()) return prepared.status;
+  FileStep();
+  std::error_code ec;
+  fs::rename(prepared.replace.temporary(), prepared.replace.target(), ec);
+  // Gives up the temporary name; after the rename there is no file left under it.
+  prepared.replace.Discard();
+  if (ec) return Status::Io("Unable to write " + path.string() + ": " + ec.message());
+  return Status::Ok();
+}
+
+// Removes the journal without flushing its folder.
+void RemoveJournalUnflushed(const fs::path& path) {
+  FileStep();
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+}  // namespace
+
+Status WriteJournal(const fs::path& path, const Journal& journal) {
+  return WriteFileAtomic(path, AsBytes(JournalText(journal)));
 }
 
 Status RemoveJournal(const fs::path& path) {
@@ -199,43 +230,101 @@ std::vector<fs::path> PathsNamedByJournals(const fs::path& folder) {
 
 namespace {
 
-// 64-bit FNV-1a: enough to tell whether a file holds the contents it should.
-constexpr std::uint64_t kFingerprintStart = 0xcbf29ce484222325ull;
-
-void AddToFingerprint(Fingerprint& print, const std::uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    print.Digest ^= data[i];
-    print.Digest *= 0x100000001b3ull;
+// The digest of a fingerprint: four lanes over little-endian 8-byte words, many times faster than a
+// byte-at-a-time hash, which matters when a neighborhood of a thousand character files is loaded or
+// saved. Bytes short of a whole 32-byte block wait for the next piece, so the digest of contents
+// read in pieces is that of the same contents in one.
+class WordDigest {
+ public:
+  void Add(const std::uint8_t* data, std::size_t size) {
+    size_ += size;
+    std::size_t i = 0;
+    while (pendingSize_ != 0 && i < size) {
+      pending_[pendingSize_++] = data[i++];
+      if (pendingSize_ == 32) {
+        MixBlock(pending_);
+        pendingSize_ = 0;
+      }
+    }
+    for (; i + 32 <= size; i += 32) MixBlock(data + i);
+    for (; i < size; ++i) pending_[pendingSize_++] = data[i];
   }
-  print.Size += size;
+  Fingerprint Finish() const {
+    std::uint64_t h = size_ * kPrime;
+    for (std::uint64_t lane : lanes_) h = (h ^ lane) * kPrime + (h >> 29);
+    for (std::size_t i = 0; i < pendingSize_; ++i) h = (h ^ pending_[i]) * 0x100000001b3ull;
+    h ^= h >> 32;
+    return {size_, h};
+  }
+
+ private:
+  static constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+  static std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b) v = (v << 8) | p[b];
+    return v;
+  }
+  void MixBlock(const std::uint8_t* block) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t& l = lanes_[lane];
+      l = (l ^ Load64(block + 8 * lane)) * kPrime;
+      l = (l << 31) | (l >> 33);
+    }
+  }
+  std::uint64_t lanes_[4] = {1, 2, 3, 4};
+  std::uint64_t size_ = 0;
+  std::uint8_t pending_[32] = {};
+  std::size_t pendingSize_ = 0;
+};
+
+// The byte-at-a-time 64-bit FNV-1a that fingerprints were made with before: only to settle the
+// journals such a version left behind.
+class ByteDigest {
+ public:
+  void Add(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      digest_ ^= data[i];
+      digest_ *= 0x100000001b3ull;
+    }
+    size_ += size;
+  }
+  Fingerprint Finish() const { return {size_, digest_}; }
+
+ private:
+  std::uint64_t digest_ = 0xcbf29ce484222325ull;
+  std::uint64_t size_ = 0;
+};
+
+template <class Digest>
+std::optional<Fingerprint> DigestOfFile(const fs::path& path) {
+  // Read in pieces, so that a fingerprint never holds a whole package in memory.
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  Digest digest;
+  if (!ReadFileInPieces(path, [&](ByteSpan piece) { digest.Add(piece.data(), piece.size()); })) return std::nullopt;
+  return digest.Finish();
 }
 
 }  // namespace
 
 Fingerprint FingerprintOf(ByteSpan data) {
-  Fingerprint print{0, kFingerprintStart};
-  AddToFingerprint(print, data.data(), data.size());
-  return print;
+  WordDigest digest;
+  digest.Add(data.data(), data.size());
+  return digest.Finish();
 }
 
-std::optional<Fingerprint> FingerprintOfFile(const fs::path& path) {
-  // Read in pieces, so that a fingerprint never holds a whole package in memory.
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  Fingerprint print{0, kFingerprintStart};
-  if (!ReadFileInPieces(path, [&](ByteSpan piece) { AddToFingerprint(print, piece.data(), piece.size()); }))
-    return std::nullopt;
-  return print;
-}
+std::optional<Fingerprint> FingerprintOfFile(const fs::path& path) { return DigestOfFile<WordDigest>(path); }
 
 // ---- Durable replace of a group --------------------------------------------------------------------
 
 namespace {
 
 constexpr std::string_view kGroupKind = "replace";
-constexpr std::string_view kGroupFileRecord = "file";
-// Fields of a file record: "file", target, kept copy, new image, old size, old digest, new size,
-// new digest.
+// Fields of a file record: its tag, target, kept copy, new image, old size, old digest, new size,
+// new digest. The tag tells the digest: "file2" records hold FingerprintOf's; "file" records, left
+// by a version that fingerprinted byte at a time, hold ByteDigest's.
+constexpr std::string_view kGroupFileRecord = "file2";
+constexpr std::string_view kByteDigestFileRecord = "file";
 constexpr std::size_t kGroupFileFields = 8;
 
 struct GroupEntry {
@@ -244,7 +333,12 @@ struct GroupEntry {
   fs::path New;
   Fingerprint Old;
   Fingerprint NewPrint;
+  bool ByteDigests = false;  // the record was written with the byte-at-a-time digest
 };
+
+std::optional<Fingerprint> PrintAsRecorded(const GroupEntry& e, const fs::path& path) {
+  return e.ByteDigests ? DigestOfFile<ByteDigest>(path) : FingerprintOfFile(path);
+}
 
 std::vector<std::string> FileRecord(const GroupEntry& e) {
   return {std::string(kGroupFileRecord), PathText(e.Target),       PathText(e.Kept),
@@ -256,10 +350,12 @@ std::optional<std::vector<GroupEntry>> GroupEntries(const Journal& journal) {
   if (journal.Kind != kGroupKind) return std::nullopt;
   std::vector<GroupEntry> entries;
   for (const auto& r : journal.Records) {
-    if (r.size() != kGroupFileFields || r[0] != kGroupFileRecord) return std::nullopt;
+    if (r.size() != kGroupFileFields || (r[0] != kGroupFileRecord && r[0] != kByteDigestFileRecord))
+      return std::nullopt;
     auto os = ParseNumber(r[4]), od = ParseNumber(r[5]), ns = ParseNumber(r[6]), nd = ParseNumber(r[7]);
     if (!os || !od || !ns || !nd || r[1].empty() || r[2].empty() || r[3].empty()) return std::nullopt;
-    entries.push_back({PathFromText(r[1]), PathFromText(r[2]), PathFromText(r[3]), {*os, *od}, {*ns, *nd}});
+    entries.push_back({PathFromText(r[1]), PathFromText(r[2]), PathFromText(r[3]), {*os, *od}, {*ns, *nd},
+                       r[0] == kByteDigestFileRecord});
   }
   return entries;
 }
@@ -298,14 +394,32 @@ GroupCommit CommitGroup(std::vector<GroupFile>& files, const fs::path& journalPa
   GroupCommit result;
   std::vector<GroupEntry> entries;
   for (const GroupFile& f : files)
-    entries.push_back({f.Replace->target(), SetAsideName(f.Replace->target()), f.Replace->temporary(), f.Old, f.New});
+    entries.push_back(
+        {f.Replace->target(), SetAsideName(f.Replace->target()), f.Replace->temporary(), f.Old, f.New, false});
   auto discardAll = [&] {
     for (GroupFile& f : files) f.Replace->Discard();
   };
+  // The folders whose entries change: each target's (its new image, its kept copy, its rename) and
+  // the journal's.
+  std::vector<fs::path> folders;
+  auto addFolder = [&](const fs::path& folder) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  };
+  for (const GroupEntry& e : entries) addFolder(e.Kept.parent_path());
+  addFolder(journalPath.parent_path());
 
+  // What is flushed to disk, and when (each new image was flushed when it was written):
+  //  1. the journal's contents, before its name is given;
+  //  2. every folder of the group once, after the old contents are kept: the journal's name, the
+  //     new images' names and the kept copies' names are then all on disk before the first rename;
+  //  3. each target's folder after its rename (the replace does it): every rename is on disk before
+  //     the journal goes.
+  // The kept copies and the journal are removed without flushing: should the system stop before
+  // that reaches the disk, the journal found at the next start names only files that hold their new
+  // contents, and its recovery removes what is left.
   Journal journal{std::string(kGroupKind), {}};
   for (const GroupEntry& e : entries) journal.Records.push_back(FileRecord(e));
-  if (Status s = WriteJournal(journalPath, journal); !s) {
+  if (Status s = WriteJournalUnflushedName(journalPath, journal); !s) {
     discardAll();
     result.status = s;
     return result;
@@ -325,10 +439,6 @@ GroupCommit CommitGroup(std::vector<GroupFile>& files, const fs::path& journalPa
       return result;
     }
   }
-  std::vector<fs::path> folders;
-  for (const GroupEntry& e : entries)
-    if (std::find(folders.begin(), folders.end(), e.Kept.parent_path()) == folders.end())
-      folders.push_back(e.Kept.parent_path());
   for (const fs::path& folder : folders) {
     if (!FlushFolder(folder)) {
       for (const GroupEntry& e : entries) RemoveQuietly(e.Kept);
@@ -351,17 +461,14 @@ GroupCommit CommitGroup(std::vector<GroupFile>& files, const fs::path& journalPa
     for (std::size_t j = 0; j < replaced; ++j)
       if (!PutBack(entries[j].Kept, entries[j].Target)) result.allAsBefore = false;
     if (!result.allAsBefore) return result;  // the journal stays: the next recovery finishes it
+    // The files hold their old contents again on disk before the journal that could restore them goes.
     for (const fs::path& folder : folders) (void)FlushFolder(folder);
     for (std::size_t j = replaced; j < entries.size(); ++j) RemoveQuietly(entries[j].Kept);
     (void)RemoveJournal(journalPath);
     return result;
   }
   for (const GroupEntry& e : entries) RemoveQuietly(e.Kept);
-  for (const fs::path& folder : folders) (void)FlushFolder(folder);
-  if (Status s = RemoveJournal(journalPath); !s) {
-    // Every file holds its new contents; a journal left behind only makes the next run tidy up.
-    (void)s;
-  }
+  RemoveJournalUnflushed(journalPath);
   return result;
 }
 
@@ -386,11 +493,11 @@ GroupRecovery RecoverGroup(const fs::path& journalPath) {
   bool forward = true;
   for (const GroupEntry& e : *entries) {
     State st;
-    auto target = FingerprintOfFile(e.Target);
+    auto target = PrintAsRecorded(e, e.Target);
     st.isOld = target && *target == e.Old;
     st.isNew = target && *target == e.NewPrint;
     if (IsFile(e.New)) {
-      auto waiting = FingerprintOfFile(e.New);
+      auto waiting = PrintAsRecorded(e, e.New);
       st.newWaiting = waiting && *waiting == e.NewPrint;
     }
     // The file can be finished when it holds its new contents, or holds its old ones with the new
@@ -428,7 +535,7 @@ GroupRecovery RecoverGroup(const fs::path& journalPath) {
         if (Exists(e.Kept)) RemoveQuietly(e.Kept);
         continue;
       }
-      auto kept = Exists(e.Kept) ? FingerprintOfFile(e.Kept) : std::nullopt;
+      auto kept = Exists(e.Kept) ? PrintAsRecorded(e, e.Kept) : std::nullopt;
       if (states[i].isNew && kept && *kept == e.Old && PutBack(e.Kept, e.Target)) continue;
       recovery.Result = RecoveryResult::Unsettled;
       std::string problem = e.Target.string() + (states[i].isNew ? " keeps the new contents"

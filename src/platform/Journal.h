@@ -46,7 +46,9 @@ std::filesystem::path PathFromText(const std::string& text);
 // Every path named by the journals in `folder` and in its parent folder.
 std::vector<std::filesystem::path> PathsNamedByJournals(const std::filesystem::path& folder);
 
-// The size and a 64-bit digest of some contents, to tell whether a file holds exactly them.
+// The size and a 64-bit digest of some contents, to tell whether a file holds exactly them. The one
+// digest of the program's files: the journals and the check for files changed by another program
+// both use it.
 struct Fingerprint {
   std::uint64_t Size = 0;
   std::uint64_t Digest = 0;

@@ -110,10 +110,15 @@ bool ReadyToWrite(SaveJob& job, SaveOutcome& outcome, MessageSink& messages) {
   return false;
 }
 
-// The files as a completed save left them.
-FileSnapshot FilesAfterSave(const SaveJob& job) {
+// The files as a completed save left them: those it replaced as it wrote them, without reading them
+// back; a package it removed as it is now.
+FileSnapshot FilesAfterSave(const SaveJob& job, const SaveOutcome& outcome) {
   FileSnapshot after = job.Data.Files;
-  after.Refresh(FilesTouchedBy(job));
+  for (const auto& [path, state] : outcome.WrittenFiles) after.Record(path, state);
+  std::vector<fs::path> removed;
+  for (const RemovedCharacter& r : job.Removed)
+    if (!r.File.empty()) removed.push_back(r.File);
+  after.Refresh(removed);
   return after;
 }
 
@@ -245,7 +250,7 @@ SaveOutcome Editor::RunSave(SaveJob& job, ImageLibrary& images, MessageSink& mes
   SaveOutcome outcome = vandrel::RunSave(job, SaveOptions{images, messages, std::move(progress)});
   outcome.RestorePoint = restorePoint;
   outcome.OverwriteBackup = checked.OverwriteBackup;
-  if (outcome.ok()) outcome.FilesAfter = FilesAfterSave(job);
+  if (outcome.ok()) outcome.FilesAfter = FilesAfterSave(job, outcome);
   return outcome;
 }
 
@@ -708,7 +713,7 @@ DeleteOutcome Editor::RunDelete(DeleteJob& job, ImageLibrary& images, MessageSin
     // The save has shown why; the files were left as they were.
     outcome.status = Status::Io("Nothing was deleted: the neighborhood was left as it was.");
   } else {
-    outcome.Save.FilesAfter = FilesAfterSave(job.Save);
+    outcome.Save.FilesAfter = FilesAfterSave(job.Save, outcome.Save);
   }
   return outcome;
 }

@@ -1,6 +1,7 @@
 #include "workspace/FileSnapshot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -10,6 +11,11 @@
 
 #include "environment/Catalogue.h"
 #include "platform/FileIo.h"
+#include "platform/Journal.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -18,14 +24,27 @@ namespace {
 
 constexpr const char* kCharacterPackageMask = "*.package";
 
+// Whether the file is there, its size and its time: one call to the system where it can (a load
+// takes this for each of a thousand files). The time is only ever compared with another time taken
+// here.
 FileState QuickState(const fs::path& path) {
   FileState state;
+#ifndef _WIN32
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return state;
+  state.Present = true;
+  state.Size = static_cast<std::uint64_t>(st.st_size);
+  const std::chrono::nanoseconds since =
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  state.Time = fs::file_time_type(std::chrono::duration_cast<fs::file_time_type::duration>(since));
+#else
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return state;
   state.Present = true;
   state.Size = fs::file_size(path, ec);
   if (ec) state.Size = 0;
   state.Time = fs::last_write_time(path, ec);
+#endif
   return state;
 }
 
@@ -38,89 +57,40 @@ std::vector<std::string> CharacterNames(const fs::path& folder) {
   return FindEntries(folder, kCharacterPackageMask).value_or(std::vector<std::string>{});
 }
 
-// A digest of a file's contents, to tell whether they changed. It lives only in memory, beside
-// the size: four lanes over 8-byte words keep it many times faster than a byte-at-a-time hash,
-// which matters when a neighborhood of a thousand character files is loaded or saved.
-class ContentDigest {
- public:
-  void Add(const std::uint8_t* data, std::size_t size) {
-    size_ += size;
-    std::size_t i = 0;
-    // Whole 32-byte blocks only while nothing is pending from the last piece.
-    if (pendingSize_ == 0)
-      for (; i + 32 <= size; i += 32)
-        for (int lane = 0; lane < 4; ++lane) Mix(lanes_[lane], Load64(data + i + 8 * lane));
-    for (; i < size; ++i) {
-      pending_[pendingSize_++] = data[i];
-      if (pendingSize_ == 32) {
-        for (int lane = 0; lane < 4; ++lane) Mix(lanes_[lane], Load64(pending_ + 8 * lane));
-        pendingSize_ = 0;
-      }
-    }
-  }
-  std::uint64_t Finish() const {
-    std::uint64_t h = size_ * kPrime;
-    for (std::uint64_t lane : lanes_) h = (h ^ lane) * kPrime + (h >> 29);
-    for (std::size_t i = 0; i < pendingSize_; ++i) h = (h ^ pending_[i]) * 0x100000001b3ull;
-    h ^= h >> 32;
-    return h;
-  }
-
- private:
-  static constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-  static std::uint64_t Load64(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int b = 7; b >= 0; --b) v = (v << 8) | p[b];
-    return v;
-  }
-  static void Mix(std::uint64_t& lane, std::uint64_t word) {
-    lane = (lane ^ word) * kPrime;
-    lane = (lane << 31) | (lane >> 33);
-  }
-  std::uint64_t lanes_[4] = {1, 2, 3, 4};
-  std::uint64_t size_ = 0;
-  std::uint8_t pending_[32] = {};
-  std::size_t pendingSize_ = 0;
-};
-
-// The size and digest of the file as read now; nullopt when it cannot be read whole.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> DigestOfFile(const fs::path& path) {
-  ContentDigest digest;
-  std::uint64_t size = 0;
-  if (!ReadFileInPieces(path, [&](ByteSpan piece) {
-        digest.Add(piece.data(), piece.size());
-        size += piece.size();
-      }))
-    return std::nullopt;
-  return std::pair{size, digest.Finish()};
-}
-
 }  // namespace
 
 FileState StateOfFile(const fs::path& path) {
   FileState state = QuickState(path);
   if (!state.Present) return state;
-  if (const auto read = DigestOfFile(path)) {
-    state.Size = read->first;
-    state.Digest = read->second;
+  if (const auto read = FingerprintOfFile(path)) {
+    state.Size = read->Size;
+    state.Digest = read->Digest;
   } else {
     // A file that cannot be read is recorded as such: it matches no readable contents.
-    state.Digest = ~ContentDigest().Finish();
+    state.Digest = ~FingerprintOf({}).Digest;
   }
   return state;
 }
 
-FileSnapshot FileSnapshot::Take(const fs::path& neighborhoodPackage, const fs::path& charactersFolder) {
-  FileSnapshot snapshot;
-  snapshot.package_ = neighborhoodPackage;
-  snapshot.characters_ = charactersFolder;
-  snapshot.files_[neighborhoodPackage] = StateOfFile(neighborhoodPackage);
-  for (const std::string& name : CharacterNames(charactersFolder)) {
-    const fs::path path = charactersFolder / name;
-    FileState state = StateOfFile(path);
-    if (state.Present) snapshot.files_[path] = state;
-  }
-  return snapshot;
+FileState SizeAndTimeOf(const fs::path& path) { return QuickState(path); }
+
+FileState StateOfContents(FileState seen, ByteSpan contents) {
+  const Fingerprint print = FingerprintOf(contents);
+  seen.Present = true;
+  seen.Size = print.Size;
+  seen.Digest = print.Digest;
+  return seen;
+}
+
+FileSnapshot::FileSnapshot(const fs::path& neighborhoodPackage, const fs::path& charactersFolder)
+    : package_(neighborhoodPackage), characters_(charactersFolder) {}
+
+void FileSnapshot::Record(const fs::path& path, const FileState& state) {
+  if (empty()) return;
+  if (state.Present || path == package_)
+    files_[path] = state;
+  else
+    files_.erase(path);
 }
 
 std::vector<fs::path> FileSnapshot::CharacterFilesAddedOrRemoved() const {
@@ -167,14 +137,7 @@ std::vector<fs::path> FileSnapshot::ChangedFiles() const {
 }
 
 void FileSnapshot::Refresh(const std::vector<fs::path>& files) {
-  if (empty()) return;
-  for (const fs::path& path : files) {
-    FileState state = StateOfFile(path);
-    if (state.Present || path == package_)
-      files_[path] = state;
-    else
-      files_.erase(path);
-  }
+  for (const fs::path& path : files) Record(path, StateOfFile(path));
 }
 
 std::string ChangedOnDiskMessage(const std::string& folderName, const std::vector<fs::path>& files) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
+
 namespace vandrel {
 
 // One file as it was seen: whether it was there, its size, its modification time and a digest of
@@ -23,10 +25,10 @@ struct FileState {
 
 class FileSnapshot {
  public:
-  // The neighborhood package and every character package ("*.package") of `charactersFolder`
-  // (which may be missing), as they are now.
-  static FileSnapshot Take(const std::filesystem::path& neighborhoodPackage,
-                           const std::filesystem::path& charactersFolder);
+  FileSnapshot() = default;
+  // The neighborhood package and the Characters folder beside it (which may be missing), with no
+  // file recorded yet: the loader records each one with Record as it reads it.
+  FileSnapshot(const std::filesystem::path& neighborhoodPackage, const std::filesystem::path& charactersFolder);
 
   // Nothing was recorded (a neighborhood built by hand): nothing can be compared.
   bool empty() const { return package_.empty(); }
@@ -45,6 +47,8 @@ class FileSnapshot {
 
   // Records `files` as they are now (after a save wrote or removed them).
   void Refresh(const std::vector<std::filesystem::path>& files);
+  // Records one file as it was seen; a character package that is not present is forgotten.
+  void Record(const std::filesystem::path& path, const FileState& state);
 
  private:
   std::vector<std::filesystem::path> CharacterFilesAddedOrRemoved() const;
@@ -56,6 +60,11 @@ class FileSnapshot {
 
 // The file as it is now.
 FileState StateOfFile(const std::filesystem::path& path);
+// Whether the file is there, its size and its time, without reading it (no digest).
+FileState SizeAndTimeOf(const std::filesystem::path& path);
+// The file as it was seen by a reader that took `seen` (SizeAndTimeOf) before reading `contents`:
+// the state is exactly what was read, whatever changed on disk since.
+FileState StateOfContents(FileState seen, ByteSpan contents);
 
 // "The files X, Y of N001 were changed by another program since they were loaded" and what to do.
 std::string ChangedOnDiskMessage(const std::string& folderName, const std::vector<std::filesystem::path>& files);

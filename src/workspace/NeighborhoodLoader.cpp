@@ -110,13 +110,15 @@ std::string CutTo(std::string text, std::size_t length) {
 }
 
 // The library's picture as a bitmap. One load makes the bitmap once and shares it, so every
-// character without a thumbnail holds the same placeholder.
+// character without a thumbnail holds the same placeholder. A library that cannot be loaded is
+// reported once per load, not once per character.
 class PlaceholderCache {
  public:
   std::shared_ptr<const Bitmap> Get(ImageLibrary& images, MessageSink& messages) {
     auto picture = images.Picture(kPlaceholderPictureName);
     if (!picture) {
-      messages.Show(kBadLibraryLoadMessage);
+      if (!libraryMissingShown_) messages.Show(kBadLibraryLoadMessage);
+      libraryMissingShown_ = true;
       return nullptr;
     }
     if (!bitmap_ || picture_ != picture) {
@@ -129,6 +131,7 @@ class PlaceholderCache {
  private:
   std::shared_ptr<const LibraryPicture> picture_;
   std::shared_ptr<const Bitmap> bitmap_;
+  bool libraryMissingShown_ = false;
 };
 
 // Reads one character package into `character`. Throws CharacterDataError when the package is
@@ -236,11 +239,17 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   std::error_code ec;
   const fs::path packagePath = neighborhood.PackagePath;
   if (packagePath.empty() || !fs::exists(packagePath, ec)) return finish(LoadResult::NoPackage);
-  // The files as they are before any is read: a change made while loading counts as one made
-  // after, so a save never writes over it unasked.
-  workspace.Files = FileSnapshot::Take(packagePath, packagePath.parent_path() / "Characters");
+  // Each file is recorded as it was read: its size and time taken before the read, its digest made
+  // from the very bytes the load is built on. A change made by another program after the read (or
+  // during it) then never matches, so a save never writes over it unasked.
+  workspace.Files = FileSnapshot(packagePath, packagePath.parent_path() / "Characters");
+  const FileState packageSeen = SizeAndTimeOf(packagePath);
   FileRead read = ReadFileBytes(packagePath, kLargestNeighborhoodPackage);
-  if (!read.status.ok()) return finish(LoadResult::Unreadable, read.status);
+  if (!read.status.ok()) {
+    workspace.Files.Record(packagePath, StateOfFile(packagePath));
+    return finish(LoadResult::Unreadable, read.status);
+  }
+  workspace.Files.Record(packagePath, StateOfContents(packageSeen, read.data));
   const std::optional<Bytes> file = std::move(read.data);
   // An index read in neither entry size is an index error rather than an empty package.
   PackageIndex nbhIndex = ReadPackageIndex(*file);
@@ -266,7 +275,9 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
     Report(options, LoadPhase::CharacterFiles, i + 1, names.size());
     const std::string& name = names[i];
     const fs::path path = workspace.CharactersFolder / name;
+    const FileState seen = SizeAndTimeOf(path);
     auto package = ReadWholeFile(path);
+    workspace.Files.Record(path, package ? StateOfContents(seen, *package) : StateOfFile(path));
     if (!package) {
       // A name the search listed that is gone by now, or that is no file at all (a folder called
       // X.package), is passed over silently; a file that cannot be read is a damaged character.

@@ -448,6 +448,7 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   // Then every file is written beside its original, and only when all are written are the
   // originals replaced, as one group that a journal carries through a kill.
   bool allAsBefore = true;
+  std::vector<Fingerprint> newPrints;
   if (failure.ok()) {
     std::vector<PendingReplace> pending;
     for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
@@ -475,8 +476,10 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
 #endif
     if (failure.ok()) {
       std::vector<GroupFile> group;
-      for (std::size_t i = 0; i < pending.size(); ++i)
-        group.push_back({&pending[i], oldPrints[i], FingerprintOf(images[i])});
+      for (std::size_t i = 0; i < pending.size(); ++i) {
+        newPrints.push_back(FingerprintOf(images[i]));
+        group.push_back({&pending[i], oldPrints[i], newPrints[i]});
+      }
       GroupCommit committed = CommitGroup(group, SaveJournalPath(neighborhoodFolder));
       if (!committed.status.ok()) {
         failure = committed.status;
@@ -515,6 +518,12 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
     return outcome;
   }
 
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    FileState written = SizeAndTimeOf(planned[i].path);
+    written.Size = newPrints[i].Size;
+    written.Digest = newPrints[i].Digest;
+    outcome.WrittenFiles.emplace_back(planned[i].path, written);
+  }
   for (const Planned& p : planned) {
     if (!p.character) continue;
     Character saved = *p.character;

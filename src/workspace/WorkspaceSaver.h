@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/MessageSink.h"
@@ -80,6 +81,9 @@ struct SaveOutcome {
   std::vector<std::filesystem::path> ChangedOnDisk;
   // The backup made before writing over changed files (empty when none was asked for).
   std::filesystem::path OverwriteBackup;
+  // Each file the completed save replaced, as it left it: the size and digest of the image
+  // written, the time read just after the replace. Spares reading the files back.
+  std::vector<std::pair<std::filesystem::path, FileState>> WrittenFiles;
   // The files as the completed save left them, for the workspace's snapshot.
   std::optional<FileSnapshot> FilesAfter;
   bool ok() const;

@@ -162,7 +162,8 @@ TEST(WorkspaceLoadTest, DamagedPackagesAreReportedAndSkipped) {
   EXPECT_TRUE(ws.Households.empty());
 }
 
-TEST(WorkspaceLoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
+// A library that cannot be loaded is told once per load, not once for each of the three characters.
+TEST(WorkspaceLoadTest, MissingPictureLibraryShowsBadDllLoadOncePerLoad) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);
@@ -170,9 +171,13 @@ TEST(WorkspaceLoadTest, MissingPictureLibraryShowsBadDllLoadForEachCharacter) {
   MissingImageLibrary images;
   CollectingMessageSink messages;
   ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
-  EXPECT_EQ(CountOf(messages.messages, "Bad DLL Load"), 3u);
+  EXPECT_EQ(CountOf(messages.messages, "Bad DLL Load"), 1u);
   EXPECT_FALSE(CharacterNamed(ws, "Bob")->Picture != nullptr);  // no thumbnail either
   EXPECT_TRUE(CharacterNamed(ws, "Ann")->Picture != nullptr);   // its thumbnail
+  // The next load tells it again, once.
+  messages.messages.clear();
+  ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
+  EXPECT_EQ(CountOf(messages.messages, "Bad DLL Load"), 1u);
 }
 
 // Which thumbnail becomes the picture.

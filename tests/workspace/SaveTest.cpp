@@ -360,13 +360,14 @@ TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
     int nth;   // which time the stage is reached
     int file;  // the file the message names: 1 the neighborhood package, 2 Ann's package
   };
-  // The save's journal is written (created, flushed, renamed) after both images are prepared and
-  // before the first package is renamed: the first rename is the journal's.
+  // The save's journal is written (created, flushed) after both images are prepared and before the
+  // first package is renamed; the group renames it into place itself, so the first rename and
+  // folder flush the hook counts are the neighborhood package's.
   const Case cases[] = {{AtomicWriteStage::Create, 1, 1},      {AtomicWriteStage::Create, 2, 2},
                         {AtomicWriteStage::HalfWritten, 2, 2}, {AtomicWriteStage::Flush, 1, 1},
-                        {AtomicWriteStage::Create, 3, 1},      {AtomicWriteStage::Rename, 1, 1},
-                        {AtomicWriteStage::Rename, 2, 1},      {AtomicWriteStage::Rename, 3, 2},
-                        {AtomicWriteStage::SyncFolder, 3, 2}};
+                        {AtomicWriteStage::Create, 3, 1},      {AtomicWriteStage::Flush, 3, 1},
+                        {AtomicWriteStage::Rename, 1, 1},      {AtomicWriteStage::Rename, 2, 2},
+                        {AtomicWriteStage::SyncFolder, 1, 1},  {AtomicWriteStage::SyncFolder, 2, 2}};
   // On a file system without hard links the old contents are kept as copies: the same holds.
   for (bool hardLinks : {true, false})
   for (const Case& c : cases) {
@@ -416,6 +417,52 @@ TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
     EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
   }
   SetHardLinksRefusedForTesting(false);
+}
+
+// A save stopped by a version that fingerprinted files byte at a time (64-bit FNV-1a, records
+// tagged "file") is still settled: finished when every new image is whole, undone otherwise.
+TEST(WorkspaceSaveAllOrNothingTest, AJournalOfTheByteAtATimeDigestIsStillSettled) {
+  auto fnv = [](ByteSpan data) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : data) h = (h ^ b) * 0x100000001b3ull;
+    return std::to_string(data.size()) + "\t" + std::to_string(h);
+  };
+  auto bytes = [](std::string_view text) {
+    const ByteSpan span = AsBytes(text);
+    return Bytes(span.begin(), span.end());
+  };
+  for (bool secondImageWhole : {true, false}) {
+    SCOPED_TRACE(secondImageWhole ? "finished" : "undone");
+    TempDir dir;
+    const Bytes oldA = bytes("old contents of a"), newA = bytes("new contents of a, longer");
+    const Bytes oldB = bytes("old b"), newB = bytes("new contents of b");
+    const fs::path a = dir.path() / "a.package", b = dir.path() / "b.package";
+    const fs::path keptA = dir.path() / ".a.package~kept", keptB = dir.path() / ".b.package~kept";
+    const fs::path newImageA = dir.path() / ".a.package~new", newImageB = dir.path() / ".b.package~new";
+    // Stopped after a was replaced: a holds its new contents and its old ones are kept; b still
+    // holds its old contents, its new image beside it (whole, or cut short).
+    WriteFileOrDie(a, newA);
+    WriteFileOrDie(keptA, oldA);
+    WriteFileOrDie(b, oldB);
+    WriteFileOrDie(keptB, oldB);
+    WriteFileOrDie(newImageB, secondImageWhole ? newB : Bytes(newB.begin(), newB.begin() + 5));
+    auto record = [&](const fs::path& target, const fs::path& kept, const fs::path& image, const Bytes& o,
+                      const Bytes& n) {
+      return "file\t" + PathText(target) + "\t" + PathText(kept) + "\t" + PathText(image) + "\t" + fnv(o) + "\t" +
+             fnv(n) + "\n";
+    };
+    const fs::path journal = JournalPath(dir.path(), "save");
+    WriteFileOrDie(journal, bytes("vandrel-journal 1\nreplace\n" + record(a, keptA, newImageA, oldA, newA) +
+                                      record(b, keptB, newImageB, oldB, newB) + "end\n"));
+
+    const GroupRecovery recovery = RecoverGroup(journal);
+    EXPECT_EQ(recovery.Result, secondImageWhole ? RecoveryResult::Finished : RecoveryResult::RolledBack);
+    EXPECT_TRUE(recovery.Problems.empty());
+    EXPECT_EQ(ReadFileOrDie(a), secondImageWhole ? newA : oldA);
+    EXPECT_EQ(ReadFileOrDie(b), secondImageWhole ? newB : oldB);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(keptA) || fs::exists(keptB) || fs::exists(newImageB));
+  }
 }
 
 TEST_F(WorkspaceSaveTest, UnreadableSourceIsReportedAndNothingIsWritten) {
