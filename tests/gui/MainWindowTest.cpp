@@ -184,9 +184,8 @@ void MainWindowTest::missingPictureLibraryIsToldAndTheWindowGoesOn() {
   h.Write(TypicalNeighborhood());
   QCOMPARE(h.Start(GuiHarness::ClickOk, QStringLiteral("/nonexistent/Images.rcc")),
            gui::MainWindow::StartOutcome::Running);
-  // Told for the window's own pictures and once for the load, not once for each of the three
-  // characters' placeholders.
-  QCOMPARE(CountMessages(h.messages, "Bad DLL Load"), 2);
+  // Told once: not again for the load, nor for each of the three characters' placeholders.
+  QCOMPARE(CountMessages(h.messages, "Bad DLL Load"), 1);
   QCOMPARE(h.Find<QComboBox>("cbUserName")->count(), 3);
   QVERIFY(h.Find<QLabel>("imgTitle")->pixmap().isNull());
 

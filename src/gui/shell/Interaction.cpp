@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "platform/ImageLibrary.h"
+
 namespace vandrel::gui {
 
 namespace {
@@ -115,6 +117,14 @@ QString QtFileFilter(std::string_view filter) {
 void DeferredMessageSink::Show(std::string_view text) {
   std::lock_guard lock(mutex_);
   messages_.emplace_back(text);
+}
+
+void WindowMessageSink::Show(std::string_view text) {
+  if (text == kBadLibraryLoadMessage) {
+    if (libraryMissingTold_) return;
+    libraryMissingTold_ = true;
+  }
+  sink_.Show(text);
 }
 
 void DeferredMessageSink::Flush(MessageSink& sink) {

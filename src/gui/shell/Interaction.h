@@ -60,6 +60,18 @@ class DeferredMessageSink final : public MessageSink {
   std::vector<std::string> messages_;
 };
 
+// The window's messages: every message goes on to `sink`, except that a picture library that cannot
+// be loaded is told once in the program's run, however many pictures or loads miss it.
+class WindowMessageSink final : public MessageSink {
+ public:
+  explicit WindowMessageSink(MessageSink& sink) : sink_(sink) {}
+  void Show(std::string_view text) override;
+
+ private:
+  MessageSink& sink_;
+  bool libraryMissingTold_ = false;
+};
+
 // Asks through `prompts` on the window's thread, waiting there for the answer, whichever thread
 // asks. Messages shown before a question are shown first (through `pending`), so a question never
 // overtakes what led to it.

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "gui/shell/ColorScheme.h"
+#include "gui/shell/Interaction.h"
 #include "gui/shell/Page.h"
 #include "gui/shell/Pictures.h"
 #include "workspace/Editor.h"
@@ -150,7 +151,7 @@ class MainWindow : public QWidget, public PageFramework {
   void SetProgress(std::size_t position, std::size_t maximum);
 
   std::unique_ptr<Ui::MainWindow> ui;
-  MessageSink& messages_;
+  WindowMessageSink messages_;
   Prompts& prompts_;
   RccImageLibrary pictures_;
   Editor editor_;
