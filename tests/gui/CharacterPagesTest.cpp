@@ -47,7 +47,7 @@ void AddWithSpecies(NeighborhoodPlan& plan, CharacterPlan character, std::int16_
   plan.characters.push_back(character);
 }
 
-CharacterPlan Named(const CharacterPlan& from, const char* file, const char* first, Id4 id, std::uint32_t instance) {
+CharacterPlan CopyAs(const CharacterPlan& from, const char* file, const char* first, Id4 id, std::uint32_t instance) {
   CharacterPlan c = from;
   c.fileName = file;
   c.first = first;
@@ -59,7 +59,7 @@ CharacterPlan Named(const CharacterPlan& from, const char* file, const char* fir
 // Ann with unusual stored values (needs of 5 and 7, no zodiac sign, values beyond the sliders'
 // ends, a young-adult value that is neither 0 nor 1), Bob at version 47, Cid at version 32 with a
 // life stage and a gender in no table, Tom a cat, Dee without description.
-NeighborhoodPlan UnusualNeighborhood() {
+NeighborhoodPlan UnusualCharacterNeighborhood() {
   NeighborhoodPlan plan = TypicalNeighborhood();
   CharacterPlan& ann = plan.characters[0];
   ann.fields.NeedDecay = {5, 0, 12, 24, 36, 7, 0};
@@ -76,8 +76,8 @@ NeighborhoodPlan UnusualNeighborhood() {
   cid.fields.LifeStage = 99;
   cid.fields.Gender = 7;
   const CharacterPlan model = ann;  // `ann` does not outlive the additions below
-  AddWithSpecies(plan, Named(model, "N001_User00006.package", "Tom", {0x21, 0x22, 0x23, 0x24}, 6), kSpeciesCat);
-  CharacterPlan dee = Named(model, "N001_User00007.package", "Dee", {0x31, 0x32, 0x33, 0x34}, 7);
+  AddWithSpecies(plan, CopyAs(model, "N001_User00006.package", "Tom", {0x21, 0x22, 0x23, 0x24}, 6), kSpeciesCat);
+  CharacterPlan dee = CopyAs(model, "N001_User00007.package", "Dee", {0x31, 0x32, 0x33, 0x34}, 7);
   dee.description = false;
   plan.characters.push_back(dee);
   return plan;
@@ -98,18 +98,11 @@ std::map<std::uint32_t, Bytes> AllDescriptions(const fs::path& package) {
 }
 
 // Starts the window with the packs of `packs` ("None" for none) and Advanced as given.
-void StartWith(GuiHarness& h, const NeighborhoodPlan& plan, const char* packs, bool advanced) {
+void StartOn(GuiHarness& h, const NeighborhoodPlan& plan, const char* packs, bool advanced) {
   h.Write(plan);
   h.Config().WriteString(kSettingPacks, packs).IgnoreError();
   h.Start();
   if (advanced) QTest::mouseClick(h.Find<QCheckBox>("ckAdvanced"), Qt::LeftButton);
-}
-
-void ChooseCharacter(GuiHarness& h, const QString& first) {
-  auto* list = h.Find<QComboBox>("cbUserName");
-  for (int i = 0; i < list->count(); ++i)
-    if (list->itemText(i).startsWith(first + QLatin1Char(' ')) || list->itemText(i).contains(QStringLiteral(", ") + first))
-      ChooseWithKeys(list, i);
 }
 
 }  // namespace
@@ -130,7 +123,7 @@ class CharacterPagesTest : public QObject {
 
 void CharacterPagesTest::visitingEveryCharacterStoresNothing() {
   GuiHarness h;
-  StartWith(h, UnusualNeighborhood(), kAllPacks, true);
+  StartOn(h, UnusualCharacterNeighborhood(), kAllPacks, true);
   const fs::path package = h.Neighborhoods() / "N001" / "N001_Neighborhood.package";
   const auto before = GuiHarness::Snapshot(h.Neighborhoods());
   auto* characters = h.Find<QComboBox>("cbUserName");
@@ -174,7 +167,7 @@ void CharacterPagesTest::visitingEveryCharacterStoresNothing() {
 
 void CharacterPagesTest::controlsStoreExactlyTheirBytes() {
   GuiHarness h;
-  StartWith(h, TypicalNeighborhood(), kAllPacks, true);
+  StartOn(h, TypicalNeighborhood(), kAllPacks, true);
   const fs::path package = h.Neighborhoods() / "N001" / "N001_Neighborhood.package";
   const Bytes original = DescriptionOf(package, 3);
   QVERIFY(!original.empty());
@@ -252,7 +245,7 @@ void CharacterPagesTest::controlsStoreExactlyTheirBytes() {
 
 void CharacterPagesTest::textBoxesCleanAndLimit() {
   GuiHarness h;
-  StartWith(h, TypicalNeighborhood(), kAllPacks, true);
+  StartOn(h, TypicalNeighborhood(), kAllPacks, true);
   ChooseCharacter(h, QStringLiteral("Ann"));
   h.Click("btnCharacters");
   const CharacterKey ann{"N001_User00003.package"};
@@ -304,7 +297,7 @@ void CharacterPagesTest::textBoxesCleanAndLimit() {
 
 void CharacterPagesTest::controlsFollowTheDescriptionVersion() {
   GuiHarness h;
-  StartWith(h, UnusualNeighborhood(), kAllPacks, true);
+  StartOn(h, UnusualCharacterNeighborhood(), kAllPacks, true);
   // Bob's description (version 47) has no need decay: with FreeTime installed the rows are shown
   // but switched off, saying why.
   ChooseCharacter(h, QStringLiteral("Bob"));
@@ -346,7 +339,7 @@ void CharacterPagesTest::controlsFollowTheDescriptionVersion() {
 void CharacterPagesTest::petsPacksAndLifeStages() {
   {
     GuiHarness h;
-    StartWith(h, UnusualNeighborhood(), kAllPacks, true);
+    StartOn(h, UnusualCharacterNeighborhood(), kAllPacks, true);
     ChooseCharacter(h, QStringLiteral("Tom"));
     h.Click("btnCharacters");
     QCOMPARE(ShownText(h.Find<QLabel>("lblSpecies")->text()), QStringLiteral("Species: Adult Cat"));
@@ -394,7 +387,7 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
   {
     // Without Pets the same record is a person, and Advanced off locks the stage and gender.
     GuiHarness h;
-    StartWith(h, UnusualNeighborhood(), "University, FreeTime", false);
+    StartOn(h, UnusualCharacterNeighborhood(), "University, FreeTime", false);
     ChooseCharacter(h, QStringLiteral("Tom"));
     h.Click("btnCharacters");
     QCOMPARE(ShownText(h.Find<QLabel>("lblSpecies")->text()), QStringLiteral("Species: Sim Adult"));
@@ -411,7 +404,7 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
 void CharacterPagesTest::renamingWithSortByLastName() {
   GuiHarness h;
   h.Config().SetSort(SortOrder::Last).IgnoreError();
-  StartWith(h, TypicalNeighborhood(), kAllPacks, false);
+  StartOn(h, TypicalNeighborhood(), kAllPacks, false);
   auto* list = h.Find<QComboBox>("cbUserName");
   QCOMPARE(list->currentText(), QStringLiteral("Lee, Ann : N001_User00003"));
   h.Click("btnCharacters");
@@ -439,7 +432,7 @@ void CharacterPagesTest::renamingWithSortByLastName() {
 void CharacterPagesTest::controlsAreNamedByTheirLabels() {
   // With Advanced on every control of the three pages is shown, the Advanced-only ones included.
   GuiHarness h;
-  StartWith(h, TypicalNeighborhood(), kAllPacks, true);
+  StartOn(h, TypicalNeighborhood(), kAllPacks, true);
   ChooseCharacter(h, QStringLiteral("Ann"));
   const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> pages[] = {
       {"btnCharacters",
@@ -480,7 +473,7 @@ void CharacterPagesTest::controlsAreNamedByTheirLabels() {
 
 void CharacterPagesTest::slidersAreThinWithAShortThumbInBothSchemes() {
   GuiHarness h;
-  StartWith(h, TypicalNeighborhood(), kAllPacks, false);
+  StartOn(h, TypicalNeighborhood(), kAllPacks, false);
   ChooseCharacter(h, QStringLiteral("Ann"));
   h.Click("btnPersonality");
   QSlider* slider = h.Find<QSlider>("trkNeat");

@@ -44,7 +44,7 @@ fs::path PackageOf(GuiHarness& h, const char* first) {
   qFatal("no character %s", first);
 }
 
-const Character& Named(GuiHarness& h, const char* first) {
+const Character& CharacterCalled(GuiHarness& h, const char* first) {
   for (const Character& c : h.Window().editor().Model().Characters)
     if (c.FirstName == first) return c;
   qFatal("no character %s", first);
@@ -103,7 +103,7 @@ void CloningPageTest::createAndGetAClone() {
   StartOnTallows(h);
   const fs::path fenwickFile = PackageOf(h, "Fenwick"), orlaFile = PackageOf(h, "Orla"), wrenFile = PackageOf(h, "Wren");
   const Bytes fenwickBefore = ReadFileOrDie(fenwickFile), wrenBefore = ReadFileOrDie(wrenFile);
-  const Character fenwick = Named(h, "Fenwick");
+  const Character fenwick = CharacterCalled(h, "Fenwick");
   h.Click("btnCloning");
   QCOMPARE(h.Find<QComboBox>("cbUserName")->currentText().section(QLatin1Char(' '), 0, 0), QStringLiteral("Fenwick"));
   for (const char* button : {"btnCloneGet", "btnCloneImport", "btnCloneExport"})
@@ -170,7 +170,7 @@ void CloningPageTest::createAndGetAClone() {
   QCOMPARE(h.messages.messages.size(), std::size_t{1});
   QVERIFY(h.messages.messages.front().find("does not hold a whole body (it lacks AC506764)") != std::string::npos);
   QCOMPARE(h.Find<QComboBox>("cbUserName")->currentText().toStdString(), wrenList);
-  QVERIFY(!Named(h, "Wren").Modified && Named(h, "Wren").CloneSource.empty());
+  QVERIFY(!CharacterCalled(h, "Wren").Modified && CharacterCalled(h, "Wren").CloneSource.empty());
   QVERIFY(h.Find<QPushButton>("btnCloneImport")->isEnabled());
 
   h.Click("btnSave");
@@ -199,7 +199,7 @@ void CloningPageTest::directCloneOfTheBody() {
   StartOnTallows(h);
   const fs::path fenwickFile = PackageOf(h, "Fenwick"), orlaFile = PackageOf(h, "Orla");
   const Bytes orlaBefore = ReadFileOrDie(orlaFile);
-  const std::string fenwickName = Named(h, "Fenwick").FirstName;
+  const std::string fenwickName = CharacterCalled(h, "Fenwick").FirstName;
   h.Click("btnCloning");
 
   // The sources: every other character with a body, sorted by text, in rows 32 pixels high.
@@ -222,11 +222,11 @@ void CloningPageTest::directCloneOfTheBody() {
 
   // Only the body: Genes is cleared by hand (it is checked on every opening).
   Tick(h.Find<QCheckBox>("ckGeneClone"), false);
-  const std::string hairBefore = Named(h, "Fenwick").PropHairColor;
+  const std::string hairBefore = CharacterCalled(h, "Fenwick").PropHairColor;
   h.Click("btnCloneGet");
   QVERIFY(h.messages.messages.empty());
-  QCOMPARE(Named(h, "Fenwick").PropHairColor, hairBefore);
-  QCOMPARE(Named(h, "Fenwick").CloneSource, orlaFile.string());
+  QCOMPARE(CharacterCalled(h, "Fenwick").PropHairColor, hairBefore);
+  QCOMPARE(CharacterCalled(h, "Fenwick").CloneSource, orlaFile.string());
   QCOMPARE(ShownText(h.Find<QLabel>("lblPreviousClone")->text()), QString::fromLatin1(kCloneInProgressMessage));
   QVERIFY(!h.Find<QPushButton>("btnCloneGet")->isEnabled());
   QVERIFY(h.Find<QPushButton>("btnCloneExport")->isEnabled());
@@ -279,7 +279,7 @@ void CloningPageTest::valuesBeyondTheSlidersRoundTrip() {
   h.Config().SetNgbd("N002").IgnoreError();
   h.Start();
   h.messages.messages.clear();  // the reminder that the neighborhood has no backup
-  QCOMPARE(Named(h, "Fenwick").SkillCooking, std::int16_t{1500});
+  QCOMPARE(CharacterCalled(h, "Fenwick").SkillCooking, std::int16_t{1500});
   const fs::path folder = DefaultCloneFolder(h.Window().editor().Environment());
   auto sections = [](const fs::path& file) {
     std::map<std::uint32_t, Bytes> out;
@@ -327,8 +327,8 @@ void CloningPageTest::valuesBeyondTheSlidersRoundTrip() {
   h.Click("btnSkills");
   auto* cooking = h.Find<QSlider>("trkCooking");
   QCOMPARE(cooking->value(), cooking->maximum());
-  QCOMPARE(Named(h, "Fenwick").SkillCooking, std::int16_t{1500});
-  QVERIFY(!Named(h, "Fenwick").Modified);
+  QCOMPARE(CharacterCalled(h, "Fenwick").SkillCooking, std::int16_t{1500});
+  QVERIFY(!CharacterCalled(h, "Fenwick").Modified);
 }
 
 #include "CloningPageTest.moc"

@@ -4,12 +4,14 @@
 #include <iostream>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,6 +145,28 @@ void ChooseWithKeys(QComboBox* list, int index) {
   list->setFocus();
   const int steps = index - list->currentIndex();
   for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+void ChooseCharacter(GuiHarness& h, const QString& first) {
+  auto* list = h.Find<QComboBox>("cbUserName");
+  for (int i = 0; i < list->count(); ++i) {
+    const QString row = list->itemText(i);
+    if (row.startsWith(first + QLatin1Char(' ')) || row.contains(QStringLiteral(", ") + first)) {
+      ChooseWithKeys(list, i);
+      return;
+    }
+  }
+  QFAIL(qPrintable(QStringLiteral("no character named ") + first));
+}
+
+QAction* ActionOf(QMenu* menu, const char* action) {
+  for (QAction* a : menu->actions())
+    if (a->objectName() == QLatin1String(action)) return a;
+  return nullptr;
+}
+
+void Trigger(QMenu* menu, const char* action) {
+  if (QAction* a = ActionOf(menu, action)) a->trigger();
 }
 
 QString ShownText(const QString& text) {

@@ -12,7 +12,9 @@
 #include <QStringList>
 
 class QComboBox;
+class QAction;
 class QLineEdit;
+class QMenu;
 
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
@@ -74,11 +76,17 @@ class GuiHarness {
 // What a person does, and what tests read, on any page.
 // Replaces the text of a line box as a person does: select all, type.
 void TypeInto(QLineEdit* box, const QString& text);
-// Chooses the list entry `index` with the keyboard, as a person does.
 // Runs one class of window tests. Under Wine the log Qt's test library writes to standard output
 // never arrives: there it goes to a file of its own, which this program then prints.
 int ExecTest(QObject* test, int argc, char** argv);
+// Chooses the list entry `index` with the keyboard, as a person does.
 void ChooseWithKeys(QComboBox* list, int index);
+// Chooses, with the keyboard, the character whose row in the character list names `first` as its
+// first name (in either sort order).
+void ChooseCharacter(GuiHarness& h, const QString& first);
+// A pop-up menu's action by object name (nullptr when it has none), and triggering it.
+QAction* ActionOf(QMenu* menu, const char* action);
+void Trigger(QMenu* menu, const char* action);
 // A label's or button's text as a person reads it: without the access key's ampersand.
 QString ShownText(const QString& text);
 // The texts of a list's entries, in order.

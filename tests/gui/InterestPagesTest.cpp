@@ -46,7 +46,7 @@ void GiveSpecies(NeighborhoodPlan& plan, CharacterPlan& c, std::int16_t species)
 // Ann (version 51, an adult) with values the controls cannot all show: an interest of 1500, talent
 // 150, aspiration bits 0, 5, 8 and 15, a score above the FreeTime maximum. Bob (version 47, an
 // elder), Cid (version 32, a teen), Tom (a cat) and Dee, whose description is missing.
-NeighborhoodPlan UnusualNeighborhood() {
+NeighborhoodPlan UnusualLevelsNeighborhood() {
   NeighborhoodPlan plan;
   CharacterPlan ann;
   ann.fileName = kAnnFile;
@@ -136,10 +136,10 @@ void SelectCharacter(GuiHarness& h, const char* fileName) {
 }
 
 // Starts the window on the unusual neighborhood with `packs` (and Advanced as asked).
-fs::path StartWith(GuiHarness& h, const char* packs, bool advanced = false) {
+fs::path StartOnUnusualLevels(GuiHarness& h, const char* packs, bool advanced = false) {
   h.Config().WriteString(kSettingPacks, packs).IgnoreError();
   h.Config().SetAdvanced(advanced).IgnoreError();
-  const fs::path package = h.Write(UnusualNeighborhood());
+  const fs::path package = h.Write(UnusualLevelsNeighborhood());
   h.Start();
   h.Window().activateWindow();
   if (!QTest::qWaitForWindowActive(&h.Window())) qWarning("the window did not become active");
@@ -177,7 +177,7 @@ class InterestPagesTest : public QObject {
 
 void InterestPagesTest::visitingThePagesStoresNothing() {
   GuiHarness h;
-  const fs::path package = StartWith(h, kAllPacks);
+  const fs::path package = StartOnUnusualLevels(h, kAllPacks);
   const auto before = GuiHarness::Snapshot(h.Neighborhoods());
   auto* characters = h.Find<QComboBox>("cbUserName");
   auto* advanced = h.Find<QCheckBox>("ckAdvanced");
@@ -237,7 +237,7 @@ void InterestPagesTest::visitingThePagesStoresNothing() {
 
 void InterestPagesTest::controlsStoreTheirBytes() {
   GuiHarness h;
-  const fs::path package = StartWith(h, kAllPacks, true);
+  const fs::path package = StartOnUnusualLevels(h, kAllPacks, true);
   const Bytes original = Description(ReadFileOrDie(package), kAnn);
   SelectCharacter(h, kAnnFile);
 
@@ -313,7 +313,7 @@ void InterestPagesTest::controlsStoreTheirBytes() {
 
 void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
   GuiHarness h;
-  StartWith(h, kAllPacks);
+  StartOnUnusualLevels(h, kAllPacks);
   SelectCharacter(h, kAnnFile);
   h.Click("btnAspiration");
   auto* box = h.Find<QLineEdit>("edtAspirationRewardPoints");
@@ -373,7 +373,7 @@ void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
 void InterestPagesTest::petsAndMissingPacks() {
   {
     GuiHarness h;
-    const fs::path package = StartWith(h, kAllPacks);
+    const fs::path package = StartOnUnusualLevels(h, kAllPacks);
     const Bytes original = Description(ReadFileOrDie(package), kTom);
     SelectCharacter(h, kTomFile);
     h.Click("btnInterests");
@@ -415,7 +415,7 @@ void InterestPagesTest::petsAndMissingPacks() {
     // Without FreeTime: no hobbies, no secondary aspiration or long-term aspiration, the primary list
     // enabled without Advanced; Nightlife lists Pleasure and enables influence; scores by life stage.
     GuiHarness h;
-    StartWith(h, "University, Nightlife, Pets");
+    StartOnUnusualLevels(h, "University, Nightlife, Pets");
     SelectCharacter(h, kAnnFile);
     h.Click("btnHobbies");
     QVERIFY(h.Find<QLabel>("lblNoHobbies")->isVisible());
@@ -441,7 +441,7 @@ void InterestPagesTest::petsAndMissingPacks() {
   {
     // Without any pack: eight aspirations, influence off and without numbers.
     GuiHarness h;
-    StartWith(h, "None", true);
+    StartOnUnusualLevels(h, "None", true);
     SelectCharacter(h, kAnnFile);
     h.Click("btnAspiration");
     QCOMPARE(Items(h.Find<QComboBox>("cbAspiration1")).size(), 8);
@@ -453,7 +453,7 @@ void InterestPagesTest::petsAndMissingPacks() {
 
 void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
   GuiHarness h;
-  StartWith(h, kAllPacks, true);
+  StartOnUnusualLevels(h, kAllPacks, true);
   // Bob's version 47 description: hobbies, talent and the long-term aspiration shown, disabled,
   // without values; influence there.
   SelectCharacter(h, kBobFile);
@@ -498,7 +498,7 @@ void InterestPagesTest::fieldsADescriptionLacksAreDisabledAndShowNoValue() {
 
 void InterestPagesTest::maxAllStoresEveryRowItMoves() {
   GuiHarness h;
-  const fs::path package = StartWith(h, kAllPacks);
+  const fs::path package = StartOnUnusualLevels(h, kAllPacks);
   SelectCharacter(h, kAnnFile);
   h.Click("btnInterests");
   // Ann's Sports interest of 1500 shows its slider at the end already; Max All stores 1000 there

@@ -72,15 +72,6 @@ void StartOnJobs(GuiHarness& h, const NeighborhoodPlan& plan, const char* packs,
   h.Click("btnJobs");
 }
 
-// Chooses the character whose list row starts with `first`, with the keyboard.
-void ChooseCharacter(GuiHarness& h, const QString& first) {
-  auto* list = h.Find<QComboBox>("cbUserName");
-  const int index = list->findText(first + QLatin1Char(' '), Qt::MatchStartsWith);
-  QVERIFY2(index >= 0, qPrintable(first));
-  list->setFocus();
-  while (list->currentIndex() != index) QTest::keyClick(list, index > list->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
-}
-
 // Moves a list to the entry `text` with the arrow keys, as a person does (each step is a choice).
 void ChooseEntry(QComboBox* list, const QString& text) {
   const int index = list->findText(text);

@@ -58,11 +58,6 @@ QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& prefix, int level) {
   return nullptr;
 }
 
-void Trigger(QMenu* menu, const char* action) {
-  for (QAction* a : menu->actions())
-    if (a->objectName() == QLatin1String(action)) a->trigger();
-}
-
 }  // namespace
 
 // Stands in for the desktop's handler of file addresses.

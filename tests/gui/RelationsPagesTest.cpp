@@ -38,17 +38,6 @@ int RowStartingWith(const QComboBox* list, const QString& text) {
   return -1;
 }
 
-void Trigger(QMenu* menu, const char* action) {
-  for (QAction* a : menu->actions())
-    if (a->objectName() == QLatin1String(action)) a->trigger();
-}
-
-QAction* ActionOf(QMenu* menu, const char* action) {
-  for (QAction* a : menu->actions())
-    if (a->objectName() == QLatin1String(action)) return a;
-  return nullptr;
-}
-
 std::int32_t Int32At(const Bytes& bytes, std::size_t at) {
   return static_cast<std::int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
                                    (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
