@@ -752,11 +752,11 @@ Status Editor::MoveIn(const CharacterKey& key, std::uint32_t household) {
     if (end == members.end()) continue;
     members.erase(end, members.end());
     h.Modified = true;
-    Notify({ChangeKind::Household, {}, h.InstanceId, 0, 0, "Members"});
+    Notify({ChangeKind::Household, {}, h.InstanceId, 0, 0, {}, ChangedPart::Members});
   }
   target->Members.push_back(id);
   target->Modified = true;
-  Notify({ChangeKind::Household, key, target->InstanceId, 0, 0, "Members"});
+  Notify({ChangeKind::Household, key, target->InstanceId, 0, 0, {}, ChangedPart::Members});
   return Status::Ok();
 }
 
@@ -778,7 +778,7 @@ Status Editor::SetHouseholdName(std::uint32_t household, std::string_view text) 
   if (h->Name == text) return Status::Ok();
   h->Name = std::string(text);
   h->Modified = true;
-  Notify({ChangeKind::Household, {}, household, 0, 0, "Name"});
+  Notify({ChangeKind::Household, {}, household, 0, 0, {}, ChangedPart::Name});
   return Status::Ok();
 }
 
@@ -790,7 +790,7 @@ Status Editor::SetHouseholdDescription(std::uint32_t household, std::string_view
   if (h->Description == text) return Status::Ok();
   h->Description = std::string(text);
   h->Modified = true;
-  Notify({ChangeKind::Household, {}, household, 0, 0, "Description"});
+  Notify({ChangeKind::Household, {}, household, 0, 0, {}, ChangedPart::Description});
   return Status::Ok();
 }
 
@@ -802,7 +802,7 @@ Status Editor::SetHouseholdCash(std::uint32_t household, long long cash) {
   if (h->Cash == cash) return Status::Ok();
   h->Cash = static_cast<std::int32_t>(cash);
   h->Modified = true;
-  Notify({ChangeKind::Household, {}, household, 0, 0, "Cash"});
+  Notify({ChangeKind::Household, {}, household, 0, 0, {}, ChangedPart::Cash});
   return Status::Ok();
 }
 
@@ -825,7 +825,7 @@ Status Editor::SetNeighborhoodName(std::string_view text) {
   if (n->Name == text) return Status::Ok();
   n->Name = std::string(text);
   n->Modified = true;
-  Notify({ChangeKind::Neighborhood, {}, 0, 0, 0, "Name"});
+  Notify({ChangeKind::Neighborhood, {}, 0, 0, 0, {}, ChangedPart::Name});
   return Status::Ok();
 }
 
@@ -837,7 +837,7 @@ Status Editor::SetNeighborhoodDescription(std::string_view text) {
   if (n->Description == text) return Status::Ok();
   n->Description = std::string(text);
   n->Modified = true;
-  Notify({ChangeKind::Neighborhood, {}, 0, 0, 0, "Description"});
+  Notify({ChangeKind::Neighborhood, {}, 0, 0, 0, {}, ChangedPart::Description});
   return Status::Ok();
 }
 

@@ -36,6 +36,9 @@ enum class ChangeKind {
   Catalogue,          // a neighborhood was added to the catalogue
 };
 
+// Which part of a household or of the open neighborhood changed.
+enum class ChangedPart { None, Name, Description, Cash, Members };
+
 // What changed, as a listener hears it right after the edit was stored.
 struct Change {
   ChangeKind Kind = ChangeKind::Opened;
@@ -43,7 +46,8 @@ struct Change {
   std::uint32_t Household = 0;      // the household's instance, for Household
   std::uint16_t OwnerId = 0;        // the relationship's owner and target, for Relationship
   std::uint16_t TargetId = 0;
-  std::string What{};               // the field or text changed ("SkillBody", "FirstName", "Cash", ...)
+  std::string Field{};              // the character's field, gene or relationship value changed ("SkillBody", ...)
+  ChangedPart Part = ChangedPart::None;  // for Household and Neighborhood
 };
 using ChangeListener = std::function<void(const Change&)>;
 

@@ -2,6 +2,8 @@
 // their questions answered No unless --yes is given.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "EnvironmentFixture.h"
 #include "TestSupport.h"
 
@@ -85,12 +87,20 @@ TEST_F(EnvironmentCliTest, EnvironmentAndNeighborhoods) {
 }
 
 TEST_F(EnvironmentCliTest, BackupRestoreAndDeleteAskBeforeReplacing) {
+  // The backup this test makes: the N001 backup that was not listed before it (where the tests
+  // share one documents folder, another test's may be listed too).
+  const std::string listedBefore = Run({"backups", "--json"}).out;
   auto backup = Run({"backup", "N001"});
   ASSERT_EQ(backup.exitCode, 0) << backup.err;
   auto backups = Run({"backups", "--json"});
-  std::size_t at = backups.out.find("[\"N001 ");
-  ASSERT_NE(at, std::string::npos) << backups.out;
-  std::string name = backups.out.substr(at + 2, 22);
+  std::string name;
+  for (std::size_t at = backups.out.find("[\"N001 "); at != std::string::npos && name.empty();
+       at = backups.out.find("\"N001 ", at + 1)) {
+    const std::string candidate = backups.out.substr(at + (backups.out[at] == '[' ? 2 : 1), 22);
+    const bool stamped = candidate.size() == 22 && std::isdigit(static_cast<unsigned char>(candidate[5]));
+    if (stamped && listedBefore.find(candidate) == std::string::npos) name = candidate;
+  }
+  ASSERT_FALSE(name.empty()) << backups.out;
 
   fs::path package = hoods / "N001" / "N001_Neighborhood.package";
   Bytes original = test::ReadFileOrDie(package);

@@ -78,6 +78,7 @@ class MainWindowTest : public QObject {
   void aFirstStartPreselectsTheFirstMainNeighborhood();
   void startEndsOnCancelAndOnAnEmptyCatalogue();
   void missingPictureLibraryIsToldAndTheWindowGoesOn();
+  void aCancelledEditIsNotReportedAndARefusedOneIs();
   void visitingPagesAndSwitchingMarksNothing();
   void householdNameAndCashEditedSavedAndReloaded();
   void descriptionsStopAtTheLimitAsStoredAndKeepWhatFits();
@@ -172,6 +173,20 @@ void MainWindowTest::startEndsOnCancelAndOnAnEmptyCatalogue() {
     QCOMPARE(h.Start(), gui::MainWindow::StartOutcome::Failed);
     QVERIFY(HasMessage(h.messages, "Unable to continue, Game User Data Not Found."));
   }
+}
+
+void MainWindowTest::aCancelledEditIsNotReportedAndARefusedOneIs() {
+  GuiHarness h;
+  h.Write(TypicalNeighborhood());
+  QCOMPARE(h.Start(), gui::MainWindow::StartOutcome::Running);
+  h.messages.messages.clear();
+  gui::PageFramework& frame = h.Window();
+  QVERIFY(!frame.Report(Status::Cancelled("the person chose Cancel")));
+  QVERIFY(h.messages.messages.empty());
+  QVERIFY(!frame.Report(Status::Refused("not for this character")));
+  QCOMPARE(CountMessages(h.messages, "not for this character"), 1);
+  QVERIFY(frame.Report(Status::Ok()));
+  QCOMPARE(h.messages.messages.size(), std::size_t{1});
 }
 
 void MainWindowTest::missingPictureLibraryIsToldAndTheWindowGoesOn() {

@@ -80,7 +80,7 @@ TEST_F(EditorTest, FieldEditsAreCheckedStoredMarkedAndHeard) {
       ASSERT_EQ(changes_.size(), 1u);
       EXPECT_EQ(changes_[0].Kind, ChangeKind::CharacterField);
       EXPECT_EQ(changes_[0].Character, c.key);
-      EXPECT_EQ(changes_[0].What, c.field);
+      EXPECT_EQ(changes_[0].Field, c.field);
     } else {
       EXPECT_NE(s.message().find(c.reason), std::string::npos) << s.message();
       EXPECT_EQ(s.kind(), c.reason == "no character" ? StatusKind::NotFound : StatusKind::Refused);

@@ -176,7 +176,7 @@ void CloningPage::cbCloningSelectChange(int index) {
 }
 
 void CloningPage::Finish(const Status& status) {
-  if (status.kind() != StatusKind::Cancelled) Report(status);
+  Report(status);
   Refresh();
 }
 

@@ -186,7 +186,7 @@ void HouseholdsPage::EditorChanged(const Change& change) {
       ui->cbHouseMembers->clear();
       break;
     case ChangeKind::Household:
-      if (change.What == "Name") {
+      if (change.Part == ChangedPart::Name) {
         // The list entry follows the name at once and stays selected.
         const int at = ui->cbHouseHold->findData(QVariant::fromValue<std::uint32_t>(change.Household));
         if (const Household* h = editor().Model().HouseholdWithInstance(change.Household); h && at >= 0)

@@ -98,18 +98,9 @@ JobsPage::~JobsPage() = default;
 
 void JobsPage::Fill() {
   if (!CurrentCharacter()) return;
-  std::vector<std::string> messages = ShowRecord(true);
-  // An unknown career or NPC type is told when the page is filled for a character, not again each
-  // time it is filled anew for the same one (after a save, or coming back from another page).
-  if (CurrentKey() == filledFor_) return;
   filledFor_ = CurrentKey();
-  untold_ = std::move(messages);
-}
-
-void JobsPage::Shown() {
-  std::vector<std::string> told;
-  told.swap(untold_);
-  for (const std::string& m : told) TellOnce(filledFor_.FileName, m);
+  // An unknown career or NPC type is told when a person opens the page on the character.
+  TellOnOpening(filledFor_.FileName, ShowRecord(true));
 }
 
 std::vector<std::string> JobsPage::ShowRecord(bool boxes) {
@@ -198,7 +189,6 @@ void JobsPage::ApplyAdvanced(bool) {
 void JobsPage::EditorChanged(const Change& change) {
   if (change.Kind == ChangeKind::Opened) {
     filledFor_ = {};
-    untold_.clear();
   }
 }
 

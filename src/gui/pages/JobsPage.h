@@ -29,7 +29,6 @@ class JobsPage : public Page {
  public:
   JobsPage(const PageContext& context, QWidget* parent);
   ~JobsPage() override;
-  void Shown() override;
   void ApplyAdvanced(bool on) override;
   void EditorChanged(const Change& change) override;
   void SchemeChanged() override;
@@ -64,8 +63,7 @@ class JobsPage : public Page {
 
   std::unique_ptr<Ui::JobsPage> ui;
   SliderRows* rows_ = nullptr;       // performance, class performance, GPA, remaining class hours
-  CharacterKey filledFor_;           // the character the page was last filled for
-  std::vector<std::string> untold_;  // its messages, shown once the page is on screen
+  CharacterKey filledFor_;  // the character the page was last filled for
 };
 
 }  // namespace vandrel::gui

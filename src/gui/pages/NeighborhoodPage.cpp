@@ -141,6 +141,10 @@ void NeighborhoodPage::Fill() {
   ShowPicture();
   RebuildTree();
   FillRestorePoints();
+  // No backup at all: advise making one before changing anything.
+  if (ui->tvNGBD->topLevelItemCount() == 1 && ui->tvNGBD->topLevelItem(0)->childCount() == 0)
+    if (const Neighborhood* open = editor().Current())
+      TellOnOpening(open->FolderName, {MissingBackupWarning(DisplayText(open->Name))});
 }
 
 void NeighborhoodPage::FillRestorePoints() {
@@ -221,13 +225,6 @@ void NeighborhoodPage::RebuildTree() {
     openGroup->setExpanded(true);
     tree->setCurrentItem(openGroup);
   }
-}
-
-void NeighborhoodPage::Shown() {
-  // No backup at all: advise making one before changing anything.
-  if (ui->tvNGBD->topLevelItemCount() == 1 && ui->tvNGBD->topLevelItem(0)->childCount() == 0)
-    if (const Neighborhood* open = editor().Current())
-      TellOnce(open->FolderName, MissingBackupWarning(DisplayText(open->Name)));
 }
 
 void NeighborhoodPage::SchemeChanged() { SetTreeIcons(); }

@@ -31,7 +31,6 @@ class NeighborhoodPage : public Page {
  public:
   NeighborhoodPage(const PageContext& context, QWidget* parent);
   ~NeighborhoodPage() override;
-  void Shown() override;
   void EditorChanged(const Change& change) override;
   void SchemeChanged() override;
 

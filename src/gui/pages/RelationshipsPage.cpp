@@ -73,9 +73,8 @@ RelationshipsPage::~RelationshipsPage() = default;
 // ---- Showing -------------------------------------------------------------------------------------
 
 void RelationshipsPage::Fill() {
-  const bool keepShown = quietOnce_;
+  const bool keepShown = RefillingAfterSave();
   const std::optional<RelationshipItem> before = ShownItem();
-  pendingMessages_.clear();
   items_.clear();
   ui->cbRelationShips->clear();
   const Character* c = CurrentCharacter();
@@ -86,7 +85,7 @@ void RelationshipsPage::Fill() {
   }
   const vandrel::RelationshipsPage page = OpenRelationshipsPage(editor().Model(), *c);
   ShowAttraction(page.Attraction);
-  pendingMessages_ = page.Attraction.Messages;
+  TellOnOpening(CurrentKey().FileName, page.Attraction.Messages);
   items_ = page.Items;
   for (std::size_t row = 0; row < items_.size(); ++row)
     AddCharacterRow(ui->cbRelationShips, ToQString(items_[row].Text), editor().FindCharacter(items_[row].Target),
@@ -106,17 +105,6 @@ void RelationshipsPage::Fill() {
       }
   ui->cbRelationShips->setCurrentIndex(row);
   ShowChosenRelationship();
-}
-
-void RelationshipsPage::Shown() {
-  if (quietOnce_) {
-    quietOnce_ = false;
-    pendingMessages_.clear();
-    return;
-  }
-  const std::vector<std::string> shown = std::move(pendingMessages_);
-  pendingMessages_.clear();
-  for (const std::string& message : shown) TellOnce(CurrentKey().FileName, message);
 }
 
 void RelationshipsPage::ShowAttraction(const AttractionPart& part) {
@@ -234,13 +222,8 @@ void RelationshipsPage::ApplyAdvanced(bool) { ApplyAdvancedToFlags(); }
 
 void RelationshipsPage::EditorChanged(const Change& change) {
   switch (change.Kind) {
-    case ChangeKind::Saved:
-      // The window fills the shown page again from the saved model: no new opening.
-      quietOnce_ = !isHidden();
-      break;
     case ChangeKind::Opened: {
       FillGuard guard(*this);
-      quietOnce_ = false;
       items_.clear();
       ui->cbRelationShips->clear();
       break;

@@ -28,7 +28,6 @@ class RelationshipsPage : public Page {
  public:
   RelationshipsPage(const PageContext& context, QWidget* parent);
   ~RelationshipsPage() override;
-  void Shown() override;
   void ApplyAdvanced(bool on) override;
   void EditorChanged(const Change& change) override;
 
@@ -80,8 +79,6 @@ class RelationshipsPage : public Page {
   SideControls forward_;
   SideControls reverse_;
   std::vector<RelationshipItem> items_;  // the list's items, by row
-  std::vector<std::string> pendingMessages_;  // the attraction messages of the last opening
-  bool quietOnce_ = false;  // the next opening refills after a save: it is no new opening
 };
 
 }  // namespace vandrel::gui

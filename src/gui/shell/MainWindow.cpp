@@ -314,7 +314,7 @@ void MainWindow::OnPageButtonClicked(std::size_t slot) {
   MarkCurrentButton(pageButtons_[slot]->objectName());
   currentSlot_ = slot;
   QApplication::restoreOverrideCursor();
-  page->Shown();
+  page->Opened();
 }
 
 void MainWindow::ShowPageByKey(std::size_t slot) {
@@ -385,7 +385,7 @@ void MainWindow::ShowPage(const QString& buttonName) {
 }
 
 bool MainWindow::Report(const Status& status) {
-  if (!status.ok()) messages_.Show(status.message());
+  if (!status.ok() && status.kind() != StatusKind::Cancelled) messages_.Show(status.message());
   UpdateSaveButton();
   return status.ok();
 }
@@ -640,7 +640,7 @@ void MainWindow::OnEditorChange(const Change& change) {
     default: break;
   }
   UpdateSaveButton();
-  for (Page* page : pages_) page->EditorChanged(change);
+  for (Page* page : pages_) page->HearChange(change);
 }
 
 // ---- Saving ------------------------------------------------------------------------------------

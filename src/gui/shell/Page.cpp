@@ -14,8 +14,33 @@ namespace vandrel::gui {
 Page::Page(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {}
 
 void Page::FillPage() {
+  openingSubject_.clear();
+  openingMessages_.clear();
   FillGuard guard(*this);
   Fill();
+}
+
+void Page::Opened() {
+  std::vector<std::string> messages;
+  messages.swap(openingMessages_);
+  if (!refillAfterSave_)
+    for (const std::string& m : messages) TellOnce(openingSubject_, m);
+  refillAfterSave_ = false;
+  Shown();
+}
+
+void Page::HearChange(const Change& change) {
+  if (change.Kind == ChangeKind::Saved) refillAfterSave_ = !isHidden();
+  if (change.Kind == ChangeKind::Opened) {
+    refillAfterSave_ = false;
+    openingMessages_.clear();
+  }
+  EditorChanged(change);
+}
+
+void Page::TellOnOpening(std::string_view subject, std::vector<std::string> messages) {
+  openingSubject_ = std::string(subject);
+  openingMessages_ = std::move(messages);
 }
 
 void Page::TellOnce(std::string_view subject, std::string_view message) {

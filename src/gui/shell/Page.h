@@ -10,6 +10,9 @@
 //   - shows a refused edit with Report() and keeps no state of the records between fills beyond
 //     identities (a character's key, a household's instance);
 //   - reacts to editor changes made elsewhere in EditorChanged() (for example a list text);
+//   - hands what a person should hear about the record it shows to TellOnOpening() while filling:
+//     the framework tells it when the page is opened on that record, once, and never for the
+//     refill after a save;
 //   - applies the Advanced mode in ApplyAdvanced() and the scheme's pictures in SchemeChanged().
 #pragma once
 
@@ -18,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPixmap>
 #include <QString>
@@ -52,7 +56,8 @@ class PageFramework {
   virtual void SelectCharacter(const CharacterKey& key) = 0;
   // Shows a page as its button does (by the button's object name, e.g. "btnNeighborhood").
   virtual void ShowPage(const QString& buttonName) = 0;
-  // Shows a refused or failed edit to the user; returns whether the status was ok.
+  // Shows a refused or failed edit to the user (a cancelled one was the person's own choice and is
+  // not shown); returns whether the status was ok.
   virtual bool Report(const Status& status) = 0;
   // Runs long work off the window's thread: the panels are disabled and closing is refused
   // meanwhile; messages the work shows are shown when it ends and questions it asks are asked on
@@ -91,12 +96,15 @@ class Page : public QWidget {
 
   // Fills the page from the current records inside the fill guard (called by the framework).
   void FillPage();
-  // The page was filled and shown by its button (for what comes after showing, such as a warning).
-  virtual void Shown() {}
+  // The page was filled and shown by its button, or filled again for another character while
+  // shown (called by the framework): tells what the fill handed to TellOnOpening, then Shown().
+  void Opened();
+  // Hands a change made through the Editor to the page (called by the framework for every page,
+  // shown or not), then EditorChanged().
+  void HearChange(const Change& change);
   // Advanced was ticked or cleared (also called once the page exists, and after each load).
   virtual void ApplyAdvanced(bool on) { (void)on; }
   // Something changed through the Editor (any page's edit, a save, a load, a sort, a delete).
-  // Called for every page, shown or not.
   virtual void EditorChanged(const Change& change) { (void)change; }
   // The colour scheme changed: take the scheme's pictures again (palette and fonts follow alone).
   virtual void SchemeChanged() {}
@@ -104,6 +112,15 @@ class Page : public QWidget {
  protected:
   // Fills the controls from the current records; stores nothing.
   virtual void Fill() = 0;
+  // After the page was opened and its messages told (for what comes after showing, such as a scan).
+  virtual void Shown() {}
+  // Messages about `subject` (a character's file name, a neighborhood's folder) for a person who
+  // opens the page on it, given while filling. Each is told once per subject and message in the
+  // program's run; the refill after a save tells nothing.
+  void TellOnOpening(std::string_view subject, std::vector<std::string> messages);
+  // Whether this fill is the refill of the shown page after a save (the page may keep what was
+  // chosen on it, such as a list's row).
+  bool RefillingAfterSave() const { return refillAfterSave_; }
   // True while the page is being filled or its panel is disabled: change handlers return at once.
   bool Filling() const { return filling_ > 0 || !isEnabled(); }
   // Marks a stretch of code that sets controls without it counting as an edit.
@@ -126,14 +143,17 @@ class Page : public QWidget {
   // The current character's record; nullptr when none (look it up afresh: records move).
   const Character* CurrentCharacter() const { return context_.editor.FindCharacter(CurrentKey()); }
   bool Report(const Status& status) const { return context_.frame.Report(status); }
-  // Shows a notice about `subject` (a character's file name, a neighborhood) once per run: a
-  // later visit of the page for the same subject does not show the same text again.
-  void TellOnce(std::string_view subject, std::string_view message);
 
  private:
+  // Shows a notice about `subject` once per run.
+  void TellOnce(std::string_view subject, std::string_view message);
+
   PageContext context_;
   int filling_ = 0;
   std::set<std::string, std::less<>> told_;  // subject, a NUL, the message
+  std::string openingSubject_;
+  std::vector<std::string> openingMessages_;  // handed over by the last fill
+  bool refillAfterSave_ = false;              // the next fill of the shown page follows a save
 };
 
 // Opens a pop-up menu at `at` (global) with its first enabled entry current, so that a menu opened
