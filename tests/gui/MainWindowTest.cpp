@@ -58,6 +58,15 @@ QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& prefix, int level) {
   return nullptr;
 }
 
+// Starts the window, clicking OK in the selection dialog; `preselected` gets the row the dialog
+// had preselected (-1 for none).
+gui::MainWindow::StartOutcome StartClickingOk(GuiHarness& h, int& preselected) {
+  return h.Start([&](gui::NeighborhoodChooser& d) {
+    preselected = d.SelectedRow();
+    GuiHarness::ClickOk(d);
+  });
+}
+
 }  // namespace
 
 // Stands in for the desktop's handler of file addresses.
@@ -110,11 +119,7 @@ void MainWindowTest::startPreselectsTheNeighborhoodOfTheSettingAndOpensIt() {
   h.Write(SecondNeighborhood());
   h.Config().SetNgbd("N002").IgnoreError();
   int preselected = -2;
-  QCOMPARE(h.Start([&](gui::NeighborhoodChooser& d) {
-    preselected = d.SelectedRow();
-    GuiHarness::ClickOk(d);
-  }),
-           gui::MainWindow::StartOutcome::Running);
+  QCOMPARE(StartClickingOk(h, preselected), gui::MainWindow::StartOutcome::Running);
   QCOMPARE(preselected, 1);
   QVERIFY(h.Window().isVisible());
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N002"));
@@ -133,11 +138,7 @@ void MainWindowTest::startWithAVanishedSettingOpensTheFirstOnOk() {
   h.Write(SecondNeighborhood());
   h.Config().SetNgbd("N009").IgnoreError();
   int preselected = -2;
-  QCOMPARE(h.Start([&](gui::NeighborhoodChooser& d) {
-    preselected = d.SelectedRow();
-    GuiHarness::ClickOk(d);
-  }),
-           gui::MainWindow::StartOutcome::Running);
+  QCOMPARE(StartClickingOk(h, preselected), gui::MainWindow::StartOutcome::Running);
   QCOMPARE(preselected, -1);
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N001"));
 }
@@ -151,11 +152,7 @@ void MainWindowTest::aFirstStartPreselectsTheFirstMainNeighborhood() {
   h.Write(other);
   QVERIFY(h.Config().Ngbd().empty());
   int preselected = -2;
-  QCOMPARE(h.Start([&](gui::NeighborhoodChooser& d) {
-    preselected = d.SelectedRow();
-    GuiHarness::ClickOk(d);
-  }),
-           gui::MainWindow::StartOutcome::Running);
+  QCOMPARE(StartClickingOk(h, preselected), gui::MainWindow::StartOutcome::Running);
   QCOMPARE(preselected, 1);
   QCOMPARE(h.Window().editor().Current()->FolderName, std::string("N001"));
 }

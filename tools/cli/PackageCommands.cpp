@@ -321,6 +321,17 @@ std::string SizeMismatchText(std::size_t decoded, std::uint32_t stated) {
          " bytes)";
 }
 
+// What a failed extraction says of a compressed resource whose header is `head`; `decoded` holds
+// what it decoded.
+std::optional<std::string> FailureOf(ExtractResult result, const Bytes& decoded, ByteSpan head) {
+  switch (result) {
+    case ExtractResult::Ok: return std::nullopt;
+    case ExtractResult::SizeMismatch: return SizeMismatchText(decoded.size(), LoadBE24(&head[kQfsSizeOffset]));
+    case ExtractResult::DataError: return kOutsideOrDamaged;
+  }
+  return kOutsideOrDamaged;
+}
+
 // A resource checked by itself: its header is read, then the whole of it when it is compressed.
 Verdict CheckAlone(IndexOnly& p, const IndexEntry& e, Bytes& data, MessageSink& quiet) {
   Bytes head;
@@ -335,16 +346,7 @@ Verdict CheckAlone(IndexOnly& p, const IndexEntry& e, Bytes& data, MessageSink& 
     v.failure = "is stored in " + std::to_string(e.Size) + " bytes, more than any compressed resource takes";
     return v;
   }
-  switch (p.file.Extract(e, data, quiet, kLargestCompressedResource)) {
-    case ExtractResult::Ok:
-      break;
-    case ExtractResult::SizeMismatch:
-      v.failure = SizeMismatchText(data.size(), LoadBE24(&head[kQfsSizeOffset]));
-      break;
-    case ExtractResult::DataError:
-      v.failure = kOutsideOrDamaged;
-      break;
-  }
+  v.failure = FailureOf(p.file.Extract(e, data, quiet, kLargestCompressedResource), data, head);
   return v;
 }
 
@@ -359,16 +361,7 @@ Verdict CheckInPiece(ByteSpan piece, std::uint64_t pieceOffset, IndexEntry e, By
   Verdict v{true, std::nullopt};
   if (ExtractsCleanly(piece, e, scratch)) return v;
   data.clear();
-  switch (ExtractResource(piece, e, data, quiet)) {
-    case ExtractResult::Ok:
-      break;
-    case ExtractResult::SizeMismatch:
-      v.failure = SizeMismatchText(data.size(), LoadBE24(&stored[kQfsSizeOffset]));
-      break;
-    case ExtractResult::DataError:
-      v.failure = kOutsideOrDamaged;
-      break;
-  }
+  v.failure = FailureOf(ExtractResource(piece, e, data, quiet), data, stored);
   return v;
 }
 
