@@ -573,6 +573,11 @@ void RelationsPagesTest::theCharactersOwnPictureIsShownAtItsOwnSize() {
     QCOMPARE(self->size(), QSize(size, size));
     QVERIFY(panel->rect().contains(self->geometry()));
     QVERIFY(name->y() > panel->geometry().bottom());
+    // However large, the picture and its name leave the spouse's place and name uncovered.
+    for (const char* spouseSide : {"pnlSpouse", "lblSpouseName"}) {
+      const QRect other = h.Find<QWidget>(spouseSide)->geometry();
+      QVERIFY2(!panel->geometry().intersects(other) && !name->geometry().intersects(other), spouseSide);
+    }
   }
   // A relative's picture keeps the size of its place: Cid's first parent is Ann.
   QCOMPARE(h.Find<QLabel>("imgPrimaryParent")->pixmap().size(), QSize(64, 64));

@@ -250,6 +250,9 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
   }
   const bool ready = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
                      (options.memoryLimit == 0 || job);
+  std::string launchFailure;
+  if (!ready) launchFailure = "its standard handles or its job could not be made (error " +
+                              std::to_string(::GetLastError()) + ")";
   if (ready) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -259,8 +262,18 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (job ? CREATE_SUSPENDED : 0);
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
-                         &startup, &process)) {
+    // Under Wine a start now and then fails while the server still tears down the last process;
+    // a few tries a moment apart ride that out, and a start that keeps failing says why.
+    bool started = false;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      if (attempt > 0) ::Sleep(200);
+      started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, environment.data(),
+                                 nullptr, &startup, &process);
+      if (!started) startError = ::GetLastError();
+    }
+    if (!started) launchFailure = "CreateProcess failed with error " + std::to_string(startError);
+    if (started) {
       if (job && !::AssignProcessToJobObject(job, process.hProcess)) ::TerminateProcess(process.hProcess, 126);
       if (job) ::ResumeThread(process.hThread);
       ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -278,6 +291,7 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
   if (job) ::CloseHandle(job);
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
+  if (!launchFailure.empty()) result.err += "[the test could not start the program: " + launchFailure + "]\n";
   return result;
 }
 

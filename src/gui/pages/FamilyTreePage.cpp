@@ -58,7 +58,7 @@ FamilyTreePage::FamilyTreePage(const PageContext& context, QWidget* parent)
 
   // The character's own picture is shown at its own size.
   self_ = {ui->pnlSelf, ui->imgSelf, ui->lblSelfName, QStringLiteral("Self"), nullptr, nullptr, {}, std::nullopt,
-           ui->pnlSelf->geometry().center()};
+           ui->pnlSelf->geometry()};
   first_ = {ui->pnlPrimaryParent, ui->imgPrimaryParent, ui->lblPrimaryParentName, QStringLiteral("Primary Parent"),
             popFirstParent, popAddParent1, {}, kSlotPictureSize, {}};
   second_ = {ui->pnlSecondParent, ui->imgSecondParent, ui->lblSecondParentName,
@@ -170,10 +170,11 @@ void FamilyTreePage::ShowPlace(Place& place, const std::optional<TreePerson>& pe
     // The frame is 2 pixels wide around the picture; the name stays 2 pixels below the frame.
     const QSize shown = picture.deviceIndependentSize().toSize();
     QRect frame(QPoint(), shown + QSize(4, 4));
-    frame.moveCenter(place.centre);
+    frame.moveCenter(place.laidOut.center());
+    frame.moveRight(place.laidOut.right());
     place.panel->setGeometry(frame);
     place.picture->setGeometry(2, 2, shown.width(), shown.height());
-    place.name->move(place.name->x(), frame.bottom() + 3);
+    place.name->move(frame.center().x() - place.name->width() / 2, frame.bottom() + 3);
   }
   place.picture->setPixmap(picture);
   place.picture->setEnabled(true);

@@ -70,9 +70,10 @@ class FamilyTreePage : public Page {
     QMenu* emptyMenu = nullptr;    // the panel's menu while the place is empty (popAddParent1, ...)
     std::optional<TreePerson> person;
     // The picture's size: a relative's is resampled to kSlotPictureSize; nullopt shows the picture at its
-    // own size, the place growing around the centre it was laid out at and its name following below.
+    // own size: the place grows to the left and evenly up and down from where it was laid out, so it
+    // never reaches the spouse beside it, and its name stays centred below it.
     std::optional<int> pictureSize = kSlotPictureSize;
-    QPoint centre;
+    QRect laidOut;
   };
 
   QMenu* MakeMenu(const char* name);
