@@ -27,6 +27,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,7 +323,10 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
   return result;
 }
 
-std::vector<fs::path> ListFolder(const fs::path& folder, std::error_code& ec) {
+namespace {
+// The items of `folder` whose names `keep` takes; a name is looked at before a path is made of it.
+template <typename Keep>
+std::vector<fs::path> ListFolderWhere(const fs::path& folder, std::error_code& ec, Keep keep) {
   ec.clear();
   std::vector<fs::path> items;
 #ifdef _WIN32
@@ -340,8 +344,8 @@ std::vector<fs::path> ListFolder(const fs::path& folder, std::error_code& ec) {
     return items;
   }
   do {
-    const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") items.push_back(folder / name);
+    const std::wstring_view name = data.cFileName;
+    if (name != L"." && name != L".." && keep(name.empty() ? L'\0' : name.front())) items.push_back(folder / name);
   } while (FindNextFileW(search, &data));
   const DWORD error = GetLastError();
   FindClose(search);
@@ -350,11 +354,33 @@ std::vector<fs::path> ListFolder(const fs::path& folder, std::error_code& ec) {
     items.clear();
   }
 #else
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    items.push_back(it->path());
-  if (ec) items.clear();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) {
+    ec = std::error_code(errno, std::generic_category());
+    return items;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && keep(name.front())) items.push_back(folder / name);
+    errno = 0;
+  }
+  if (errno != 0) {
+    ec = std::error_code(errno, std::generic_category());
+    items.clear();
+  }
+  ::closedir(dir);
 #endif
   return items;
+}
+}  // namespace
+
+std::vector<fs::path> ListFolder(const fs::path& folder, std::error_code& ec) {
+  return ListFolderWhere(folder, ec, [](auto) { return true; });
+}
+
+std::vector<fs::path> ListHiddenItems(const fs::path& folder, std::error_code& ec) {
+  return ListFolderWhere(folder, ec, [](auto first) { return first == '.'; });
 }
 
 bool HeldOpenByAnotherProgram(const fs::path& path) {
@@ -435,7 +461,8 @@ std::size_t RemoveStaleTemporaries(const fs::path& folder) {
   std::vector<fs::path> stale;
   const long self = CurrentProcessId();
   const auto now = fs::file_time_type::clock::now();
-  for (const fs::path& item : ListFolder(folder.empty() ? fs::path(".") : folder, ec)) {
+  // Temporary names are hidden ones: the others are passed over by their first letter.
+  for (const fs::path& item : ListHiddenItems(folder.empty() ? fs::path(".") : folder, ec)) {
     long owner = 0;
     if (!IsTemporaryName(item.filename().string(), &owner)) continue;
     if (IsReserved(item)) continue;
@@ -550,7 +577,7 @@ void FileStep() {
   if (FileStepHook()) FileStepHook()(step);
 }
 
-PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
+PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data, SweptFolders* swept) {
   PreparedReplace result;
   fs::path target;
   if (Status s = ResolveLinks(targetPath, target); !s) {
@@ -566,7 +593,11 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data) {
     return result;
   }
   // Temporary files a crash left in this folder go before a new one is made.
-  RemoveStaleTemporaries(target.parent_path());
+  const fs::path folder = target.parent_path();
+  if (!swept || std::find(swept->folders.begin(), swept->folders.end(), folder) == swept->folders.end()) {
+    RemoveStaleTemporaries(folder);
+    if (swept) swept->folders.push_back(folder);
+  }
   FileStep();
 
   TemporaryName name(target);

@@ -46,6 +46,8 @@ FileRead ReadFileBytes(const std::filesystem::path& path, std::uint64_t largest 
 // long form for a path beyond 260 characters: the C runtime's folder functions, under the
 // standard library's folder iterators, read the current folder in place of such a folder.
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder, std::error_code& ec);
+// The items of ListFolder whose names begin with a dot, the program's hidden work items among them.
+std::vector<std::filesystem::path> ListHiddenItems(const std::filesystem::path& folder, std::error_code& ec);
 
 // Whether another program has `path` open without sharing it, so that this one can neither read nor
 // replace it: on Windows the game holds the neighborhood it plays that way. Always false elsewhere.
@@ -106,7 +108,8 @@ class PendingReplace {
   const std::filesystem::path& temporary() const { return name_.path(); }
 
  private:
-  friend struct PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data);
+  friend struct PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data,
+                                               struct SweptFolders* swept);
   std::filesystem::path target_;
   TemporaryName name_;
   bool replaced_ = false;
@@ -117,12 +120,19 @@ struct PreparedReplace {
   PendingReplace replace;  // pending when status is ok
 };
 
+// The folders a group of replaces has cleared of stale temporaries (RemoveStaleTemporaries): a
+// folder holding many of the group's files is then listed once, not once for every file.
+struct SweptFolders {
+  std::vector<std::filesystem::path> folders;
+};
+
 // Writes `data` into a temporary file beside `target` and flushes it, without touching the target.
 // The target may be a symbolic link: the file it leads to is what is replaced, and the link stays.
 // A target that exists but is not a regular file (a folder, a device, a pipe), and a read-only
 // file, is refused. The temporary file takes the target's permissions (and owner, where the
-// system allows it). On failure nothing is left behind.
-PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data);
+// system allows it). On failure nothing is left behind. The stale temporaries of the target's
+// folder are removed first, unless `swept` lists that folder already (it is added when it does not).
+PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data, SweptFolders* swept = nullptr);
 
 // Replaces `target` with `data`: PrepareReplace, then Commit. On any failure the target is left
 // exactly as it was and no temporary file remains. A new file gets default permissions; an

@@ -1,6 +1,8 @@
 #include "platform/Journal.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -242,11 +244,13 @@ class WordDigest {
     while (pendingSize_ != 0 && i < size) {
       pending_[pendingSize_++] = data[i++];
       if (pendingSize_ == 32) {
-        MixBlock(pending_);
+        MixBlocks(pending_, 1);
         pendingSize_ = 0;
       }
     }
-    for (; i + 32 <= size; i += 32) MixBlock(data + i);
+    const std::size_t blocks = (size - i) / 32;
+    MixBlocks(data + i, blocks);
+    i += blocks * 32;
     for (; i < size; ++i) pending_[pendingSize_++] = data[i];
   }
   Fingerprint Finish() const {
@@ -261,15 +265,28 @@ class WordDigest {
   static constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
   static std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v = 0;
-    for (int b = 7; b >= 0; --b) v = (v << 8) | p[b];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof v);
+    } else {
+      for (int b = 7; b >= 0; --b) v = (v << 8) | p[b];
+    }
     return v;
   }
-  void MixBlock(const std::uint8_t* block) {
-    for (int lane = 0; lane < 4; ++lane) {
-      std::uint64_t& l = lanes_[lane];
-      l = (l ^ Load64(block + 8 * lane)) * kPrime;
-      l = (l << 31) | (l >> 33);
+  static std::uint64_t Mix(std::uint64_t lane, const std::uint8_t* word) {
+    const std::uint64_t l = (lane ^ Load64(word)) * kPrime;
+    return (l << 31) | (l >> 33);
+  }
+  // The lanes stay in registers over a run of blocks: each is a chain of its own, so the four run
+  // side by side.
+  void MixBlocks(const std::uint8_t* data, std::size_t blocks) {
+    std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    for (std::size_t n = 0; n < blocks; ++n, data += 32) {
+      a = Mix(a, data);
+      b = Mix(b, data + 8);
+      c = Mix(c, data + 16);
+      d = Mix(d, data + 24);
     }
+    lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
   }
   std::uint64_t lanes_[4] = {1, 2, 3, 4};
   std::uint64_t size_ = 0;

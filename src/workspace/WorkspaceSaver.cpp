@@ -451,8 +451,9 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   std::vector<Fingerprint> newPrints;
   if (failure.ok()) {
     std::vector<PendingReplace> pending;
+    SweptFolders swept;
     for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
-      PreparedReplace prepared = PrepareReplace(planned[i].path, images[i]);
+      PreparedReplace prepared = PrepareReplace(planned[i].path, images[i], &swept);
       if (!prepared.status.ok()) {
         failure = prepared.status;
         failedAt = i;

@@ -307,6 +307,28 @@ TEST_F(AtomicWrite, AUserWithoutWriteRightsLeavesTheFileAndNoDebris) {
 #endif
 }
 
+// Journals left by an earlier run hold fingerprints as this digest made them then: the values of a
+// few lengths (no whole block, one block, blocks and a tail) stay what they were, and a file read in
+// pieces gets the fingerprint of its contents in one.
+TEST(FingerprintTest, StaysTheOneEarlierJournalsHold) {
+  const std::pair<std::size_t, std::uint64_t> cases[] = {
+      {0, 0x3f7a73b6ec5001f1ull}, {5, 0x274f862b1a5229c1ull}, {32, 0xb08de5d7a188b4d0ull}, {1001, 0x8603f22ad8c0d4b0ull}};
+  for (const auto& [size, digest] : cases) {
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    EXPECT_EQ(FingerprintOf(data).Digest, digest) << size << " bytes";
+    EXPECT_EQ(FingerprintOf(data).Size, size);
+  }
+  test::TempDir dir;
+  Bytes large(3 * 1024 * 1024 + 17);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  test::WriteFileOrDie(dir / "large", large);
+  const auto ofFile = FingerprintOfFile(dir / "large");
+  ASSERT_TRUE(ofFile);
+  EXPECT_EQ(ofFile->Digest, FingerprintOf(large).Digest);
+  EXPECT_EQ(ofFile->Size, large.size());
+}
+
 // A group of two files stopped at each of its steps (the step throws, as far as the group is
 // concerned the program is gone) is settled by the recovery: both files old or both new, nothing
 // hidden left. A file another program changed meanwhile is left as it is and named.
