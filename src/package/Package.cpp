@@ -58,9 +58,11 @@ void SharedRanges(PackageIndex& index, std::uint64_t fileSize) {
     const std::uint64_t end = std::uint64_t{e.Offset} + e.Size;
     if (e.Size != 0 && end <= fileSize) ranges.push_back({e.Offset, end, i});
   }
-  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+  // The game lays resources out in index order, so the ranges are mostly in order already.
+  const auto before = [](const Range& a, const Range& b) {
     return a.begin != b.begin ? a.begin < b.begin : a.position < b.position;
-  });
+  };
+  if (!std::is_sorted(ranges.begin(), ranges.end(), before)) std::sort(ranges.begin(), ranges.end(), before);
   std::size_t shared = 0;
   const Range* reaching = nullptr;  // the range seen so far that reaches furthest
   for (const Range& r : ranges) {

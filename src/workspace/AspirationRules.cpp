@@ -27,7 +27,7 @@ LtaUnlocksView ViewLtaUnlocks(std::int16_t used, std::int16_t total) {
 std::string LtaLevelLabel(int level) { return std::string(kLtaLevelCaption) + " (" + std::to_string(level) + ")"; }
 std::string AspirationLevelLabel(int level) { return CountLabel(kAspirationLevelCaption, level); }
 std::string AspirationScoreLabel(int score) { return CountLabel(kAspirationScoreCaption, score); }
-std::string InfluenceLevelLabel(int level) { return CountLabel("Influence Level: ", level); }
+std::string InfluenceLevelLabel(int level) { return CountLabel(kInfluenceLevelCaption, level); }
 
 AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character, const Packs& packs,
                                       bool advanced) {
@@ -81,7 +81,7 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
     view.InfluenceMinimumLabel = CountLabel("Influence Minimum: ", character.InfluenceMinimum);
     view.InfluenceScoreLabel = CountLabel("Influence Score: ", character.InfluenceScore);
   } else {
-    view.InfluenceLevelLabel = "Influence Level: ";
+    view.InfluenceLevelLabel = kInfluenceLevelCaption;
     view.InfluenceMinimumLabel = "Influence Minimum: ";
     view.InfluenceScoreLabel = "Influence Score: ";
   }

@@ -75,6 +75,7 @@ std::string AspirationLevelLabel(int level);  // "Aspiration Level:(600)"
 std::string AspirationScoreLabel(int score);  // "Aspiration Score:(50)"
 inline constexpr std::string_view kAspirationLevelCaption = "Aspiration Level:";
 inline constexpr std::string_view kAspirationScoreCaption = "Aspiration Score:";
+inline constexpr std::string_view kInfluenceLevelCaption = "Influence Level: ";
 std::string InfluenceLevelLabel(int level);  // "Influence Level: (3)"
 
 // A change of either aspiration list. `primary` and `secondary` are the positions the two lists

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "environment/Catalogue.h"
 #include "formats/ResourceTypes.h"
 #include "formats/Texts.h"
 #include "platform/FileIo.h"
@@ -194,8 +195,10 @@ CloneGroups VisibleGroups(CloneGroups groups, const Packs& packs) {
   return groups;
 }
 
-CloningPage OpenCloningPage(const Workspace& workspace, const Packs& packs, const Character& selected) {
-  CloningPage page;
+CloningPageView ViewCloningPage(const Editor& editor, const Character& selected) {
+  const Workspace& workspace = editor.Model();
+  const Packs& packs = editor.InstalledPacks();
+  CloningPageView page;
   const bool pending = selected.ClonePending || !selected.CloneSource.empty();
   if (selected.HasBody && !pending) {
     page.DirectCloneEnabled = page.GetCloneEnabled = page.CreateCloneEnabled = true;
@@ -211,6 +214,8 @@ CloningPage OpenCloningPage(const Workspace& workspace, const Packs& packs, cons
     if (c.FileName == selected.FileName || !c.HasBody || c.ClonePending || !c.CloneSource.empty()) continue;
     page.Sources.push_back({Editor::KeyOf(c), c.ListText});
   }
+  std::stable_sort(page.Sources.begin(), page.Sources.end(),
+                   [](const CloneSourceItem& a, const CloneSourceItem& b) { return ItemTextLess(a.Text, b.Text); });
   return page;
 }
 

@@ -78,15 +78,16 @@ struct CloneSourceItem {
   std::string Text;  // the character's text in the character list
 };
 
-struct CloningPage {
+struct CloningPageView {
   bool DirectCloneEnabled = false;  // btnCloneGet
   bool GetCloneEnabled = false;     // btnCloneImport
   bool CreateCloneEnabled = false;  // btnCloneExport
   std::string PreviousCloneMessage; // lblPreviousClone; shown when not empty
-  // Every other character with a body and no pending clone, in character list order.
+  // Every other character with a body and no pending clone, sorted by its text as the lists sort
+  // (characters of one text keep their list order).
   std::vector<CloneSourceItem> Sources;
 };
-CloningPage OpenCloningPage(const Workspace& workspace, const Packs& packs, const Character& selected);
+CloningPageView ViewCloningPage(const Editor& editor, const Character& selected);
 
 inline constexpr const char* kCloneInProgressMessage =
     "The Character you have selected is in the process of being Cloned already. Before you will be able to use a "

@@ -327,11 +327,6 @@ SortOrder Editor::CycleSort() {
   return next;
 }
 
-bool Editor::IsPet(const CharacterKey& key) const {
-  const Character* c = FindCharacter(key);
-  return c && environment_.HasPets && c->Species >= 1 && c->Species <= 3;
-}
-
 Status Editor::CheckCharacter(const CharacterKey& key, Character*& out) {
   out = Find(key);
   if (!out) return Status::NotFound("no character " + key.FileName + " in this neighborhood");

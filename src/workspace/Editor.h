@@ -162,8 +162,6 @@ class Editor {
   SortOrder Sort() const { return workspace_.Sort; }
   SortOrder CycleSort();
 
-  // A character counts as a pet when the Pets pack is installed and its species is 1, 2 or 3.
-  bool IsPet(const CharacterKey& key) const;
   // Whether the character's description fields can be edited at all: it was found and its version
   // is known.
   Editability CanEditDescription(const CharacterKey& key) const;

@@ -120,7 +120,7 @@ Status Resolve(const Editor& editor, const CharacterKey& key, Resolved& out) {
 
 std::string UnknownRelativeName(std::uint16_t id) { return "Unknown character (id " + std::to_string(id) + ")"; }
 
-FamilyTreeView FamilyTreeOf(const Workspace& workspace, const Character& self, const Editability& tiesEditable) {
+FamilyTreeView ViewFamilyTree(const Workspace& workspace, const Character& self, const Editability& tiesEditable) {
   FamilyTreeView view;
   view.ParentMenus = tiesEditable;
   const auto id = TieIdOf(self);

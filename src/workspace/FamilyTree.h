@@ -51,7 +51,7 @@ std::string UnknownRelativeName(std::uint16_t id);
 
 // The tree of `self` from the ties it owns; a later tie of the same kind replaces an earlier one in
 // a parent or spouse slot. `tiesEditable` is Editor::CanEditFamilyTies().
-FamilyTreeView FamilyTreeOf(const Workspace& workspace, const Character& self, const Editability& tiesEditable);
+FamilyTreeView ViewFamilyTree(const Workspace& workspace, const Character& self, const Editability& tiesEditable);
 
 // ---- The parent chooser --------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "formats/ResourceTypes.h"
 #include "workspace/Editor.h"
+#include "workspace/PageRules.h"
 
 namespace vandrel {
 
@@ -60,8 +61,6 @@ std::optional<std::string> StoredValue(const Workspace& ws, const Character& c, 
   if (!dna) return std::nullopt;
   return (*dna).*(FindGeneField(info.GeneField)->Value);
 }
-
-bool IsPet(const Character& c, const Packs& packs) { return packs.Pets && c.Species >= 1 && c.Species <= 3; }
 
 }  // namespace
 
@@ -126,8 +125,8 @@ std::optional<std::string> GeneValueAt(GeneKindOfList kind, int position, const 
   return std::nullopt;
 }
 
-GeneticsView ShowGenetics(const Workspace& workspace, const Character& character, const Packs& packs) {
-  GeneticsView view;
+GeneticsPageView ViewGeneticsPage(const Workspace& workspace, const Character& character, const Packs& packs) {
+  GeneticsPageView view;
   const DNA* dna = workspace.DnaOf(character);
   view.HasGeneSet = dna != nullptr;
   const bool pet = IsPet(character, packs);
@@ -160,7 +159,7 @@ GeneticsView ShowGenetics(const Workspace& workspace, const Character& character
 Status ChooseGene(Editor& editor, const CharacterKey& key, GeneList list, int position) {
   const Character* c = editor.FindCharacter(key);
   if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
-  const GeneticsView view = ShowGenetics(editor.Model(), *c, editor.InstalledPacks());
+  const GeneticsPageView view = ViewGeneticsPage(editor.Model(), *c, editor.InstalledPacks());
   const GeneListView& shown = view.Lists[static_cast<std::size_t>(list)];
   if (!shown.Editable) return Status::Refused(shown.Editable.Reason);
   const GeneListInfo& info = GeneListOf(list);

@@ -87,7 +87,7 @@ struct GeneListView {
   Editability Editable;   // enabled, or why not
 };
 
-struct GeneticsView {
+struct GeneticsPageView {
   bool HasGeneSet = false;  // without one the eight gene lists show "NA" and are disabled
   std::array<GeneListView, kGeneListCount> Lists;  // in the order of GeneLists()
   // The hidden labels: "Age: " + PropAge, "Gender: " + PropGender, "SkinColor: " + PropSkinColor.
@@ -96,7 +96,7 @@ struct GeneticsView {
   std::vector<std::pair<std::string, std::string>> OtherGenes;
 };
 // Pets (Pets installed and species 1..3) see the values with every list disabled.
-GeneticsView ShowGenetics(const Workspace& workspace, const Character& character, const Packs& packs);
+GeneticsPageView ViewGeneticsPage(const Workspace& workspace, const Character& character, const Packs& packs);
 
 // A person chose `position` in `list`. Nothing is stored when the position is the one the list
 // shows for the stored value (not so for "NA" shown for a value no entry names); otherwise that list's value only is stored (SetColorText for the hair and eye colour,

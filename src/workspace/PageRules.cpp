@@ -57,6 +57,13 @@ CashEdit EditCash(Editor& editor, std::uint32_t household, std::string_view type
   return {std::move(edit), std::move(result)};
 }
 
+std::string_view AdvancedTicked(Editor& editor) {
+  const int shown = editor.Config().AdvMsgCnt();
+  if (shown >= kAdvancedWarningLimit) return {};
+  editor.Config().SetAdvMsgCnt(shown + 1).IgnoreError();
+  return kAdvancedWarning;
+}
+
 DescriptionText FitDescription(std::string_view typed, std::size_t limit) {
   DescriptionText out;
   std::size_t count = 0;

@@ -77,6 +77,15 @@ struct CashEdit {
 };
 CashEdit EditCash(Editor& editor, std::uint32_t household, std::string_view typed, std::size_t caret);
 
+// Ticking Advanced warns the first kAdvancedWarningLimit times in the program's life (the count is
+// kept in the settings): returns the warning to show, counted, or an empty text once they are used up.
+inline constexpr int kAdvancedWarningLimit = 5;
+inline constexpr std::string_view kAdvancedWarning =
+    "Using the Advanced settings available in this program can have adverse and unusual effects when using the "
+    "game.\r\nPlease check the User Guide for details on using each of these settings and the known effects they may "
+    "have during game play.";
+std::string_view AdvancedTicked(Editor& editor);
+
 // A description box (a biography, a household's or the neighborhood's description) as typed. The
 // box shows a line break as LF and the record stores it as CR LF; the limit counts the stored
 // characters (code points), so a line break counts two. What goes beyond the limit is cut off and

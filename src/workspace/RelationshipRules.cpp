@@ -115,8 +115,9 @@ AttractionPart AttractionOf(const Character& selected) {
   return part;
 }
 
-RelationshipsPage OpenRelationshipsPage(const Workspace& workspace, const Character& selected) {
-  RelationshipsPage page;
+RelationshipsPageView ViewRelationshipsPage(const Editor& editor, const Character& selected) {
+  const Workspace& workspace = editor.Model();
+  RelationshipsPageView page;
   page.Items = RelationshipItems(workspace, selected);
   page.ControlsEnabled = !page.Items.empty();
   page.Attraction = AttractionOf(selected);

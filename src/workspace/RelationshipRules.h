@@ -89,7 +89,7 @@ AttractionPart AttractionOf(const Character& selected);
 
 // ---- The page -------------------------------------------------------------------------------------
 
-struct RelationshipsPage {
+struct RelationshipsPageView {
   std::vector<RelationshipItem> Items;
   // Sliders, boxes, the list and "Max Both Relationships" are enabled, and lblSimLike, lblSim2Like
   // and the four value labels shown, only when the list has items. Item 0 is then shown
@@ -97,7 +97,7 @@ struct RelationshipsPage {
   bool ControlsEnabled = false;
   AttractionPart Attraction;
 };
-RelationshipsPage OpenRelationshipsPage(const Workspace& workspace, const Character& selected);
+RelationshipsPageView ViewRelationshipsPage(const Editor& editor, const Character& selected);
 
 // What one side's controls show.
 struct RelationSideView {

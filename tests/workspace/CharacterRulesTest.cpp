@@ -3,6 +3,8 @@
 #include "PageRulesFixture.h"
 #include "formats/LifeStages.h"
 #include "workspace/CharacterRules.h"
+#include "workspace/HouseholdRules.h"
+#include "environment/Catalogue.h"
 
 namespace vandrel::test {
 namespace {
@@ -202,6 +204,42 @@ TEST_F(CharacterRulesTest, DigitsBoxesAndCash) {
   ASSERT_TRUE(rich.Result.ok());
   EXPECT_EQ(rich.Edit.Text, "2147483647");
   EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Cash, 2147483647);
+}
+
+// The households page lists every household by its text, joins a household's members to the
+// loaded characters, and shows the texts only of a household someone loaded belongs to.
+TEST_F(CharacterRulesTest, HouseholdViewJoinsTheLoadedMembers) {
+  Workspace& model = editor().MutableModelForTesting();
+  Household empty;
+  empty.InstanceId = 7;
+  empty.LotInstance = 42;
+  empty.NameFound = true;
+  empty.Name = "Aardvark Family";
+  empty.Members = {Id4{9, 9, 9, 9}};  // nobody loaded
+  model.Households.push_back(empty);
+  model.HouseholdWithInstance(1)->Members.push_back(Id4{8, 8, 8, 8});
+
+  const std::vector<HouseholdItem> list = HouseholdList(editor());
+  ASSERT_EQ(list.size(), model.Households.size());
+  EXPECT_TRUE(std::any_of(list.begin(), list.end(),
+                          [](const HouseholdItem& h) { return h.Instance == 7 && h.Text == "Aardvark Family"; }));
+  for (std::size_t i = 1; i < list.size(); ++i) EXPECT_FALSE(ItemTextLess(list[i].Text, list[i - 1].Text));
+
+  const HouseholdPageView ann = ViewHousehold(editor(), 1, &Of("Ann"));
+  ASSERT_TRUE(ann.Found);
+  // Ann and Bob are loaded; the member nobody loaded is left out.
+  ASSERT_EQ(ann.Members.size(), 2u);
+  EXPECT_EQ(ann.Members[0].Key, Key("Ann"));
+  EXPECT_EQ(ann.Members[0].Text, "Ann Lee");
+  EXPECT_EQ(ann.Members[1].Text, "Bob Stone");
+  EXPECT_TRUE(ann.CurrentIsMember);
+  EXPECT_FALSE(ann.LotLabel.empty());
+  EXPECT_FALSE(ViewHousehold(editor(), 1, &Of("Cid")).CurrentIsMember);
+
+  const HouseholdPageView nobody = ViewHousehold(editor(), 7, &Of("Ann"));
+  EXPECT_TRUE(nobody.Found && nobody.Members.empty());
+  EXPECT_TRUE(nobody.Name.empty() && nobody.CashText.empty() && nobody.LotLabel.empty());
+  EXPECT_FALSE(ViewHousehold(editor(), 99, nullptr).Found);
 }
 
 }  // namespace

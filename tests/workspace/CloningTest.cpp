@@ -268,10 +268,10 @@ TEST_F(CloningTest, DirectCloneAndChainsOfPendingClones) {
   EXPECT_TRUE(f.model().DnaOf(bob)->Modified);
 
   // Bob waits for a body: he is no source, and Ann (his source) gets no new body before Save.
-  const CloningPage page = OpenCloningPage(f.model(), f.editor().InstalledPacks(), f.Named("Cid"));
+  const CloningPageView page = ViewCloningPage(f.editor(), f.Named("Cid"));
   ASSERT_EQ(page.Sources.size(), 1u);
   EXPECT_EQ(page.Sources[0].Key, f.Key("Ann"));
-  EXPECT_EQ(OpenCloningPage(f.model(), f.editor().InstalledPacks(), f.Named("Bob")).PreviousCloneMessage, kCloneInProgressMessage);
+  EXPECT_EQ(ViewCloningPage(f.editor(), f.Named("Bob")).PreviousCloneMessage, kCloneInProgressMessage);
   EXPECT_EQ(DirectClone(f.editor(), f.Key("Cid"), f.Key("Bob"), genes, messages).kind(), StatusKind::Refused);
   EXPECT_EQ(ImportClone(f.editor(), f.Key("Cid"), Package("Bob"), genes, messages).kind(), StatusKind::Refused);
   const Status chained = DirectClone(f.editor(), f.Key("Ann"), f.Key("Cid"), genes, messages);

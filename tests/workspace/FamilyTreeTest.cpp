@@ -85,7 +85,7 @@ TEST(FamilyTreeTest, ChooserLeavesOutSelfOtherParentAndDescendantsAndSaysWhyASpo
   const ParentChooser second = ParentCandidates(ws, ws.Characters[2], ParentSlot::Second);
   EXPECT_FALSE(second.Preselected);  // Bea has no second parent
 
-  const FamilyTreeView tree = FamilyTreeOf(ws, ws.Characters[0], Editability::Yes());
+  const FamilyTreeView tree = ViewFamilyTree(ws, ws.Characters[0], Editability::Yes());
   ASSERT_TRUE(tree.FirstParent && tree.SecondParent);
   EXPECT_EQ(tree.FirstParent->Name, "Bea X");
   EXPECT_FALSE(tree.Spouse);  // only Dot holds the spouse tie
@@ -99,7 +99,7 @@ TEST(FamilyTreeEditTest, EditorChangesTiesWithMissingRelativesKeptAndRefusesWith
   plan.ties->push_back({0x8005, SP, 77});
   plan.ties->push_back({77, CHILD, 0x8005});
   EditorFixture f(plan);
-  const FamilyTreeView tree = FamilyTreeOf(f.model(), f.Named("Cid"), f.editor().CanEditFamilyTies());
+  const FamilyTreeView tree = ViewFamilyTree(f.model(), f.Named("Cid"), f.editor().CanEditFamilyTies());
   ASSERT_TRUE(tree.SecondParent);
   EXPECT_EQ(tree.SecondParent->Name, "Unknown character (id 77)");
   EXPECT_FALSE(tree.SecondParent->Key);
@@ -120,14 +120,14 @@ TEST(FamilyTreeEditTest, EditorChangesTiesWithMissingRelativesKeptAndRefusesWith
   const Status spouse = ChangeParent(f.editor(), f.Key("Bob"), ParentSlot::First, f.Key("Ann"));
   EXPECT_EQ(spouse.kind(), StatusKind::Refused);
   EXPECT_NE(spouse.message().find("spouse"), std::string::npos) << spouse.message();
-  EXPECT_FALSE(FamilyTreeOf(f.model(), f.Named("Bob"), Editability::Yes()).FirstParent);
+  EXPECT_FALSE(ViewFamilyTree(f.model(), f.Named("Bob"), Editability::Yes()).FirstParent);
   ASSERT_TRUE(RemoveParent(f.editor(), f.Key("Cid"), ParentSlot::Second));
-  EXPECT_FALSE(FamilyTreeOf(f.model(), f.Named("Cid"), Editability::Yes()).SecondParent);
+  EXPECT_FALSE(ViewFamilyTree(f.model(), f.Named("Cid"), Editability::Yes()).SecondParent);
 
   NeighborhoodPlan noRecord = TypicalNeighborhood();
   noRecord.ties.reset();
   EditorFixture g(noRecord);
-  const FamilyTreeView none = FamilyTreeOf(g.model(), g.Named("Cid"), g.editor().CanEditFamilyTies());
+  const FamilyTreeView none = ViewFamilyTree(g.model(), g.Named("Cid"), g.editor().CanEditFamilyTies());
   EXPECT_FALSE(none.ParentMenus);
   EXPECT_EQ(none.ParentMenus.Reason, "this neighborhood has no family ties record");
   EXPECT_EQ(ChangeParent(g.editor(), g.Key("Cid"), ParentSlot::First, g.Key("Ann")).kind(), StatusKind::Refused);

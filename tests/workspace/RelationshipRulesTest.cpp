@@ -20,7 +20,7 @@ class RelationshipRulesTest : public ::testing::Test {
 };
 
 TEST_F(RelationshipRulesTest, ListAndViewReadWithoutWriting) {
-  const RelationshipsPage page = OpenRelationshipsPage(f.model(), f.Named("Ann"));
+  const RelationshipsPageView page = ViewRelationshipsPage(f.editor(), f.Named("Ann"));
   ASSERT_EQ(page.Items.size(), 2u);
   EXPECT_TRUE(page.ControlsEnabled);
   EXPECT_EQ(page.Items[0].Target, f.Key("Bob"));  // sorted by the character list's text
@@ -50,7 +50,7 @@ TEST_F(RelationshipRulesTest, ListAndViewReadWithoutWriting) {
   EXPECT_EQ(MoveRelationshipSlider(f.editor(), page.Items[1], RelationSide::Forward, RelationValue::ShortTerm, 9).kind(),
             StatusKind::Refused);
   // A character with no relationships: no items, controls disabled.
-  EXPECT_FALSE(OpenRelationshipsPage(f.model(), f.Named("Cid")).ControlsEnabled);
+  EXPECT_FALSE(ViewRelationshipsPage(f.editor(), f.Named("Cid")).ControlsEnabled);
 }
 
 TEST_F(RelationshipRulesTest, MirroredFlagsEndEqualFromEitherSide) {

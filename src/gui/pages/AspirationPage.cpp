@@ -19,9 +19,6 @@ namespace {
 
 // The slider rows.
 enum : std::size_t { kLevelRow, kScoreRow, kInfluenceRow, kLtaRow };
-// What the influence label reads without a level (the core's InfluenceLevelLabel without the number).
-constexpr std::string_view kInfluenceLevelCaption = "Influence Level: ";
-
 std::optional<std::size_t> Position(const QComboBox* list) {
   if (list->currentIndex() < 0) return std::nullopt;
   return static_cast<std::size_t>(list->currentIndex());

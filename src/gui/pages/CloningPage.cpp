@@ -96,20 +96,17 @@ void CloningPage::Refresh() {
   ui->imgCloneOld->setPixmap(CharacterPixmap(c->Picture.get(), false));
   ui->imgCloneOld->setToolTip(ToQString(FullName(*c)));
 
-  const vandrel::CloningPage view = OpenCloningPage(editor().Model(), editor().InstalledPacks(), *c);
+  const CloningPageView view = ViewCloningPage(editor(), *c);
   ui->btnCloneGet->setEnabled(view.DirectCloneEnabled);
   ui->btnCloneImport->setEnabled(view.GetCloneEnabled);
   ui->btnCloneExport->setEnabled(view.CreateCloneEnabled);
   ui->lblPreviousClone->setText(ToQString(view.PreviousCloneMessage));
   ui->lblPreviousClone->setVisible(!view.PreviousCloneMessage.empty());
 
-  // The sources, sorted by their text; the chosen one stays chosen while it is offered.
+  // The chosen source stays chosen while it is offered.
   const CharacterKey chosen = ChosenSource();
-  std::vector<CloneSourceItem> sources = view.Sources;
-  std::stable_sort(sources.begin(), sources.end(),
-                   [](const CloneSourceItem& a, const CloneSourceItem& b) { return ItemTextLess(a.Text, b.Text); });
   ui->cbCloningSelect->clear();
-  for (const CloneSourceItem& s : sources) ui->cbCloningSelect->addItem(ToQString(s.Text), ToQString(s.Key.FileName));
+  for (const CloneSourceItem& s : view.Sources) ui->cbCloningSelect->addItem(ToQString(s.Text), ToQString(s.Key.FileName));
   // No source is chosen until the player chooses one: a body or genes are never offered by default.
   const int selected = chosen.empty() ? -1 : ui->cbCloningSelect->findData(ToQString(chosen.FileName));
   ui->cbCloningSelect->setCurrentIndex(selected);

@@ -114,7 +114,7 @@ void FamilyTreePage::Fill() {
     ui->lblChildrenNames->hide();
     return;
   }
-  view_ = FamilyTreeOf(editor().Model(), *c, editor().CanEditFamilyTies());
+  view_ = ViewFamilyTree(editor().Model(), *c, editor().CanEditFamilyTies());
   TreePerson me;
   me.Key = Editor::KeyOf(*c);
   me.Name = FullName(*c);

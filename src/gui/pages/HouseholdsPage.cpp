@@ -12,6 +12,8 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
 #include "ui_HouseholdsPage.h"
+#include "workspace/HouseholdRules.h"
+#include "workspace/PageRules.h"
 
 namespace vandrel::gui {
 
@@ -20,24 +22,8 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kGreyRole = Qt::UserRole + 1;
 
-QString Unsigned(std::uint32_t value) { return QString::number(value); }
 
 }  // namespace
-
-CleanedDigits CleanCashText(const QString& typed) {
-  CleanedDigits out;
-  out.text = typed;
-  for (QChar& c : out.text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) c = QLatin1Char('0');
-  bool ok = false;
-  const long long value = out.text.isEmpty() ? 0 : out.text.toLongLong(&ok);
-  out.value = out.text.isEmpty() ? 0 : (ok ? value : kCashLimit);
-  if (out.value > kCashLimit) {
-    out.value = kCashLimit;
-    out.text = QString::number(kCashLimit);
-  }
-  return out;
-}
 
 HouseholdsPage::HouseholdsPage(const PageContext& context, QWidget* parent)
     : Page(context, parent), ui(std::make_unique<Ui::HouseholdsPage>()) {
@@ -79,14 +65,9 @@ void HouseholdsPage::Fill() {
 }
 
 void HouseholdsPage::RebuildHouseholdList() {
-  std::vector<const Household*> households;
-  for (const Household& h : editor().Model().Households) households.push_back(&h);
-  std::stable_sort(households.begin(), households.end(), [](const Household* a, const Household* b) {
-    return ItemTextLess(HouseholdListText(*a), HouseholdListText(*b));
-  });
   ui->cbHouseHold->clear();
-  for (const Household* h : households)
-    ui->cbHouseHold->addItem(ToQString(HouseholdListText(*h)), QVariant::fromValue<std::uint32_t>(h->InstanceId));
+  for (const HouseholdItem& h : HouseholdList(editor()))
+    ui->cbHouseHold->addItem(ToQString(h.Text), QVariant::fromValue<std::uint32_t>(h.Instance));
   int selected = -1;
   if (shown_) selected = ui->cbHouseHold->findData(QVariant::fromValue<std::uint32_t>(*shown_));
   ui->cbHouseHold->setCurrentIndex(selected);
@@ -116,8 +97,9 @@ void HouseholdsPage::SetHouseholdControlsVisible(bool visible) {
 
 void HouseholdsPage::ShowHousehold(std::uint32_t instance) {
   FillGuard guard(*this);
-  const Household* h = editor().Model().HouseholdWithInstance(instance);
-  if (!h) {
+  const Character* current = CurrentCharacter();
+  const HouseholdPageView view = ViewHousehold(editor(), instance, current);
+  if (!view.Found) {
     ClearHousehold();
     return;
   }
@@ -125,47 +107,30 @@ void HouseholdsPage::ShowHousehold(std::uint32_t instance) {
   refusedName_.reset();
   ui->cbHouseHold->setCurrentIndex(ui->cbHouseHold->findData(QVariant::fromValue<std::uint32_t>(instance)));
   ui->cbHouseMembers->clear();
-  ui->edtHouseholdName->clear();
-  ui->memHouseholdDescription->clear();
-  const Character* current = CurrentCharacter();
-  memberOfShown_ = false;
-  struct Row {
-    QString text;
-    const Character* character;
-  };
-  std::vector<Row> rows;
-  for (const Id4& id : h->Members) {
-    if (current && id == current->CharacterId) memberOfShown_ = true;
-    for (const Character& c : editor().Model().Characters) {
-      if (c.CharacterId != id) continue;
-      rows.push_back({ToQString(DisplayText(c.FirstName) + " " + DisplayText(c.LastName)), &c});
-      ui->edtHouseholdName->setText(ToQString(DisplayText(h->Name)));
-      ui->memHouseholdDescription->setPlainText(ToQString(DisplayText(h->Description)));
-    }
-  }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return ItemTextLess(ToUtf8(a.text), ToUtf8(b.text)); });
-  for (const Row& row : rows) {
-    const QPixmap picture = CharacterPixmap(row.character->Picture.get(), ShownInGrey(*row.character), kListPictureSize);
-    ui->cbHouseMembers->addItem(QIcon(picture), row.text, ToQString(row.character->FileName));
+  memberOfShown_ = view.CurrentIsMember;
+  QStringList names;
+  for (const HouseholdMember& member : view.Members) {
+    const Character* c = editor().FindCharacter(member.Key);
+    const QPixmap picture = c ? CharacterPixmap(c->Picture.get(), ShownInGrey(*c), kListPictureSize) : QPixmap();
+    ui->cbHouseMembers->addItem(QIcon(picture), ToQString(member.Text), ToQString(member.Key.FileName));
+    names << ToQString(member.Text);
   }
   ui->cbHouseMembers->setCurrentIndex(current ? ui->cbHouseMembers->findData(ToQString(current->FileName)) : -1);
   // The closed list shows one member: everyone is named under it.
-  QStringList names;
-  for (const Row& row : rows) names << row.text;
   ui->lblMemberNames->setText(CountedNames(names, QStringLiteral("member"), QStringLiteral("members"),
                                            QStringLiteral("\n")));
-  hasMembers_ = !rows.empty();
+  ui->edtHouseholdName->setText(ToQString(view.Name));
+  ui->memHouseholdDescription->setPlainText(ToQString(view.Description));
+  hasMembers_ = !view.Members.empty();
   SetHouseholdControlsVisible(hasMembers_);
   if (hasMembers_) {
-    ui->lblHouseHoldFile->setText(QStringLiteral("Lot File : ") + Unsigned(h->LotInstance));
-    ui->lblFamFriends->setText(Unsigned(h->FamilyFriends) + QStringLiteral(" Family Friends"));
-    ui->edtCash->setText(Unsigned(static_cast<std::uint32_t>(h->Cash)));
-    const Editability texts = editor().CanEditHouseholdTexts(instance);
+    ui->lblHouseHoldFile->setText(ToQString(view.LotLabel));
+    ui->lblFamFriends->setText(ToQString(view.FriendsLabel));
+    ui->edtCash->setText(ToQString(view.CashText));
     for (QWidget* box : {static_cast<QWidget*>(ui->edtHouseholdName),
                          static_cast<QWidget*>(ui->memHouseholdDescription)}) {
-      box->setEnabled(texts.Editable);
-      box->setToolTip(texts.Editable ? QString() : ToQString(texts.Reason));
+      box->setEnabled(view.Texts.Editable);
+      box->setToolTip(view.Texts.Editable ? QString() : ToQString(view.Texts.Reason));
     }
   }
   UpdateMoveIn();
@@ -233,14 +198,13 @@ void HouseholdsPage::memHouseholdDescriptionKeyUp() {
 
 void HouseholdsPage::edtCashKeyUp(const QString& text) {
   if (Filling() || !shown_) return;
-  const CleanedDigits cleaned = CleanCashText(text);
-  if (cleaned.text != text) {
-    FillGuard guard(*this);
-    const int caret = ui->edtCash->cursorPosition();
-    ui->edtCash->setText(cleaned.text);
-    ui->edtCash->setCursorPosition(std::min(caret, static_cast<int>(cleaned.text.size())));
+  const CashEdit edit = EditCash(editor(), *shown_, ToUtf8(text), CaretOf(ui->edtCash));
+  if (!Report(edit.Result)) {
+    ShowHousehold(*shown_);
+    return;
   }
-  if (!Report(editor().SetHouseholdCash(*shown_, cleaned.value))) ShowHousehold(*shown_);
+  FillGuard guard(*this);
+  ShowCleaned(ui->edtCash, edit.Edit);
 }
 
 void HouseholdsPage::cbHouseMembersChange(int index) {

@@ -15,15 +15,6 @@ class HouseholdsPage;
 namespace vandrel::gui {
 
 inline constexpr int kMemberRowHeight = 34;
-inline constexpr long long kCashLimit = 2147483647;
-
-// The cash box's rule: every character that is not a digit becomes "0"; a number beyond the
-// largest cash stops at it. Returns the cleaned text and its number (0 for an empty text).
-struct CleanedDigits {
-  QString text;
-  long long value = 0;
-};
-CleanedDigits CleanCashText(const QString& typed);
 
 class HouseholdsPage : public Page {
   Q_OBJECT

@@ -83,7 +83,7 @@ void RelationshipsPage::Fill() {
     ClearRelationship(false);
     return;
   }
-  const vandrel::RelationshipsPage page = OpenRelationshipsPage(editor().Model(), *c);
+  const RelationshipsPageView page = ViewRelationshipsPage(editor(), *c);
   ShowAttraction(page.Attraction);
   TellOnOpening(CurrentKey().FileName, page.Attraction.Messages);
   items_ = page.Items;

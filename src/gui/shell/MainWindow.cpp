@@ -29,6 +29,7 @@
 #include "gui/shell/NeighborhoodChooser.h"
 #include "platform/Processes.h"
 #include "workspace/NeighborhoodChoice.h"
+#include "workspace/PageRules.h"
 #include "ui_MainWindow.h"
 
 namespace vandrel::gui {
@@ -37,11 +38,6 @@ namespace {
 
 constexpr int kClientWidth = 784;
 constexpr int kClientHeight = 544;
-constexpr int kAdvancedWarningLimit = 5;
-constexpr const char* kAdvancedWarning =
-    "Using the Advanced settings available in this program can have adverse and unusual effects when using the "
-    "game.\r\nPlease check the User Guide for details on using each of these settings and the known effects they may "
-    "have during game play.";
 
 // Every picture the window takes from the library, by its light name.
 const std::vector<std::string>& WindowPictureNames() {
@@ -909,11 +905,7 @@ void MainWindow::OnAdvancedToggled() {
   const bool on = ui->ckAdvanced->isChecked();
   if (editor_.CharacterKeys().empty()) return;
   if (on) {
-    const int shown = editor_.Config().AdvMsgCnt();
-    if (shown < kAdvancedWarningLimit) {
-      editor_.Config().SetAdvMsgCnt(shown + 1).IgnoreError();
-      messages_.Show(kAdvancedWarning);
-    }
+    if (const std::string_view warning = AdvancedTicked(editor_); !warning.empty()) messages_.Show(std::string(warning));
   }
   for (Page* page : pages_) page->ApplyAdvanced(on);
 }
