@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   messages.SetParent(window);
   prompts.SetParent(window);
-  switch (window->FormCreate(args.discovery)) {
+  switch (window->Start(args.discovery)) {
     case vandrel::gui::MainWindow::StartOutcome::Running: return QApplication::exec();
     case vandrel::gui::MainWindow::StartOutcome::Cancelled: delete window; return 0;
     case vandrel::gui::MainWindow::StartOutcome::Failed: delete window; return 1;

@@ -86,7 +86,7 @@ gui::MainWindow::StartOutcome GuiHarness::Start(std::function<void(gui::Neighbor
   });
   DiscoveryOptions options;
   options.userData = UserData();
-  const auto outcome = window_->FormCreate(options);
+  const auto outcome = window_->Start(options);
   WaitIdle();
   return outcome;
 }

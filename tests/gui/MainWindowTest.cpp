@@ -646,7 +646,7 @@ void MainWindowTest::neighborhoodPictureIsReplacedAndNeverLeftOver() {
   auto* picture = h.Find<QLabel>("imgNGBD");
   QVERIFY(picture->pixmap().isNull());
   h.prompts.Folder(source).Answer(true);
-  QMetaObject::invokeMethod(page, [page] { static_cast<gui::NeighborhoodPage*>(page)->ReplaceImage1Click(); });
+  QMetaObject::invokeMethod(page, [page] { static_cast<gui::NeighborhoodPage*>(page)->OnReplacePictureTriggered(); });
   QTRY_VERIFY(!picture->pixmap().isNull());
   QCOMPARE(h.prompts.filters.back(), std::string(gui::kReplacePictureFilter));
   const QImage written(QString::fromStdString((h.Neighborhoods() / "N001" / "N001_Neighborhood.png").string()));
@@ -676,7 +676,7 @@ void MainWindowTest::aChosenPictureIsDecodedOffTheWindowsThreadAndACutJpegIsRefu
 
   // The decode runs as the window's long work: the window's thread is free while it runs.
   h.prompts.Folder(whole).Answer(true);
-  page->ReplaceImage1Click();
+  page->OnReplacePictureTriggered();
   QVERIFY(h.Window().Busy());
   QVERIFY(h.WaitIdle());
   QCOMPARE(QImage(QString::fromStdString(written.string())).size(), QSize(400, 300));  // the box, as the core fits pictures
@@ -684,7 +684,7 @@ void MainWindowTest::aChosenPictureIsDecodedOffTheWindowsThreadAndACutJpegIsRefu
 
   // A JPEG cut short is named damaged, and the picture stays as it was.
   h.prompts.Folder(cut).Answer(true);
-  page->ReplaceImage1Click();
+  page->OnReplacePictureTriggered();
   QVERIFY(h.WaitIdle());
   QCOMPARE(h.messages.messages.size(), std::size_t{1});
   QVERIFY2(h.messages.messages.back().find("damaged JPEG image") != std::string::npos,

@@ -623,7 +623,7 @@ void RelationsPagesTest::parentMenusAreOffWithoutATiesRecord() {
   ChooserScript chooser;
   auto* page = static_cast<gui::FamilyTreePage*>(h.Window().PageOf(QStringLiteral("btnFamilyTies")));
   page->SetChooserRun(chooser.Choose(QStringLiteral("Bob Stone")));
-  page->mnuChangeParent1Click();  // even when reached, nothing is stored
+  page->OnChangeParent1Triggered();  // even when reached, nothing is stored
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
 }
 

@@ -32,10 +32,10 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent)
   ui->lblLink->setAccessibleName(ui->lblLink->text());
   ui->lblLink->installEventFilter(this);
   connect(ui->rbDarkScheme, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbSchemeClick(kDarkScheme);
+    if (on) OnSchemeChosen(kDarkScheme);
   });
   connect(ui->rbLightScheme, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbSchemeClick(kLightScheme);
+    if (on) OnSchemeChosen(kLightScheme);
   });
   SetLinkColor(false);
 }
@@ -47,7 +47,7 @@ void AboutPage::Fill() {
   ui->rbLightScheme->setChecked(frame().Scheme().Id == kLightScheme);
 }
 
-void AboutPage::rbSchemeClick(int scheme) {
+void AboutPage::OnSchemeChosen(int scheme) {
   if (Filling()) return;
   frame().SetColorScheme(scheme);
 }
@@ -69,7 +69,7 @@ void AboutPage::SetLinkColor(bool hover) {
                                  .arg((hover ? s.LinkHover : s.Link).name()));
 }
 
-void AboutPage::lblLinkClick() {
+void AboutPage::OnLinkClicked() {
   const QString guide = UserGuidePath();
   if (!QFileInfo::exists(guide)) {
     messages().Show("The user guide was not found at " + ToUtf8(guide) + ".");
@@ -91,12 +91,12 @@ bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
         ui->lblLink->unsetCursor();
         break;
       case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) lblLinkClick();
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnLinkClicked();
         return true;
       case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-          lblLinkClick();
+          OnLinkClicked();
           return true;
         }
         break;

@@ -23,8 +23,8 @@ class AboutPage : public Page {
   ~AboutPage() override;
   void SchemeChanged() override;
 
-  void rbSchemeClick(int scheme);
-  void lblLinkClick();
+  void OnSchemeChosen(int scheme);
+  void OnLinkClicked();
 
  protected:
   void Fill() override;

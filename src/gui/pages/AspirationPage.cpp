@@ -52,15 +52,15 @@ AspirationPage::AspirationPage(const PageContext& context, QWidget* parent)
   ui->edtAspirationRewardPoints->installEventFilter(this);
   SchemeChanged();
 
-  connect(ui->cbAspiration1, &QComboBox::activated, this, &AspirationPage::cbAspirationChange);
-  connect(ui->cbAspiration2, &QComboBox::activated, this, &AspirationPage::cbAspirationChange);
+  connect(ui->cbAspiration1, &QComboBox::activated, this, &AspirationPage::OnAspirationActivated);
+  connect(ui->cbAspiration2, &QComboBox::activated, this, &AspirationPage::OnAspirationActivated);
   connect(rows_, &SliderRows::Moved, this, &AspirationPage::SliderMoved);
   connect(ui->edtAspirationRewardPoints, &QLineEdit::textEdited, this,
-          &AspirationPage::edtAspirationRewardPointsKeyUp);
+          &AspirationPage::OnRewardPointsEdited);
   connect(ui->edtAspirationRewardPoints, &QLineEdit::returnPressed, this, [this] {
     if (!Filling()) CommitRewardPoints();
   });
-  connect(ui->cbLTAUnlocks, &QComboBox::activated, this, &AspirationPage::cbLTAUnlocksChange);
+  connect(ui->cbLTAUnlocks, &QComboBox::activated, this, &AspirationPage::OnLtaUnlocksActivated);
 }
 
 AspirationPage::~AspirationPage() = default;
@@ -166,7 +166,7 @@ void AspirationPage::EditorChanged(const Change& change) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
-void AspirationPage::cbAspirationChange() {
+void AspirationPage::OnAspirationActivated() {
   if (Filling()) return;
   const Packs packs = editor().InstalledPacks();
   const AspirationPick pick =
@@ -182,7 +182,7 @@ void AspirationPage::SliderMoved(const SliderMove& move) {
   if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
-void AspirationPage::cbLTAUnlocksChange(int index) {
+void AspirationPage::OnLtaUnlocksActivated(int index) {
   if (Filling() || index < 0) return;
   Report(PickLtaUnlocks(editor(), CurrentKey(), static_cast<std::size_t>(index)));
   // The list is built again for the new total (and shows the record again after a refusal).
@@ -194,7 +194,7 @@ void AspirationPage::cbLTAUnlocksChange(int index) {
 
 // ---- The reward points box ---------------------------------------------------------------------
 
-void AspirationPage::edtAspirationRewardPointsKeyUp(const QString& text) {
+void AspirationPage::OnRewardPointsEdited(const QString& text) {
   if (Filling()) return;
   const CharacterKey key = CurrentKey();
   // Typing for another character than the entry in progress: that entry is finished first.
@@ -211,7 +211,7 @@ void AspirationPage::edtAspirationRewardPointsKeyUp(const QString& text) {
   pendingPoints_ = PendingPoints{key, box->text()};
 }
 
-void AspirationPage::edtAspirationRewardPointsExit() {
+void AspirationPage::OnRewardPointsFocusLost() {
   if (!pendingPoints_) return;
   // The focus also leaves when the page is switched off (another character is being shown, or long
   // work runs): then the entry is stored once the page is on again.
@@ -244,7 +244,7 @@ void AspirationPage::CommitRewardPoints() {
 bool AspirationPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->edtAspirationRewardPoints && event->type() == QEvent::FocusOut &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-    edtAspirationRewardPointsExit();
+    OnRewardPointsFocusLost();
   return Page::eventFilter(watched, event);
 }
 

@@ -30,11 +30,11 @@ class AspirationPage : public Page {
   void SchemeChanged() override;
 
   // Handlers.
-  void cbAspirationChange();
+  void OnAspirationActivated();
   void SliderMoved(const SliderMove& move);
-  void edtAspirationRewardPointsKeyUp(const QString& text);
-  void edtAspirationRewardPointsExit();
-  void cbLTAUnlocksChange(int index);
+  void OnRewardPointsEdited(const QString& text);
+  void OnRewardPointsFocusLost();
+  void OnLtaUnlocksActivated(int index);
 
  protected:
   void Fill() override;

@@ -39,21 +39,21 @@ CharacterPage::CharacterPage(const PageContext& context, QWidget* parent)
   rows_->AddLabel(kSanityRow, "lblLocoWeight1", KnownLevel(LocoWeight1Label));
   ui->memCharacterDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  connect(ui->edtFirstName, &QLineEdit::textEdited, this, &CharacterPage::edtFirstNameKeyUp);
-  connect(ui->edtLastName, &QLineEdit::textEdited, this, &CharacterPage::edtLastNameKeyUp);
-  connect(ui->edtFirstName, &QLineEdit::editingFinished, this, [this] { NameEditingFinished(kFirstName); });
-  connect(ui->edtLastName, &QLineEdit::editingFinished, this, [this] { NameEditingFinished(kLastName); });
+  connect(ui->edtFirstName, &QLineEdit::textEdited, this, &CharacterPage::OnFirstNameEdited);
+  connect(ui->edtLastName, &QLineEdit::textEdited, this, &CharacterPage::OnLastNameEdited);
+  connect(ui->edtFirstName, &QLineEdit::editingFinished, this, [this] { OnNameEditingFinished(kFirstName); });
+  connect(ui->edtLastName, &QLineEdit::editingFinished, this, [this] { OnNameEditingFinished(kLastName); });
   connect(ui->memCharacterDescription, &QPlainTextEdit::textChanged, this,
-          &CharacterPage::memCharacterDescriptionKeyUp);
-  connect(ui->rbMale, &QRadioButton::clicked, this, &CharacterPage::rbMaleClick);
-  connect(ui->rbFemale, &QRadioButton::clicked, this, &CharacterPage::rbFemaleClick);
-  connect(ui->cbAges, &QComboBox::activated, this, &CharacterPage::cbAgesChange);
-  connect(ui->ckYoungAdult, &QCheckBox::toggled, this, &CharacterPage::ckYoungAdultClick);
+          &CharacterPage::OnBiographyChanged);
+  connect(ui->rbMale, &QRadioButton::clicked, this, &CharacterPage::OnMaleClicked);
+  connect(ui->rbFemale, &QRadioButton::clicked, this, &CharacterPage::OnFemaleClicked);
+  connect(ui->cbAges, &QComboBox::activated, this, &CharacterPage::OnLifeStageActivated);
+  connect(ui->ckYoungAdult, &QCheckBox::toggled, this, &CharacterPage::OnYoungAdultToggled);
   connect(rows_, &SliderRows::Moved, this, &CharacterPage::SliderMoved);
-  connect(ui->edtAgeDaysLeft, &QLineEdit::textEdited, this, &CharacterPage::edtAgeDaysLeftKeyUp);
-  connect(ui->edtAgeDuration, &QLineEdit::textEdited, this, &CharacterPage::edtAgeDurationKeyUp);
-  connect(ui->edtFitnessPreference, &QLineEdit::textEdited, this, &CharacterPage::edtFitnessPreferenceKeyUp);
-  connect(ui->btnFixThumbs, &QPushButton::clicked, this, &CharacterPage::btnFixThumbsClick);
+  connect(ui->edtAgeDaysLeft, &QLineEdit::textEdited, this, &CharacterPage::OnDaysLeftEdited);
+  connect(ui->edtAgeDuration, &QLineEdit::textEdited, this, &CharacterPage::OnAgeDurationEdited);
+  connect(ui->edtFitnessPreference, &QLineEdit::textEdited, this, &CharacterPage::OnFitnessPreferenceEdited);
+  connect(ui->btnFixThumbs, &QPushButton::clicked, this, &CharacterPage::OnFixThumbnailClicked);
 }
 
 CharacterPage::~CharacterPage() = default;
@@ -125,8 +125,8 @@ void CharacterPage::ApplyAdvanced(bool) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
-void CharacterPage::edtFirstNameKeyUp(const QString& text) { StoreName(kFirstName, text); }
-void CharacterPage::edtLastNameKeyUp(const QString& text) { StoreName(kLastName, text); }
+void CharacterPage::OnFirstNameEdited(const QString& text) { StoreName(kFirstName, text); }
+void CharacterPage::OnLastNameEdited(const QString& text) { StoreName(kLastName, text); }
 
 void CharacterPage::StoreName(int which, const QString& text) {
   if (Filling()) return;
@@ -136,7 +136,7 @@ void CharacterPage::StoreName(int which, const QString& text) {
   else refusedName_[which] = std::move(status);
 }
 
-void CharacterPage::NameEditingFinished(int which) {
+void CharacterPage::OnNameEditingFinished(int which) {
   if (!refusedName_[which]) return;
   const Status refused = std::move(*refusedName_[which]);
   refusedName_[which].reset();
@@ -144,28 +144,28 @@ void CharacterPage::NameEditingFinished(int which) {
   FillNames();
 }
 
-void CharacterPage::memCharacterDescriptionKeyUp() {
+void CharacterPage::OnBiographyChanged() {
   if (Filling()) return;
   if (!Report(editor().SetCharacterText(CurrentKey(), CharacterText::Biography, FitMemo(ui->memCharacterDescription))))
     FillPage();
 }
 
-void CharacterPage::rbMaleClick() { PickGender(kGenderMale); }
-void CharacterPage::rbFemaleClick() { PickGender(kGenderFemale); }
+void CharacterPage::OnMaleClicked() { PickGender(kGenderMale); }
+void CharacterPage::OnFemaleClicked() { PickGender(kGenderFemale); }
 
 void CharacterPage::PickGender(std::int16_t gender) {
   if (Filling()) return;
   if (!Report(vandrel::PickGender(editor(), CurrentKey(), gender))) FillPage();
 }
 
-void CharacterPage::cbAgesChange(int index) {
+void CharacterPage::OnLifeStageActivated(int index) {
   if (Filling() || index < 0) return;
   Report(PickLifeStage(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)));
   // The stage decides the species label, the young-adult box and Fix Thumbnail.
   FillPage();
 }
 
-void CharacterPage::ckYoungAdultClick(bool ticked) {
+void CharacterPage::OnYoungAdultToggled(bool ticked) {
   if (Filling()) return;
   Report(SetYoungAdult(editor(), CurrentKey(), ticked));
   FillPage();
@@ -177,9 +177,9 @@ void CharacterPage::SliderMoved(const SliderMove& move) {
   if (!Report(stored)) FillPage();
 }
 
-void CharacterPage::edtAgeDaysLeftKeyUp(const QString& text) { StoreDigits(ui->edtAgeDaysLeft, "DaysLeftInStage", text); }
-void CharacterPage::edtAgeDurationKeyUp(const QString& text) { StoreDigits(ui->edtAgeDuration, "AgeDuration", text); }
-void CharacterPage::edtFitnessPreferenceKeyUp(const QString& text) {
+void CharacterPage::OnDaysLeftEdited(const QString& text) { StoreDigits(ui->edtAgeDaysLeft, "DaysLeftInStage", text); }
+void CharacterPage::OnAgeDurationEdited(const QString& text) { StoreDigits(ui->edtAgeDuration, "AgeDuration", text); }
+void CharacterPage::OnFitnessPreferenceEdited(const QString& text) {
   StoreDigits(ui->edtFitnessPreference, "FitnessPreference", text);
 }
 
@@ -194,7 +194,7 @@ void CharacterPage::StoreDigits(QLineEdit* box, std::string_view field, const QS
   ShowCleaned(box, edit.Edit);
 }
 
-void CharacterPage::btnFixThumbsClick() {
+void CharacterPage::OnFixThumbnailClicked() {
   if (Filling()) return;
   Report(editor().MarkThumbnailStale(CurrentKey()));
   FillPage();

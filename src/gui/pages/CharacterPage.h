@@ -26,18 +26,18 @@ class CharacterPage : public Page {
   void ApplyAdvanced(bool on) override;
 
   // Handlers.
-  void edtFirstNameKeyUp(const QString& text);
-  void edtLastNameKeyUp(const QString& text);
-  void memCharacterDescriptionKeyUp();
-  void rbMaleClick();
-  void rbFemaleClick();
-  void cbAgesChange(int index);
-  void ckYoungAdultClick(bool ticked);
+  void OnFirstNameEdited(const QString& text);
+  void OnLastNameEdited(const QString& text);
+  void OnBiographyChanged();
+  void OnMaleClicked();
+  void OnFemaleClicked();
+  void OnLifeStageActivated(int index);
+  void OnYoungAdultToggled(bool ticked);
   void SliderMoved(const SliderMove& move);
-  void edtAgeDaysLeftKeyUp(const QString& text);
-  void edtAgeDurationKeyUp(const QString& text);
-  void edtFitnessPreferenceKeyUp(const QString& text);
-  void btnFixThumbsClick();
+  void OnDaysLeftEdited(const QString& text);
+  void OnAgeDurationEdited(const QString& text);
+  void OnFitnessPreferenceEdited(const QString& text);
+  void OnFixThumbnailClicked();
 
  protected:
   void Fill() override;
@@ -47,7 +47,7 @@ class CharacterPage : public Page {
   // A name as typed; a refused one stays in the box while the person types and is reported, and
   // the box refilled, when the person leaves the box.
   void StoreName(int which, const QString& text);
-  void NameEditingFinished(int which);
+  void OnNameEditingFinished(int which);
   void StoreDigits(QLineEdit* box, std::string_view field, const QString& text);
   void PickGender(std::int16_t gender);
 

@@ -46,10 +46,10 @@ CloningPage::CloningPage(const PageContext& context, QWidget* parent)
   ui->cbCloningSelect->view()->setMinimumWidth(360);
   ui->imgCloneOld->setAccessibleName(QStringLiteral("Character to clone onto"));
   ui->imgCloneNew->setAccessibleName(QStringLiteral("Clone source"));
-  connect(ui->cbCloningSelect, &QComboBox::activated, this, &CloningPage::cbCloningSelectChange);
-  connect(ui->btnCloneGet, &QPushButton::clicked, this, &CloningPage::btnCloneGetClick);
-  connect(ui->btnCloneImport, &QPushButton::clicked, this, &CloningPage::btnCloneImportClick);
-  connect(ui->btnCloneExport, &QPushButton::clicked, this, &CloningPage::btnCloneExportClick);
+  connect(ui->cbCloningSelect, &QComboBox::activated, this, &CloningPage::OnSourceActivated);
+  connect(ui->btnCloneGet, &QPushButton::clicked, this, &CloningPage::OnDirectCloneClicked);
+  connect(ui->btnCloneImport, &QPushButton::clicked, this, &CloningPage::OnGetCloneClicked);
+  connect(ui->btnCloneExport, &QPushButton::clicked, this, &CloningPage::OnCreateCloneClicked);
 }
 
 CloningPage::~CloningPage() = default;
@@ -167,7 +167,7 @@ void CloningPage::EditorChanged(const Change& change) {
 
 // ---- Cloning -----------------------------------------------------------------------------------
 
-void CloningPage::cbCloningSelectChange(int index) {
+void CloningPage::OnSourceActivated(int index) {
   if (Filling() || index < 0) return;
   ShowSourcePicture();
 }
@@ -177,7 +177,7 @@ void CloningPage::Finish(const Status& status) {
   Refresh();
 }
 
-void CloningPage::btnCloneGetClick() {
+void CloningPage::OnDirectCloneClicked() {
   if (Filling()) return;
   const CharacterKey source = ChosenSource();
   if (source.empty()) return;
@@ -197,12 +197,12 @@ void CloningPage::btnCloneGetClick() {
   Finish(DirectClone(editor(), CurrentKey(), source, CheckedGroups(), messages()));
 }
 
-void CloningPage::btnCloneImportClick() {
+void CloningPage::OnGetCloneClicked() {
   if (Filling()) return;
   Finish(GetAClone(editor(), CurrentKey(), CheckedGroups(), prompts(), messages()));
 }
 
-void CloningPage::btnCloneExportClick() {
+void CloningPage::OnCreateCloneClicked() {
   if (Filling()) return;
   Finish(CreateAClone(editor(), CurrentKey(), prompts()));
 }

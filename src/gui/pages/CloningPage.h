@@ -36,10 +36,10 @@ class CloningPage : public Page {
   CharacterKey ChosenSource() const;
 
   // Handlers.
-  void cbCloningSelectChange(int index);
-  void btnCloneGetClick();
-  void btnCloneImportClick();
-  void btnCloneExportClick();
+  void OnSourceActivated(int index);
+  void OnDirectCloneClicked();
+  void OnGetCloneClicked();
+  void OnCreateCloneClicked();
 
  protected:
   void Fill() override;

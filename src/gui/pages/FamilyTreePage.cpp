@@ -72,17 +72,17 @@ FamilyTreePage::FamilyTreePage(const PageContext& context, QWidget* parent)
     place->panel->installEventFilter(this);
   }
 
-  connect(mnuSelectParent1_, &QAction::triggered, this, &FamilyTreePage::imgPrimaryParentDblClick);
-  connect(mnuSelectParent2_, &QAction::triggered, this, &FamilyTreePage::imgSecondParentDblClick);
-  connect(mnuSelectSpouse_, &QAction::triggered, this, &FamilyTreePage::imgSpouseDblClick);
-  connect(change1, &QAction::triggered, this, &FamilyTreePage::mnuChangeParent1Click);
-  connect(add1, &QAction::triggered, this, &FamilyTreePage::mnuChangeParent1Click);
-  connect(change2, &QAction::triggered, this, &FamilyTreePage::mnuChangeParent2Click);
-  connect(add2, &QAction::triggered, this, &FamilyTreePage::mnuChangeParent2Click);
-  connect(remove1, &QAction::triggered, this, &FamilyTreePage::mnuRemoveParent1Click);
-  connect(remove2, &QAction::triggered, this, &FamilyTreePage::mnuRemoveParent2Click);
-  connect(ui->cbSiblings, &QComboBox::activated, this, &FamilyTreePage::cbSiblingsChange);
-  connect(ui->cbChildren, &QComboBox::activated, this, &FamilyTreePage::cbChildrenChange);
+  connect(mnuSelectParent1_, &QAction::triggered, this, &FamilyTreePage::OnSelectParent1Triggered);
+  connect(mnuSelectParent2_, &QAction::triggered, this, &FamilyTreePage::OnSelectParent2Triggered);
+  connect(mnuSelectSpouse_, &QAction::triggered, this, &FamilyTreePage::OnSelectSpouseTriggered);
+  connect(change1, &QAction::triggered, this, &FamilyTreePage::OnChangeParent1Triggered);
+  connect(add1, &QAction::triggered, this, &FamilyTreePage::OnChangeParent1Triggered);
+  connect(change2, &QAction::triggered, this, &FamilyTreePage::OnChangeParent2Triggered);
+  connect(add2, &QAction::triggered, this, &FamilyTreePage::OnChangeParent2Triggered);
+  connect(remove1, &QAction::triggered, this, &FamilyTreePage::OnRemoveParent1Triggered);
+  connect(remove2, &QAction::triggered, this, &FamilyTreePage::OnRemoveParent2Triggered);
+  connect(ui->cbSiblings, &QComboBox::activated, this, &FamilyTreePage::OnSiblingActivated);
+  connect(ui->cbChildren, &QComboBox::activated, this, &FamilyTreePage::OnChildActivated);
   SchemeChanged();
 }
 
@@ -285,17 +285,17 @@ void FamilyTreePage::SelectPerson(const std::optional<TreePerson>& person) {
   frame().SelectCharacter(*person->Key);
 }
 
-void FamilyTreePage::imgPrimaryParentDblClick() { SelectPerson(first_.person); }
-void FamilyTreePage::imgSecondParentDblClick() { SelectPerson(second_.person); }
-void FamilyTreePage::imgSpouseDblClick() { SelectPerson(spouse_.person); }
+void FamilyTreePage::OnSelectParent1Triggered() { SelectPerson(first_.person); }
+void FamilyTreePage::OnSelectParent2Triggered() { SelectPerson(second_.person); }
+void FamilyTreePage::OnSelectSpouseTriggered() { SelectPerson(spouse_.person); }
 
-void FamilyTreePage::cbSiblingsChange(int index) {
+void FamilyTreePage::OnSiblingActivated(int index) {
   if (Filling() || index < 0) return;
   const QString file = ui->cbSiblings->itemData(index).toString();
   if (!file.isEmpty()) frame().SelectCharacter(CharacterKey{ToUtf8(file)});
 }
 
-void FamilyTreePage::cbChildrenChange(int index) {
+void FamilyTreePage::OnChildActivated(int index) {
   if (Filling() || index < 0) return;
   const QString file = ui->cbChildren->itemData(index).toString();
   if (!file.isEmpty()) frame().SelectCharacter(CharacterKey{ToUtf8(file)});
@@ -338,10 +338,10 @@ void FamilyTreePage::RemoveParent(ParentSlot slot) {
   frame().SelectCharacter(self);
 }
 
-void FamilyTreePage::mnuChangeParent1Click() { ChangeParent(ParentSlot::First); }
-void FamilyTreePage::mnuChangeParent2Click() { ChangeParent(ParentSlot::Second); }
-void FamilyTreePage::mnuRemoveParent1Click() { RemoveParent(ParentSlot::First); }
-void FamilyTreePage::mnuRemoveParent2Click() { RemoveParent(ParentSlot::Second); }
+void FamilyTreePage::OnChangeParent1Triggered() { ChangeParent(ParentSlot::First); }
+void FamilyTreePage::OnChangeParent2Triggered() { ChangeParent(ParentSlot::Second); }
+void FamilyTreePage::OnRemoveParent1Triggered() { RemoveParent(ParentSlot::First); }
+void FamilyTreePage::OnRemoveParent2Triggered() { RemoveParent(ParentSlot::Second); }
 
 }  // namespace vandrel::gui
 

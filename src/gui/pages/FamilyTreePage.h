@@ -45,15 +45,15 @@ class FamilyTreePage : public Page {
   const FamilyTreeView& ShownTree() const { return view_; }
 
   // Handlers.
-  void imgPrimaryParentDblClick();
-  void imgSecondParentDblClick();
-  void imgSpouseDblClick();
-  void cbChildrenChange(int index);
-  void cbSiblingsChange(int index);
-  void mnuChangeParent1Click();
-  void mnuChangeParent2Click();
-  void mnuRemoveParent1Click();
-  void mnuRemoveParent2Click();
+  void OnSelectParent1Triggered();
+  void OnSelectParent2Triggered();
+  void OnSelectSpouseTriggered();
+  void OnChildActivated(int index);
+  void OnSiblingActivated(int index);
+  void OnChangeParent1Triggered();
+  void OnChangeParent2Triggered();
+  void OnRemoveParent1Triggered();
+  void OnRemoveParent2Triggered();
 
  protected:
   void Fill() override;

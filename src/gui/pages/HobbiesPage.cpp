@@ -17,9 +17,9 @@ HobbiesPage::HobbiesPage(const PageContext& context, QWidget* parent)
   for (std::string_view entry : TalentEntries()) ui->cbTalent->addItem(ToQString(entry));
 
   connect(rows_, &SliderRows::Moved, this, &HobbiesPage::SliderMoved);
-  connect(ui->cbTalent, &QComboBox::activated, this, &HobbiesPage::cbTalentChange);
-  connect(ui->btnMaxHobbies, &QPushButton::clicked, this, &HobbiesPage::btnMaxHobbiesClick);
-  connect(ui->btnRandomHobbies, &QPushButton::clicked, this, &HobbiesPage::btnRandomHobbiesClick);
+  connect(ui->cbTalent, &QComboBox::activated, this, &HobbiesPage::OnTalentActivated);
+  connect(ui->btnMaxHobbies, &QPushButton::clicked, this, &HobbiesPage::OnMaxHobbiesClicked);
+  connect(ui->btnRandomHobbies, &QPushButton::clicked, this, &HobbiesPage::OnRandomHobbiesClicked);
 }
 
 HobbiesPage::~HobbiesPage() = default;
@@ -46,7 +46,7 @@ void HobbiesPage::SliderMoved(const SliderMove& move) {
   if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
-void HobbiesPage::cbTalentChange(int index) {
+void HobbiesPage::OnTalentActivated(int index) {
   if (Filling() || index < 0) return;
   if (Report(PickTalent(editor(), CurrentKey(), static_cast<std::size_t>(index)))) return;
   if (const Character* c = CurrentCharacter()) {
@@ -55,11 +55,11 @@ void HobbiesPage::cbTalentChange(int index) {
   }
 }
 
-void HobbiesPage::btnMaxHobbiesClick() {
+void HobbiesPage::OnMaxHobbiesClicked() {
   if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::Hobbies);
 }
 
-void HobbiesPage::btnRandomHobbiesClick() {
+void HobbiesPage::OnRandomHobbiesClicked() {
   if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::Hobbies);
 }
 

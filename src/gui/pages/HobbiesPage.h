@@ -26,9 +26,9 @@ class HobbiesPage : public Page {
 
   // Handlers.
   void SliderMoved(const SliderMove& move);
-  void cbTalentChange(int index);
-  void btnMaxHobbiesClick();
-  void btnRandomHobbiesClick();
+  void OnTalentActivated(int index);
+  void OnMaxHobbiesClicked();
+  void OnRandomHobbiesClicked();
 
  protected:
   void Fill() override;

@@ -33,14 +33,14 @@ HouseholdsPage::HouseholdsPage(const PageContext& context, QWidget* parent)
   ui->cbHouseMembers->setItemDelegate(new CharacterRowDelegate(
       {.TextDx = 4, .TextDy = 8, .Height = kMemberRowHeight, .FocusFrame = false}, ui->cbHouseMembers));
   ui->cbHouseMembers->setIconSize(QSize(kListPictureSize, kListPictureSize));
-  connect(ui->cbHouseHold, &QComboBox::activated, this, &HouseholdsPage::cbHouseHoldChange);
-  connect(ui->edtHouseholdName, &QLineEdit::textEdited, this, &HouseholdsPage::edtHouseholdNameKeyUp);
-  connect(ui->edtHouseholdName, &QLineEdit::editingFinished, this, &HouseholdsPage::HouseholdNameEditingFinished);
+  connect(ui->cbHouseHold, &QComboBox::activated, this, &HouseholdsPage::OnHouseholdActivated);
+  connect(ui->edtHouseholdName, &QLineEdit::textEdited, this, &HouseholdsPage::OnNameEdited);
+  connect(ui->edtHouseholdName, &QLineEdit::editingFinished, this, &HouseholdsPage::OnNameEditingFinished);
   connect(ui->memHouseholdDescription, &QPlainTextEdit::textChanged, this,
-          &HouseholdsPage::memHouseholdDescriptionKeyUp);
-  connect(ui->edtCash, &QLineEdit::textEdited, this, &HouseholdsPage::edtCashKeyUp);
-  connect(ui->cbHouseMembers, &QComboBox::activated, this, &HouseholdsPage::cbHouseMembersChange);
-  connect(ui->btnMoveIn, &QPushButton::clicked, this, &HouseholdsPage::btnMoveInClick);
+          &HouseholdsPage::OnDescriptionChanged);
+  connect(ui->edtCash, &QLineEdit::textEdited, this, &HouseholdsPage::OnCashEdited);
+  connect(ui->cbHouseMembers, &QComboBox::activated, this, &HouseholdsPage::OnMemberActivated);
+  connect(ui->btnMoveIn, &QPushButton::clicked, this, &HouseholdsPage::OnMoveInClicked);
 }
 
 HouseholdsPage::~HouseholdsPage() = default;
@@ -169,12 +169,12 @@ void HouseholdsPage::EditorChanged(const Change& change) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
-void HouseholdsPage::cbHouseHoldChange(int index) {
+void HouseholdsPage::OnHouseholdActivated(int index) {
   if (Filling() || index < 0) return;
   ShowHousehold(ui->cbHouseHold->itemData(index).value<std::uint32_t>());
 }
 
-void HouseholdsPage::edtHouseholdNameKeyUp(const QString& text) {
+void HouseholdsPage::OnNameEdited(const QString& text) {
   if (Filling() || !shown_) return;
   // A name on its way (emptied to be typed anew) is not refused at each key: the refusal is told
   // when the person leaves the box, and the stored name then comes back.
@@ -183,7 +183,7 @@ void HouseholdsPage::edtHouseholdNameKeyUp(const QString& text) {
   else refusedName_ = std::move(status);
 }
 
-void HouseholdsPage::HouseholdNameEditingFinished() {
+void HouseholdsPage::OnNameEditingFinished() {
   if (!refusedName_ || !shown_) return;
   const Status refused = std::move(*refusedName_);
   refusedName_.reset();
@@ -191,12 +191,12 @@ void HouseholdsPage::HouseholdNameEditingFinished() {
   ShowHousehold(*shown_);
 }
 
-void HouseholdsPage::memHouseholdDescriptionKeyUp() {
+void HouseholdsPage::OnDescriptionChanged() {
   if (Filling() || !shown_) return;
   if (!Report(editor().SetHouseholdDescription(*shown_, FitMemo(ui->memHouseholdDescription)))) ShowHousehold(*shown_);
 }
 
-void HouseholdsPage::edtCashKeyUp(const QString& text) {
+void HouseholdsPage::OnCashEdited(const QString& text) {
   if (Filling() || !shown_) return;
   const CashEdit edit = EditCash(editor(), *shown_, ToUtf8(text), CaretOf(ui->edtCash));
   if (!Report(edit.Result)) {
@@ -207,12 +207,12 @@ void HouseholdsPage::edtCashKeyUp(const QString& text) {
   ShowCleaned(ui->edtCash, edit.Edit);
 }
 
-void HouseholdsPage::cbHouseMembersChange(int index) {
+void HouseholdsPage::OnMemberActivated(int index) {
   if (Filling() || index < 0) return;
   frame().SelectCharacter(CharacterKey{ToUtf8(ui->cbHouseMembers->itemData(index).toString())});
 }
 
-void HouseholdsPage::btnMoveInClick() {
+void HouseholdsPage::OnMoveInClicked() {
   if (Filling() || !shown_) return;
   Report(editor().MoveIn(CurrentKey(), *shown_));
   ShowHousehold(*shown_);

@@ -29,13 +29,13 @@ class HouseholdsPage : public Page {
   std::optional<std::uint32_t> ShownHousehold() const { return shown_; }
 
   // Handlers.
-  void cbHouseHoldChange(int index);
-  void edtHouseholdNameKeyUp(const QString& text);
-  void HouseholdNameEditingFinished();
-  void memHouseholdDescriptionKeyUp();
-  void edtCashKeyUp(const QString& text);
-  void cbHouseMembersChange(int index);
-  void btnMoveInClick();
+  void OnHouseholdActivated(int index);
+  void OnNameEdited(const QString& text);
+  void OnNameEditingFinished();
+  void OnDescriptionChanged();
+  void OnCashEdited(const QString& text);
+  void OnMemberActivated(int index);
+  void OnMoveInClicked();
 
  protected:
   void Fill() override;

@@ -16,8 +16,8 @@ InterestsPage::InterestsPage(const PageContext& context, QWidget* parent)
   for (const InterestRow& interest : Interests())
     rows_->Add({.Field = interest.Field, .Slider = interest.Slider, .Caption = interest.SimCaption});
   connect(rows_, &SliderRows::Moved, this, &InterestsPage::SliderMoved);
-  connect(ui->btnMaxInterests, &QPushButton::clicked, this, &InterestsPage::btnMaxInterestsClick);
-  connect(ui->btnRandomInterests, &QPushButton::clicked, this, &InterestsPage::btnRandomInterestsClick);
+  connect(ui->btnMaxInterests, &QPushButton::clicked, this, &InterestsPage::OnMaxInterestsClicked);
+  connect(ui->btnRandomInterests, &QPushButton::clicked, this, &InterestsPage::OnRandomInterestsClicked);
 }
 
 InterestsPage::~InterestsPage() = default;
@@ -38,11 +38,11 @@ void InterestsPage::SliderMoved(const SliderMove& move) {
   if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
-void InterestsPage::btnMaxInterestsClick() {
+void InterestsPage::OnMaxInterestsClicked() {
   if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::Interests);
 }
 
-void InterestsPage::btnRandomInterestsClick() {
+void InterestsPage::OnRandomInterestsClicked() {
   if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::Interests);
 }
 

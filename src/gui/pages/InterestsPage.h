@@ -26,8 +26,8 @@ class InterestsPage : public Page {
 
   // Handlers.
   void SliderMoved(const SliderMove& move);
-  void btnMaxInterestsClick();
-  void btnRandomInterestsClick();
+  void OnMaxInterestsClicked();
+  void OnRandomInterestsClicked();
 
  protected:
   void Fill() override;

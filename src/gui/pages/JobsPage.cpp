@@ -78,18 +78,18 @@ JobsPage::JobsPage(const PageContext& context, QWidget* parent)
   rows_->Add({.Field = "Gpa", .Slider = "trkGPA", .Text = KnownLevel(GpaLabel)});
   rows_->Add({.Field = "RemainingClassHours", .Slider = "trkGradePeriod", .Text = KnownLevel(RemainingHoursLabel)});
 
-  connect(ui->cbCareer, &QComboBox::activated, this, &JobsPage::cbCareerChange);
-  connect(ui->cbJobs, &QComboBox::activated, this, &JobsPage::cbJobsChange);
-  connect(ui->cbRetCareer, &QComboBox::activated, this, &JobsPage::cbRetCareerChange);
-  connect(ui->cbRetJobs, &QComboBox::activated, this, &JobsPage::cbRetJobsChange);
-  connect(ui->cbSchool, &QComboBox::activated, this, &JobsPage::cbSchoolChange);
-  connect(ui->cbGrade, &QComboBox::activated, this, &JobsPage::cbGradeChange);
+  connect(ui->cbCareer, &QComboBox::activated, this, &JobsPage::OnCareerActivated);
+  connect(ui->cbJobs, &QComboBox::activated, this, &JobsPage::OnJobActivated);
+  connect(ui->cbRetCareer, &QComboBox::activated, this, &JobsPage::OnRetiredCareerActivated);
+  connect(ui->cbRetJobs, &QComboBox::activated, this, &JobsPage::OnRetiredJobActivated);
+  connect(ui->cbSchool, &QComboBox::activated, this, &JobsPage::OnSchoolActivated);
+  connect(ui->cbGrade, &QComboBox::activated, this, &JobsPage::OnGradeActivated);
   connect(rows_, &SliderRows::Moved, this, &JobsPage::SliderMoved);
-  connect(ui->edtPension, &QLineEdit::textEdited, this, &JobsPage::edtPensionKeyUp);
-  connect(ui->edtPTO, &QLineEdit::textEdited, this, &JobsPage::edtPTOKeyUp);
-  connect(ui->cbNPCType, &QComboBox::activated, this, &JobsPage::cbNPCTypeChange);
-  connect(ui->cbUniversityMajor, &QComboBox::activated, this, &JobsPage::cbUniversityMajorChange);
-  connect(ui->cbUniversityClass, &QComboBox::activated, this, &JobsPage::cbUniversityClassChange);
+  connect(ui->edtPension, &QLineEdit::textEdited, this, &JobsPage::OnPensionEdited);
+  connect(ui->edtPTO, &QLineEdit::textEdited, this, &JobsPage::OnPtoEdited);
+  connect(ui->cbNPCType, &QComboBox::activated, this, &JobsPage::OnNpcTypeActivated);
+  connect(ui->cbUniversityMajor, &QComboBox::activated, this, &JobsPage::OnMajorActivated);
+  connect(ui->cbUniversityClass, &QComboBox::activated, this, &JobsPage::OnClassActivated);
 }
 
 JobsPage::~JobsPage() = default;
@@ -215,37 +215,37 @@ void JobsPage::SliderMoved(const SliderMove& move) {
   if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) ShowRecord(false);
 }
 
-void JobsPage::cbCareerChange(int index) {
+void JobsPage::OnCareerActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickCareer(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)).Result);
 }
 
-void JobsPage::cbJobsChange(int index) {
+void JobsPage::OnJobActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickJobLevel(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)).Result);
 }
 
-void JobsPage::cbRetCareerChange(int index) {
+void JobsPage::OnRetiredCareerActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickRetiredCareer(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)).Result);
 }
 
-void JobsPage::cbRetJobsChange(int index) {
+void JobsPage::OnRetiredJobActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickRetiredLevel(editor(), CurrentKey(), static_cast<std::size_t>(index)));
 }
 
-void JobsPage::cbSchoolChange(int index) {
+void JobsPage::OnSchoolActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickSchool(editor(), CurrentKey(), static_cast<std::size_t>(index)));
 }
 
-void JobsPage::cbGradeChange(int index) {
+void JobsPage::OnGradeActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickGrade(editor(), CurrentKey(), static_cast<std::size_t>(index)));
 }
 
-void JobsPage::edtPensionKeyUp(const QString& text) {
+void JobsPage::OnPensionEdited(const QString& text) {
   if (Filling()) return;
   const DigitsFieldEdit edit = EditPension(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPension));
   {
@@ -257,7 +257,7 @@ void JobsPage::edtPensionKeyUp(const QString& text) {
   if (!Report(edit.Result)) ShowRecord(true);
 }
 
-void JobsPage::edtPTOKeyUp(const QString& text) {
+void JobsPage::OnPtoEdited(const QString& text) {
   if (Filling()) return;
   const VacationDaysEdit edit = EditVacationDays(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPTO));
   {
@@ -269,17 +269,17 @@ void JobsPage::edtPTOKeyUp(const QString& text) {
   if (!Report(edit.Result)) ShowRecord(true);
 }
 
-void JobsPage::cbNPCTypeChange(int index) {
+void JobsPage::OnNpcTypeActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickNpcType(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)));
 }
 
-void JobsPage::cbUniversityMajorChange(int index) {
+void JobsPage::OnMajorActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickMajor(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
 }
 
-void JobsPage::cbUniversityClassChange(int index) {
+void JobsPage::OnClassActivated(int index) {
   if (Filling() || index < 0) return;
   Picked(PickClass(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
 }

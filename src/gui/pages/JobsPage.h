@@ -34,17 +34,17 @@ class JobsPage : public Page {
   void SchemeChanged() override;
 
   // Handlers.
-  void cbCareerChange(int index);
-  void cbJobsChange(int index);
-  void cbRetCareerChange(int index);
-  void cbRetJobsChange(int index);
-  void cbSchoolChange(int index);
-  void cbGradeChange(int index);
-  void edtPensionKeyUp(const QString& text);
-  void edtPTOKeyUp(const QString& text);
-  void cbNPCTypeChange(int index);
-  void cbUniversityMajorChange(int index);
-  void cbUniversityClassChange(int index);
+  void OnCareerActivated(int index);
+  void OnJobActivated(int index);
+  void OnRetiredCareerActivated(int index);
+  void OnRetiredJobActivated(int index);
+  void OnSchoolActivated(int index);
+  void OnGradeActivated(int index);
+  void OnPensionEdited(const QString& text);
+  void OnPtoEdited(const QString& text);
+  void OnNpcTypeActivated(int index);
+  void OnMajorActivated(int index);
+  void OnClassActivated(int index);
   void SliderMoved(const SliderMove& move);
 
  protected:

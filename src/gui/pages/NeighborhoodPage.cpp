@@ -106,29 +106,29 @@ NeighborhoodPage::NeighborhoodPage(const PageContext& context, QWidget* parent)
   auto* replace = pictureMenu_->addAction(QStringLiteral("Replace Image"));
   replace->setObjectName(QStringLiteral("ReplaceImage1"));
 
-  connect(ui->edtNGBDName, &QLineEdit::textEdited, this, &NeighborhoodPage::edtNGBDNameKeyUp);
-  connect(ui->edtNGBDName, &QLineEdit::editingFinished, this, &NeighborhoodPage::NGBDNameEditingFinished);
-  connect(ui->memNGBDDescription, &QPlainTextEdit::textChanged, this, &NeighborhoodPage::memNGBDDescriptionKeyUp);
+  connect(ui->edtNGBDName, &QLineEdit::textEdited, this, &NeighborhoodPage::OnNameEdited);
+  connect(ui->edtNGBDName, &QLineEdit::editingFinished, this, &NeighborhoodPage::OnNameEditingFinished);
+  connect(ui->memNGBDDescription, &QPlainTextEdit::textChanged, this, &NeighborhoodPage::OnDescriptionChanged);
   connect(ui->imgNGBD, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu(pictureMenu_, ui->imgNGBD->mapToGlobal(at)); });
-  connect(replace, &QAction::triggered, this, &NeighborhoodPage::ReplaceImage1Click);
+  connect(replace, &QAction::triggered, this, &NeighborhoodPage::OnReplacePictureTriggered);
   connect(ui->tvNGBD, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) tvNGBDLeftClick(item);
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) OnBackupTreeItemPressed(item);
   });
-  connect(ui->tvNGBD, &QWidget::customContextMenuRequested, this, &NeighborhoodPage::tvNGBDContextMenu);
-  connect(mnuTVExpand_, &QAction::triggered, this, &NeighborhoodPage::mnuTVExpandClick);
+  connect(ui->tvNGBD, &QWidget::customContextMenuRequested, this, &NeighborhoodPage::OnBackupTreeContextMenuRequested);
+  connect(mnuTVExpand_, &QAction::triggered, this, &NeighborhoodPage::OnExpandTriggered);
   connect(groupPath, &QAction::triggered, this, &NeighborhoodPage::mNGBDShowPathClick);
   connect(restore, &QAction::triggered, this, &NeighborhoodPage::mNGBDRestoreClick);
   connect(remove, &QAction::triggered, this, &NeighborhoodPage::mNGBDDeleteClick);
   connect(path, &QAction::triggered, this, &NeighborhoodPage::mNGBDShowPathClick);
-  connect(ui->btnBackup, &QPushButton::clicked, this, &NeighborhoodPage::btnBackupClick);
-  connect(ui->btnArchiveLoc, &QPushButton::clicked, this, &NeighborhoodPage::btnArchiveLocClick);
-  connect(ui->btnCheckNGBD, &QPushButton::clicked, this, &NeighborhoodPage::btnCheckNGBDClick);
+  connect(ui->btnBackup, &QPushButton::clicked, this, &NeighborhoodPage::OnBackupClicked);
+  connect(ui->btnArchiveLoc, &QPushButton::clicked, this, &NeighborhoodPage::OnBackupLocationClicked);
+  connect(ui->btnCheckNGBD, &QPushButton::clicked, this, &NeighborhoodPage::OnCheckClicked);
   // The spin box's text box takes the focus: it carries the spin box's name.
   if (auto* box = ui->spnRestorePointsKept->findChild<QLineEdit*>())
     box->setAccessibleName(ui->spnRestorePointsKept->accessibleName());
-  connect(ui->ckRestorePoints, &QCheckBox::toggled, this, &NeighborhoodPage::ckRestorePointsClick);
-  connect(ui->spnRestorePointsKept, &QSpinBox::valueChanged, this, &NeighborhoodPage::spnRestorePointsKeptChange);
+  connect(ui->ckRestorePoints, &QCheckBox::toggled, this, &NeighborhoodPage::OnRestorePointsToggled);
+  connect(ui->spnRestorePointsKept, &QSpinBox::valueChanged, this, &NeighborhoodPage::OnRestorePointsKeptChanged);
   ui->tvNGBD->installEventFilter(this);
 }
 
@@ -155,14 +155,14 @@ void NeighborhoodPage::FillRestorePoints() {
   ui->lblRestorePointsKept->setEnabled(on);
 }
 
-void NeighborhoodPage::ckRestorePointsClick(bool on) {
+void NeighborhoodPage::OnRestorePointsToggled(bool on) {
   if (Filling()) return;
   Report(editor().Config().WriteInteger(kSettingRestorePoints, on ? 1 : 0));
   ui->spnRestorePointsKept->setEnabled(on);
   ui->lblRestorePointsKept->setEnabled(on);
 }
 
-void NeighborhoodPage::spnRestorePointsKeptChange(int kept) {
+void NeighborhoodPage::OnRestorePointsKeptChanged(int kept) {
   if (Filling()) return;
   Report(editor().Config().WriteInteger(kSettingRestorePointsKept, kept));
 }
@@ -239,7 +239,7 @@ void NeighborhoodPage::EditorChanged(const Change& change) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
-void NeighborhoodPage::edtNGBDNameKeyUp(const QString& text) {
+void NeighborhoodPage::OnNameEdited(const QString& text) {
   if (Filling()) return;
   // A name on its way (emptied to be typed anew) is not refused at each key: the refusal is told
   // when the person leaves the box, and the stored name then comes back.
@@ -248,7 +248,7 @@ void NeighborhoodPage::edtNGBDNameKeyUp(const QString& text) {
   else refusedName_ = std::move(status);
 }
 
-void NeighborhoodPage::NGBDNameEditingFinished() {
+void NeighborhoodPage::OnNameEditingFinished() {
   if (!refusedName_) return;
   const Status refused = std::move(*refusedName_);
   refusedName_.reset();
@@ -257,7 +257,7 @@ void NeighborhoodPage::NGBDNameEditingFinished() {
   FillTexts();
 }
 
-void NeighborhoodPage::memNGBDDescriptionKeyUp() {
+void NeighborhoodPage::OnDescriptionChanged() {
   if (Filling()) return;
   if (!Report(editor().SetNeighborhoodDescription(FitMemo(ui->memNGBDDescription)))) {
     FillGuard guard(*this);
@@ -265,7 +265,7 @@ void NeighborhoodPage::memNGBDDescriptionKeyUp() {
   }
 }
 
-void NeighborhoodPage::ReplaceImage1Click() {
+void NeighborhoodPage::OnReplacePictureTriggered() {
   const Neighborhood* open = editor().Current();
   if (!open || Filling()) return;
   const auto start = editor().NeighborhoodPicturePath(open->FolderName).parent_path();
@@ -291,7 +291,7 @@ BackupNode NeighborhoodPage::SelectedNode() const {
   return {LevelOf(item), ToUtf8(item->text(0))};
 }
 
-void NeighborhoodPage::tvNGBDLeftClick(QTreeWidgetItem* item) {
+void NeighborhoodPage::OnBackupTreeItemPressed(QTreeWidgetItem* item) {
   const int level = LevelOf(item);
   if (level != 0 && level != 1) return;
   if (!item->isExpanded()) item->setExpanded(true);
@@ -299,9 +299,9 @@ void NeighborhoodPage::tvNGBDLeftClick(QTreeWidgetItem* item) {
   else ui->tvNGBD->collapseAll();
 }
 
-void NeighborhoodPage::mnuTVExpandClick() { tvNGBDLeftClick(ui->tvNGBD->currentItem()); }
+void NeighborhoodPage::OnExpandTriggered() { OnBackupTreeItemPressed(ui->tvNGBD->currentItem()); }
 
-void NeighborhoodPage::tvNGBDContextMenu(const QPoint& position) {
+void NeighborhoodPage::OnBackupTreeContextMenuRequested(const QPoint& position) {
   QTreeWidgetItem* item = ui->tvNGBD->itemAt(position);
   if (item) ui->tvNGBD->setCurrentItem(item);
   else item = ui->tvNGBD->currentItem();
@@ -322,14 +322,14 @@ bool NeighborhoodPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->tvNGBD && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->tvNGBD->currentItem()) {
-      tvNGBDLeftClick(ui->tvNGBD->currentItem());
+      OnBackupTreeItemPressed(ui->tvNGBD->currentItem());
       return true;
     }
   }
   return Page::eventFilter(watched, event);
 }
 
-void NeighborhoodPage::btnBackupClick() {
+void NeighborhoodPage::OnBackupClicked() {
   if (!editor().Current() || Filling()) return;
   RunBackup(frame(), editor(), messages(), prompts(), [this] {
     FillGuard guard(*this);
@@ -337,7 +337,7 @@ void NeighborhoodPage::btnBackupClick() {
   });
 }
 
-void NeighborhoodPage::btnCheckNGBDClick() {
+void NeighborhoodPage::OnCheckClicked() {
   const Neighborhood* open = editor().Current();
   if (!open || Filling()) return;
   auto data = std::make_shared<const NeighborhoodData>(static_cast<const NeighborhoodData&>(editor().Model()));
@@ -392,7 +392,7 @@ void NeighborhoodPage::mNGBDShowPathClick() {
   messages().Show(BackupPathOf(context, SelectedNode()).string());
 }
 
-void NeighborhoodPage::btnArchiveLocClick() {
+void NeighborhoodPage::OnBackupLocationClicked() {
   if (Filling()) return;
   RunChangeBackupLocation(frame(), editor(), messages(), prompts(), [this] { frame().ShowPage(QStringLiteral("btnNeighborhood")); });
 }

@@ -35,23 +35,23 @@ class NeighborhoodPage : public Page {
   void SchemeChanged() override;
 
   // Handlers.
-  void edtNGBDNameKeyUp(const QString& text);
-  void NGBDNameEditingFinished();
-  void memNGBDDescriptionKeyUp();
-  void ReplaceImage1Click();
-  void tvNGBDLeftClick(QTreeWidgetItem* item);
-  void tvNGBDContextMenu(const QPoint& position);
-  void mnuTVExpandClick();
-  void btnBackupClick();
-  void btnArchiveLocClick();
+  void OnNameEdited(const QString& text);
+  void OnNameEditingFinished();
+  void OnDescriptionChanged();
+  void OnReplacePictureTriggered();
+  void OnBackupTreeItemPressed(QTreeWidgetItem* item);
+  void OnBackupTreeContextMenuRequested(const QPoint& position);
+  void OnExpandTriggered();
+  void OnBackupClicked();
+  void OnBackupLocationClicked();
   // Checks the open neighborhood off the window's thread and shows the report; writes nothing.
-  void btnCheckNGBDClick();
+  void OnCheckClicked();
   void mNGBDRestoreClick();
   void mNGBDDeleteClick();
   void mNGBDShowPathClick();
   // The restore point before the first save of a run: on or off, and how many are kept (settings).
-  void ckRestorePointsClick(bool on);
-  void spnRestorePointsKeptChange(int kept);
+  void OnRestorePointsToggled(bool on);
+  void OnRestorePointsKeptChanged(int kept);
 
   // The pop-up menus of the tree (for tests): a backup's, and the root's and groups'.
   QMenu* BackupMenu() const { return backupMenu_; }

@@ -28,11 +28,11 @@ PersonalityPage::PersonalityPage(const PageContext& context, QWidget* parent)
   for (const ZodiacSign& sign : ZodiacSigns()) ui->cbZodiac->addItem(ToQString(sign.Name));
 
   connect(rows_, &SliderRows::Moved, this, &PersonalityPage::SliderMoved);
-  connect(ui->btnMaxPersonality, &QPushButton::clicked, this, &PersonalityPage::btnMaxPersonalityClick);
-  connect(ui->btnOrgMaxPersonality, &QPushButton::clicked, this, &PersonalityPage::btnOrgMaxPersonalityClick);
-  connect(ui->btnRandomPersonality, &QPushButton::clicked, this, &PersonalityPage::btnRandomPersonalityClick);
-  connect(ui->btnOrgRandomPersonality, &QPushButton::clicked, this, &PersonalityPage::btnOrgRandomPersonalityClick);
-  connect(ui->cbZodiac, &QComboBox::activated, this, &PersonalityPage::cbZodiacChange);
+  connect(ui->btnMaxPersonality, &QPushButton::clicked, this, &PersonalityPage::OnMaxPersonalityClicked);
+  connect(ui->btnOrgMaxPersonality, &QPushButton::clicked, this, &PersonalityPage::OnMaxOriginalPersonalityClicked);
+  connect(ui->btnRandomPersonality, &QPushButton::clicked, this, &PersonalityPage::OnRandomPersonalityClicked);
+  connect(ui->btnOrgRandomPersonality, &QPushButton::clicked, this, &PersonalityPage::OnRandomOriginalPersonalityClicked);
+  connect(ui->cbZodiac, &QComboBox::activated, this, &PersonalityPage::OnZodiacActivated);
 }
 
 PersonalityPage::~PersonalityPage() = default;
@@ -65,20 +65,20 @@ void PersonalityPage::SliderMoved(const SliderMove& move) {
   if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
-void PersonalityPage::btnMaxPersonalityClick() {
+void PersonalityPage::OnMaxPersonalityClicked() {
   if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::CurrentPersonality);
 }
-void PersonalityPage::btnOrgMaxPersonalityClick() {
+void PersonalityPage::OnMaxOriginalPersonalityClicked() {
   if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::BirthPersonality);
 }
-void PersonalityPage::btnRandomPersonalityClick() {
+void PersonalityPage::OnRandomPersonalityClicked() {
   if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::CurrentPersonality);
 }
-void PersonalityPage::btnOrgRandomPersonalityClick() {
+void PersonalityPage::OnRandomOriginalPersonalityClicked() {
   if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::BirthPersonality);
 }
 
-void PersonalityPage::cbZodiacChange(int index) {
+void PersonalityPage::OnZodiacActivated(int index) {
   if (Filling() || index < 0) return;
   if (!Report(StoreZodiac(editor(), CurrentKey(), static_cast<std::size_t>(index)))) {
     FillPage();

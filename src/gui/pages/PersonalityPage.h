@@ -22,11 +22,11 @@ class PersonalityPage : public Page {
 
   // Handlers.
   void SliderMoved(const SliderMove& move);
-  void btnMaxPersonalityClick();
-  void btnOrgMaxPersonalityClick();
-  void btnRandomPersonalityClick();
-  void btnOrgRandomPersonalityClick();
-  void cbZodiacChange(int index);
+  void OnMaxPersonalityClicked();
+  void OnMaxOriginalPersonalityClicked();
+  void OnRandomPersonalityClicked();
+  void OnRandomOriginalPersonalityClicked();
+  void OnZodiacActivated(int index);
 
  protected:
   void Fill() override;

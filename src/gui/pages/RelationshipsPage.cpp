@@ -53,19 +53,19 @@ RelationshipsPage::RelationshipsPage(const PageContext& context, QWidget* parent
       flag.label->installEventFilter(this);
       const RelationFlag which = boxes[i].Flag;
       connect(flag.box, &QCheckBox::toggled, this,
-              [this, side, which](bool checked) { ckFlagClick(side, which, checked); });
+              [this, side, which](bool checked) { OnFlagToggled(side, which, checked); });
     }
   }
 
-  connect(ui->cbRelationShips, &QComboBox::activated, this, &RelationshipsPage::cbRelationShipsChange);
-  connect(ui->trkShortTerm, &QSlider::valueChanged, this, &RelationshipsPage::trkShortTermChange);
-  connect(ui->trkLongTerm, &QSlider::valueChanged, this, &RelationshipsPage::trkLongTermChange);
-  connect(ui->trkShortTerm2, &QSlider::valueChanged, this, &RelationshipsPage::trkShortTerm2Change);
-  connect(ui->trkLongTerm2, &QSlider::valueChanged, this, &RelationshipsPage::trkLongTerm2Change);
+  connect(ui->cbRelationShips, &QComboBox::activated, this, &RelationshipsPage::OnRelationActivated);
+  connect(ui->trkShortTerm, &QSlider::valueChanged, this, &RelationshipsPage::OnShortTermChanged);
+  connect(ui->trkLongTerm, &QSlider::valueChanged, this, &RelationshipsPage::OnLongTermChanged);
+  connect(ui->trkShortTerm2, &QSlider::valueChanged, this, &RelationshipsPage::OnShortTerm2Changed);
+  connect(ui->trkLongTerm2, &QSlider::valueChanged, this, &RelationshipsPage::OnLongTerm2Changed);
   connect(ui->btnMaxBothRelationships, &QPushButton::clicked, this,
-          &RelationshipsPage::btnMaxBothRelationshipsClick);
+          &RelationshipsPage::OnMaxBothClicked);
   for (QComboBox* list : {ui->cbTurnOn1, ui->cbTurnOn2, ui->cbTurnOff})
-    connect(list, &QComboBox::activated, this, &RelationshipsPage::cbTurnOnOffChange);
+    connect(list, &QComboBox::activated, this, &RelationshipsPage::OnTurnOnActivated);
 }
 
 RelationshipsPage::~RelationshipsPage() = default;
@@ -248,7 +248,7 @@ bool RelationshipsPage::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Editing -------------------------------------------------------------------------------------
 
-void RelationshipsPage::cbRelationShipsChange(int index) {
+void RelationshipsPage::OnRelationActivated(int index) {
   if (Filling() || index < 0) return;
   ShowChosenRelationship();
 }
@@ -261,20 +261,20 @@ void RelationshipsPage::MoveSlider(RelationSide side, RelationValue which, int p
   ShowChosenRelationship();
 }
 
-void RelationshipsPage::trkShortTermChange(int position) {
+void RelationshipsPage::OnShortTermChanged(int position) {
   MoveSlider(RelationSide::Forward, RelationValue::ShortTerm, position);
 }
-void RelationshipsPage::trkLongTermChange(int position) {
+void RelationshipsPage::OnLongTermChanged(int position) {
   MoveSlider(RelationSide::Forward, RelationValue::LongTerm, position);
 }
-void RelationshipsPage::trkShortTerm2Change(int position) {
+void RelationshipsPage::OnShortTerm2Changed(int position) {
   MoveSlider(RelationSide::Reverse, RelationValue::ShortTerm, position);
 }
-void RelationshipsPage::trkLongTerm2Change(int position) {
+void RelationshipsPage::OnLongTerm2Changed(int position) {
   MoveSlider(RelationSide::Reverse, RelationValue::LongTerm, position);
 }
 
-void RelationshipsPage::ckFlagClick(RelationSide side, RelationFlag flag, bool checked) {
+void RelationshipsPage::OnFlagToggled(RelationSide side, RelationFlag flag, bool checked) {
   if (Filling()) return;
   const std::optional<RelationshipItem> item = ShownItem();
   if (!item) return;
@@ -283,7 +283,7 @@ void RelationshipsPage::ckFlagClick(RelationSide side, RelationFlag flag, bool c
   ShowChosenRelationship();
 }
 
-void RelationshipsPage::btnMaxBothRelationshipsClick() {
+void RelationshipsPage::OnMaxBothClicked() {
   if (Filling()) return;
   const std::optional<RelationshipItem> item = ShownItem();
   if (!item) return;
@@ -291,7 +291,7 @@ void RelationshipsPage::btnMaxBothRelationshipsClick() {
   ShowChosenRelationship();
 }
 
-void RelationshipsPage::cbTurnOnOffChange() {
+void RelationshipsPage::OnTurnOnActivated() {
   if (Filling()) return;
   const Status status = ChooseTurns(editor(), CurrentKey(), ui->cbTurnOn1->currentIndex(),
                                     ui->cbTurnOn2->currentIndex(), ui->cbTurnOff->currentIndex());

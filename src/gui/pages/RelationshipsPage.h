@@ -35,15 +35,15 @@ class RelationshipsPage : public Page {
   std::optional<RelationshipItem> ShownItem() const;
 
   // Handlers.
-  void cbRelationShipsChange(int index);
-  void trkShortTermChange(int position);
-  void trkLongTermChange(int position);
-  void trkShortTerm2Change(int position);
-  void trkLongTerm2Change(int position);
+  void OnRelationActivated(int index);
+  void OnShortTermChanged(int position);
+  void OnLongTermChanged(int position);
+  void OnShortTerm2Changed(int position);
+  void OnLongTerm2Changed(int position);
   // The twenty flag boxes share one handler: the box's side and flag.
-  void ckFlagClick(RelationSide side, RelationFlag flag, bool checked);
-  void btnMaxBothRelationshipsClick();
-  void cbTurnOnOffChange();
+  void OnFlagToggled(RelationSide side, RelationFlag flag, bool checked);
+  void OnMaxBothClicked();
+  void OnTurnOnActivated();
 
  protected:
   void Fill() override;

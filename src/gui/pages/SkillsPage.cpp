@@ -11,27 +11,6 @@
 
 namespace vandrel::gui {
 
-namespace {
-
-using NeedHandler = void (SkillsPage::*)();
-constexpr NeedHandler kNeedHandlers[kNeedCount][kNeedColumnCount] = {
-    {&SkillsPage::rbHunger0Click, &SkillsPage::rbHunger12Click, &SkillsPage::rbHunger24Click,
-     &SkillsPage::rbHunger36Click},
-    {&SkillsPage::rbComfort0Click, &SkillsPage::rbComfort12Click, &SkillsPage::rbComfort24Click,
-     &SkillsPage::rbComfort36Click},
-    {&SkillsPage::rbBladder0Click, &SkillsPage::rbBladder12Click, &SkillsPage::rbBladder24Click,
-     &SkillsPage::rbBladder36Click},
-    {&SkillsPage::rbEnergy0Click, &SkillsPage::rbEnergy12Click, &SkillsPage::rbEnergy24Click,
-     &SkillsPage::rbEnergy36Click},
-    {&SkillsPage::rbHygiene0Click, &SkillsPage::rbHygiene12Click, &SkillsPage::rbHygiene24Click,
-     &SkillsPage::rbHygiene36Click},
-    {&SkillsPage::rbFun0Click, &SkillsPage::rbFun12Click, &SkillsPage::rbFun24Click, &SkillsPage::rbFun36Click},
-    {&SkillsPage::rbSocial0Click, &SkillsPage::rbSocial12Click, &SkillsPage::rbSocial24Click,
-     &SkillsPage::rbSocial36Click},
-};
-
-}  // namespace
-
 SkillsPage::SkillsPage(const PageContext& context, QWidget* parent)
     : Page(context, parent), ui(std::make_unique<Ui::SkillsPage>()) {
   ui->setupUi(this);
@@ -49,14 +28,14 @@ SkillsPage::SkillsPage(const PageContext& context, QWidget* parent)
       group->addButton(button);
       // The button carries no text: its name is its row's and its column's labels.
       button->setAccessibleName(ToQString(needs[n].Caption) + QLatin1Char(' ') + ToQString(columns[c].Caption));
-      connect(button, &QRadioButton::clicked, this, kNeedHandlers[n][c]);
+      connect(button, &QRadioButton::clicked, this, [this, n, c] { OnNeedButtonClicked(n, c); });
     }
   }
 
   connect(rows_, &SliderRows::Moved, this, &SkillsPage::SliderMoved);
-  connect(ui->btnMaxSkills, &QPushButton::clicked, this, &SkillsPage::btnMaxSkillsClick);
-  connect(ui->btnRandomSkills, &QPushButton::clicked, this, &SkillsPage::btnRandomSkillsClick);
-  connect(ui->btnFreeTime, &QPushButton::clicked, this, &SkillsPage::btnFreeTimeClick);
+  connect(ui->btnMaxSkills, &QPushButton::clicked, this, &SkillsPage::OnMaxSkillsClicked);
+  connect(ui->btnRandomSkills, &QPushButton::clicked, this, &SkillsPage::OnRandomSkillsClicked);
+  connect(ui->btnFreeTime, &QPushButton::clicked, this, &SkillsPage::OnFreeTimeClicked);
 }
 
 SkillsPage::~SkillsPage() = default;
@@ -83,20 +62,20 @@ void SkillsPage::SliderMoved(const SliderMove& move) {
   if (!Report(editor().SetField(CurrentKey(), move.Field, move.Position))) FillPage();
 }
 
-void SkillsPage::btnMaxSkillsClick() {
+void SkillsPage::OnMaxSkillsClicked() {
   if (const Character* c = CurrentCharacter()) rows_->MaxAll(editor(), *c, SliderGroup::Skills);
 }
 
-void SkillsPage::btnRandomSkillsClick() {
+void SkillsPage::OnRandomSkillsClicked() {
   if (const Character* c = CurrentCharacter()) rows_->Randomize(editor(), *c, SliderGroup::Skills);
 }
 
-void SkillsPage::NeedButtonClick(std::size_t need, std::size_t column) {
+void SkillsPage::OnNeedButtonClicked(std::size_t need, std::size_t column) {
   if (Filling()) return;
   if (!Report(PickNeedDecay(editor(), CurrentKey(), need, column))) FillPage();
 }
 
-void SkillsPage::btnFreeTimeClick() {
+void SkillsPage::OnFreeTimeClicked() {
   if (Filling()) return;
   const auto columns = LotsaFreeTimeColumns();
   for (std::size_t n = 0; n < kNeedCount; ++n) {
@@ -105,7 +84,7 @@ void SkillsPage::btnFreeTimeClick() {
       FillGuard guard(*this);
       needButtons_[n][columns[n]]->setChecked(true);
     }
-    (this->*kNeedHandlers[n][columns[n]])();
+    OnNeedButtonClicked(n, columns[n]);
   }
 }
 

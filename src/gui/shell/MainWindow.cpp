@@ -204,7 +204,7 @@ void MainWindow::BuildPages() {
 
 // ---- The start ---------------------------------------------------------------------------------
 
-MainWindow::StartOutcome MainWindow::FormCreate(const DiscoveryOptions& options) {
+MainWindow::StartOutcome MainWindow::Start(const DiscoveryOptions& options) {
   if (!PrepareStart(options)) return StartOutcome::Failed;
   std::unique_ptr<NeighborhoodChooser> dialog = CreateSelectionDialog();
   hide();
@@ -931,11 +931,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closeConfirmed_ = false;
-  FormClose();
+  RememberSessionSettings();
   event->accept();
 }
 
-void MainWindow::FormClose() {
+void MainWindow::RememberSessionSettings() {
   if (const Neighborhood* open = editor_.Current()) editor_.Config().SetNgbd(open->FolderName).IgnoreError();
   editor_.Config().SetColorScheme(scheme_.Id).IgnoreError();
   editor_.Config().SetAdvanced(Advanced()).IgnoreError();

@@ -50,7 +50,7 @@ class MainWindow : public QWidget, public PageFramework {
   };
   // The start sequence: the colour scheme and the About page, the game and its catalogue, the
   // Advanced setting, the selection dialog, and the first load (which goes on after this returns).
-  StartOutcome FormCreate(const DiscoveryOptions& options);
+  StartOutcome Start(const DiscoveryOptions& options);
 
   // The start sequence in two halves, for callers that choose the neighborhood themselves (the
   // screenshots): everything before the selection (false: the program ends), then the load of
@@ -110,7 +110,7 @@ class MainWindow : public QWidget, public PageFramework {
  private:
   void OnPageButtonClicked(std::size_t slot);
   void BuildPages();
-  void FormClose();
+  void RememberSessionSettings();
   void OnEditorChange(const Change& change);
   void RebuildNeighborhoodList();
   void RebuildCharacterList();

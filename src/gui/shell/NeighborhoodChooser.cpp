@@ -80,8 +80,8 @@ NeighborhoodChooser::NeighborhoodChooser(const std::vector<Neighborhood>& neighb
   NameControlsFromLabels(this);
   connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ui->btnPrevious, &QPushButton::clicked, this, &NeighborhoodChooser::btnPreviousClick);
-  connect(ui->btnNext, &QPushButton::clicked, this, &NeighborhoodChooser::btnNextClick);
+  connect(ui->btnPrevious, &QPushButton::clicked, this, &NeighborhoodChooser::OnPreviousClicked);
+  connect(ui->btnNext, &QPushButton::clicked, this, &NeighborhoodChooser::OnNextClicked);
   connect(ui->lbNGBDs, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   ui->lbNGBDs->setFocus();
 }
@@ -109,14 +109,14 @@ std::string NeighborhoodChooser::ChosenFolder() const {
   return folders_[row < 0 ? 0 : static_cast<std::size_t>(row)];
 }
 
-void NeighborhoodChooser::btnPreviousClick() {
+void NeighborhoodChooser::OnPreviousClicked() {
   const int count = ui->lbNGBDs->count();
   if (count == 0) return;
   const int row = SelectedRow();
   ui->lbNGBDs->setCurrentRow(row <= 0 ? count - 1 : row - 1);
 }
 
-void NeighborhoodChooser::btnNextClick() {
+void NeighborhoodChooser::OnNextClicked() {
   const int count = ui->lbNGBDs->count();
   if (count == 0) return;
   const int row = SelectedRow();

@@ -39,8 +39,8 @@ class NeighborhoodChooser : public QDialog {
   // The selected row, -1 for none.
   int SelectedRow() const;
 
-  void btnPreviousClick();
-  void btnNextClick();
+  void OnPreviousClicked();
+  void OnNextClicked();
 
  private:
   std::unique_ptr<Ui::NeighborhoodChooser> ui;
