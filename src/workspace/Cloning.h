@@ -71,24 +71,6 @@ bool CloneGroupShown(const CloneGroupBox& box, const Packs& packs);
 // The groups a person can see: a hidden box counts as unchecked.
 CloneGroups VisibleGroups(CloneGroups groups, const Packs& packs);
 
-// ---- The page -----------------------------------------------------------------------------------
-
-struct CloneSourceItem {
-  CharacterKey Key;
-  std::string Text;  // the character's text in the character list
-};
-
-struct CloningPageView {
-  bool DirectCloneEnabled = false;  // btnCloneGet
-  bool GetCloneEnabled = false;     // btnCloneImport
-  bool CreateCloneEnabled = false;  // btnCloneExport
-  std::string PreviousCloneMessage; // lblPreviousClone; shown when not empty
-  // Every other character with a body and no pending clone, sorted by its text as the lists sort
-  // (characters of one text keep their list order).
-  std::vector<CloneSourceItem> Sources;
-};
-CloningPageView ViewCloningPage(const Editor& editor, const Character& selected);
-
 inline constexpr const char* kCloneInProgressMessage =
     "The Character you have selected is in the process of being Cloned already. Before you will be able to use a "
     "new Clone for their Body you will need to complete the previous Cloning operation by saving.";

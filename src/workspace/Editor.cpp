@@ -14,7 +14,7 @@
 #include "formats/Texts.h"
 #include "platform/FileIo.h"
 #include "platform/FileOps.h"
-#include "workspace/GeneticsRules.h"
+#include "workspace/GeneLists.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include "formats/ResourceTypes.h"
 #include "package/PackageWriter.h"
 #include "platform/FileIo.h"
+#include "presentation/CloningRules.h"
 #include "workspace/Cloning.h"
 
 namespace vandrel::test {

@@ -4,8 +4,8 @@
 
 #include "EditorFixture.h"
 #include "WorkspaceFixture.h"
+#include "presentation/PageRules.h"
 #include "workspace/Edits.h"
-#include "workspace/PageRules.h"
 
 namespace vandrel::test {
 namespace {

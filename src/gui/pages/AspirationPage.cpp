@@ -9,9 +9,9 @@
 #include "formats/Aspirations.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
+#include "presentation/AspirationRules.h"
+#include "presentation/TypedNumbers.h"
 #include "ui_AspirationPage.h"
-#include "workspace/AspirationRules.h"
-#include "workspace/TypedNumbers.h"
 
 namespace vandrel::gui {
 

@@ -8,8 +8,8 @@
 #include "formats/LifeStages.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
+#include "presentation/CharacterRules.h"
 #include "ui_CharacterPage.h"
-#include "workspace/CharacterRules.h"
 
 namespace vandrel::gui {
 

@@ -11,9 +11,10 @@
 #include "gui/pages/CharacterRows.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
+#include "presentation/CloningRules.h"
+#include "presentation/RelationshipRules.h"
 #include "ui_CloningPage.h"
 #include "workspace/Editor.h"
-#include "workspace/RelationshipRules.h"
 
 namespace vandrel::gui {
 

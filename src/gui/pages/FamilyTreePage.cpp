@@ -12,7 +12,7 @@
 #include "gui/pages/ParentChooserDialog.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
-#include "workspace/RelationshipRules.h"
+#include "presentation/RelationshipRules.h"
 #include "ui_FamilyTreePage.h"
 
 namespace vandrel::gui {

@@ -12,7 +12,7 @@
 
 #include "formats/Resample.h"
 #include "gui/shell/Page.h"
-#include "workspace/FamilyTree.h"
+#include "presentation/FamilyTree.h"
 
 class QComboBox;
 class QFrame;

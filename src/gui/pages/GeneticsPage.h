@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "gui/shell/Page.h"
-#include "workspace/GeneticsRules.h"
+#include "presentation/GeneticsRules.h"
 
 class QComboBox;
 class QLineEdit;

@@ -11,9 +11,9 @@
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
+#include "presentation/HouseholdRules.h"
+#include "presentation/PageRules.h"
 #include "ui_HouseholdsPage.h"
-#include "workspace/HouseholdRules.h"
-#include "workspace/PageRules.h"
 
 namespace vandrel::gui {
 

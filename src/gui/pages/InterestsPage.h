@@ -9,7 +9,7 @@
 #include "formats/CharacterDescription.h"
 #include "gui/pages/SliderRows.h"
 #include "gui/shell/Page.h"
-#include "workspace/PageRules.h"
+#include "presentation/PageRules.h"
 
 namespace Ui {
 class InterestsPage;

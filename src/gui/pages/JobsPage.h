@@ -14,8 +14,8 @@
 
 #include "gui/pages/SliderRows.h"
 #include "gui/shell/Page.h"
-#include "workspace/JobRules.h"
-#include "workspace/UniversityRules.h"
+#include "presentation/JobRules.h"
+#include "presentation/UniversityRules.h"
 
 namespace Ui {
 class JobsPage;

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "workspace/PageRules.h"
+#include "presentation/PageRules.h"
 
 class QAbstractButton;
 class QLabel;

@@ -4,8 +4,8 @@
 #include "formats/Zodiac.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
+#include "presentation/TraitRules.h"
 #include "ui_PersonalityPage.h"
-#include "workspace/TraitRules.h"
 
 namespace vandrel::gui {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/shell/Page.h"
-#include "workspace/RelationshipRules.h"
+#include "presentation/RelationshipRules.h"
 
 class QCheckBox;
 class QLabel;

@@ -6,8 +6,8 @@
 #include "formats/Traits.h"
 #include "gui/pages/PageControls.h"
 #include "gui/shell/Interaction.h"
+#include "presentation/TraitRules.h"
 #include "ui_SkillsPage.h"
-#include "workspace/TraitRules.h"
 
 namespace vandrel::gui {
 

@@ -27,8 +27,8 @@
 
 #include <QObject>
 
-#include "workspace/PageRules.h"
-#include "workspace/TraitRules.h"
+#include "presentation/PageRules.h"
+#include "presentation/TraitRules.h"
 
 class QLabel;
 class QSlider;

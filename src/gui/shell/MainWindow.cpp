@@ -25,11 +25,11 @@
 #include "environment/Backups.h"
 #include "gui/shell/BuildVersion.h"
 #include "gui/shell/Interaction.h"
-#include "gui/shell/PageTable.h"
 #include "gui/shell/NeighborhoodChooser.h"
+#include "gui/shell/PageTable.h"
 #include "platform/Processes.h"
-#include "workspace/NeighborhoodChoice.h"
-#include "workspace/PageRules.h"
+#include "presentation/NeighborhoodChoice.h"
+#include "presentation/PageRules.h"
 #include "ui_MainWindow.h"
 
 namespace vandrel::gui {

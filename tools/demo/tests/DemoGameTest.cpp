@@ -16,7 +16,7 @@
 #include "package/Package.h"
 #include "platform/FileIo.h"
 #include "platform/ImageLibrary.h"
-#include "workspace/NeighborhoodChoice.h"
+#include "presentation/NeighborhoodChoice.h"
 #include "workspace/NeighborhoodLoader.h"
 
 namespace vandrel {

@@ -1,0 +1,370 @@
+#include "presentation/JobRules.h"
+
+#include <algorithm>
+
+#include "formats/CharacterDescription.h"
+#include "formats/LifeStages.h"
+#include "formats/Schools.h"
+#include "workspace/Editor.h"
+
+namespace vandrel {
+namespace {
+
+constexpr std::string_view kUnknownLevel = "Unknown";
+constexpr std::string_view kAdultPrefix = "Adult - ";
+constexpr std::string_view kElderPrefix = "Elder - ";
+
+enum class Ids { Adult, Youth };
+
+void AddCareer(std::vector<CareerEntry>& list, std::string_view name, std::string_view id,
+               std::string_view prefix = {}) {
+  list.push_back({std::string(prefix) + std::string(name), std::string(id)});
+}
+
+bool PackInstalled(const Packs& packs, CareerPack pack) {
+  switch (pack) {
+    case CareerPack::Base: return true;
+    case CareerPack::University: return packs.University;
+    case CareerPack::Seasons: return packs.Seasons;
+    case CareerPack::FreeTime: return packs.FreeTime;
+  }
+  return false;
+}
+
+// People's careers of one pack with adult or teen/elder ids.
+void AddPackCareers(std::vector<CareerEntry>& list, const Packs& packs, CareerPack pack, Ids ids,
+                    std::string_view prefix = {}) {
+  if (!PackInstalled(packs, pack)) return;
+  for (const Career& c : Careers()) {
+    if (c.Pack != pack) continue;
+    const std::string_view id = ids == Ids::Adult ? c.AdultId : c.YouthId;
+    if (!id.empty()) AddCareer(list, c.Name, id, prefix);
+  }
+}
+
+// The careers offered to people: the Lot Managed Job, the base game's, University's (adult ids
+// only), Seasons' and FreeTime's.
+void AddPeopleCareers(std::vector<CareerEntry>& list, const Packs& packs, Ids ids,
+                      std::string_view basePrefix = {}) {
+  if (packs.Business) AddCareer(list, kLotManagedJobName, kLotManagedJobId);
+  AddPackCareers(list, packs, CareerPack::Base, ids, basePrefix);
+  if (ids == Ids::Adult) AddPackCareers(list, packs, CareerPack::University, ids);
+  AddPackCareers(list, packs, CareerPack::Seasons, ids);
+  AddPackCareers(list, packs, CareerPack::FreeTime, ids);
+}
+
+void AddPetCareers(std::vector<CareerEntry>& list) {
+  for (const PetCareer& p : PetCareers()) AddCareer(list, p.Name, p.Id);
+}
+
+// With the Pets pack, a species other than a person or one of the three pets is offered nothing.
+bool OtherSpecies(const Character& character, const Packs& packs) {
+  return packs.Pets && (character.Species < kSpeciesSim || character.Species > kSpeciesCat);
+}
+
+LevelsView LevelsFor(std::string_view careerId, int level) {
+  LevelsView view;
+  view.Entries = LevelEntries(careerId);
+  if (level >= 0 && static_cast<std::size_t>(level) < view.Entries.size())
+    view.Selected = static_cast<std::size_t>(level);
+  return view;
+}
+
+bool Offered(const std::vector<CareerEntry>& list, std::string_view careerId) {
+  return std::any_of(list.begin(), list.end(), [&](const CareerEntry& e) { return e.Id == careerId; });
+}
+
+const Character* Find(const Editor& editor, const CharacterKey& key, Status& status) {
+  const Character* c = editor.FindCharacter(key);
+  if (!c) status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  return c;
+}
+
+CareerPick PickFromList(Editor& editor, const CharacterKey& key, const std::vector<CareerEntry>& list,
+                        std::size_t position, std::string_view careerField, std::string_view levelField,
+                        std::int16_t storedLevel, bool current) {
+  CareerPick pick;
+  if (position >= list.size()) {
+    pick.Result = Status::Refused("the career list has no entry " + std::to_string(position));
+    return pick;
+  }
+  for (std::string_view f : {careerField, levelField})
+    if (Editability e = editor.CanEditField(key, f); !e) {
+      pick.Result = Status::Refused(e.Reason);
+      return pick;
+    }
+  const CareerEntry& entry = list[position];
+  const auto id = ParseIdText(entry.Id);
+  const DescriptionField* field = FindDescriptionField(careerField);
+  if (!id || !field) {
+    pick.Result = Status::Refused("the career id " + entry.Id + " cannot be stored");
+    return pick;
+  }
+  pick.Levels = LevelsFor(entry.Id, storedLevel);
+  if (!pick.Levels.Selected) pick.Levels.Selected = 0;
+  const auto level = static_cast<int>(*pick.Levels.Selected);
+  if (current) pick.Schedule = ScheduleOf(entry.Id, level);
+  pick.Result = editor.SetIdField(key, *field, *id);
+  if (pick.Result.ok()) pick.Result = editor.SetField(key, levelField, level);
+  return pick;
+}
+
+}  // namespace
+
+// ---- Lists ----------------------------------------------------------------------------------------
+
+std::vector<CareerEntry> CareerList(const Character& character, const Packs& packs) {
+  std::vector<CareerEntry> list;
+  const bool pet = IsPet(character, packs);
+  const bool other = OtherSpecies(character, packs);
+  switch (character.LifeStage) {
+    case kLifeStageBaby:
+    case kLifeStageToddler:
+    case kLifeStageChild:
+      AddCareer(list, kUnemployedName, kUnemployedCareerId);
+      break;
+    case kLifeStageTeen:
+      AddCareer(list, kUnemployedName, kUnemployedCareerId);
+      AddPeopleCareers(list, packs, Ids::Youth);
+      break;
+    case kLifeStageAdult:
+    case kLifeStageElder:
+      AddCareer(list, kUnemployedName, kUnemployedCareerId);
+      if (pet) AddPetCareers(list);
+      else if (!other) AddPeopleCareers(list, packs, character.LifeStage == kLifeStageAdult ? Ids::Adult : Ids::Youth);
+      break;
+    default:
+      break;
+  }
+  return list;
+}
+
+std::vector<CareerEntry> RetiredCareerList(const Character& character, const Packs& packs) {
+  std::vector<CareerEntry> list;
+  const bool pet = IsPet(character, packs);
+  const bool other = OtherSpecies(character, packs);
+  switch (character.LifeStage) {
+    case kLifeStageBaby:
+    case kLifeStageToddler:
+    case kLifeStageChild:
+    case kLifeStageTeen:
+      AddCareer(list, kUnemployedName, kUnemployedCareerId);
+      break;
+    case kLifeStageAdult:
+    case kLifeStageElder:
+      AddCareer(list, kUnemployedName, kUnemployedCareerId);
+      if (pet) {
+        AddPetCareers(list);
+      } else if (!other) {
+        AddPeopleCareers(list, packs, Ids::Adult, kAdultPrefix);
+        const std::string_view youthPrefix = character.LifeStage == kLifeStageElder ? kElderPrefix : std::string_view();
+        AddPackCareers(list, packs, CareerPack::Base, Ids::Youth, youthPrefix);
+        AddPackCareers(list, packs, CareerPack::Seasons, Ids::Youth);
+        AddPackCareers(list, packs, CareerPack::FreeTime, Ids::Youth);
+      }
+      break;
+    default:
+      break;
+  }
+  return list;
+}
+
+std::optional<std::size_t> CareerSelection(const std::vector<CareerEntry>& list, std::string_view careerId) {
+  if (list.empty()) return std::nullopt;
+  std::size_t selected = 0;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].Id == careerId) selected = i;
+  return selected;
+}
+
+std::vector<std::string> LevelEntries(std::string_view careerId) {
+  const auto titles = CareerLevelTitles(careerId);
+  if (!titles) return {std::string(kUnknownLevel)};
+  return std::vector<std::string>(titles->begin(), titles->end());
+}
+
+std::string UnknownCareerMessage(std::string_view careerId, std::int16_t jobLevel) {
+  return "Unknown Job/Career: " + std::string(careerId) + " Lvl=" + std::to_string(jobLevel);
+}
+
+std::string PerformanceLabel(int position) { return "Performance: (" + std::to_string(position) + ")"; }
+
+ScheduleView ScheduleOf(std::string_view careerId, int level) {
+  ScheduleView view;
+  const auto schedule = FindWorkSchedule(careerId, level);
+  if (!schedule) {
+    view.Known = false;
+    return view;
+  }
+  view.Hours = std::string(schedule->Hours);
+  view.Salary = std::string(schedule->Salary);
+  for (int day = 0; day < kWeekDays; ++day) view.WorkDays[static_cast<std::size_t>(day)] = schedule->WorksOn(day);
+  return view;
+}
+
+std::string VacationDaysText(std::int16_t vacationDays) { return FixedDecimalText(vacationDays, 2); }
+
+// ---- The page -------------------------------------------------------------------------------------
+
+JobPageView ViewJobPage(const Editor& editor, const Character& character, const Packs& packs, bool advanced) {
+  JobPageView view;
+  auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
+  const std::int16_t stage = character.LifeStage;
+  const bool schoolAge = stage == kLifeStageChild || stage == kLifeStageTeen;
+  const bool working = stage == kLifeStageTeen || stage == kLifeStageAdult || stage == kLifeStageElder;
+  const bool elder = stage == kLifeStageElder;
+  const bool performance = stage == kLifeStageChild || working;
+
+  view.Career = MakeControl(working, true, field("CareerId"));
+  view.Level = MakeControl(working, true, field("JobLevel"));
+  view.Schedule = MakeControl(working, true);
+  view.RetiredCareer = MakeControl(elder, true, field("RetiredCareerId"));
+  view.RetiredLevel = MakeControl(elder, true, field("RetiredJobLevel"));
+  view.School = MakeControl(schoolAge, true, field("SchoolId"));
+  view.Grade = MakeControl(schoolAge, true, field("SchoolGrade"));
+  view.Performance = MakeControl(performance, true, field("JobPerformance"));
+  view.Pension = MakeControl(stage > kLifeStageTeen, true, field("Pension"));
+  view.Vacation = MakeControl(stage > kLifeStageChild, true, field("VacationDays"));
+  view.Npc = MakeControl(working, advanced, field("NpcType"));
+
+  // The current career and level.
+  const std::string careerId = IdText(character.CareerId);
+  view.Careers = CareerList(character, packs);
+  view.CareerSelected = CareerSelection(view.Careers, careerId);
+  view.Levels = LevelsFor(careerId, character.JobLevel);
+  if (!CareerLevelTitles(careerId)) view.Messages.push_back(UnknownCareerMessage(careerId, character.JobLevel));
+  if (Offered(view.Careers, careerId) && view.Levels.Selected)
+    view.CurrentSchedule = ScheduleOf(careerId, character.JobLevel);
+
+  // The retired career and level.
+  const std::string retiredId = IdText(character.RetiredCareerId);
+  view.RetiredCareers = RetiredCareerList(character, packs);
+  view.RetiredCareerSelected = CareerSelection(view.RetiredCareers, retiredId);
+  view.RetiredLevels = LevelsFor(retiredId, character.RetiredJobLevel);
+
+  // School and grade.
+  for (const School& s : Schools()) view.Schools.push_back(s.Name);
+  view.SchoolSelected = SchoolPosition(IdText(character.SchoolId));
+  if (view.SchoolSelected || schoolAge) {
+    const auto grades = Grades();
+    view.Grades.assign(grades.begin(), grades.end());
+    view.GradeSelected = GradePosition(character.SchoolGrade);
+  }
+
+  view.PerformanceLabel = PerformanceLabel(character.JobPerformance);
+  view.PensionText = std::to_string(character.Pension);
+  view.VacationText = VacationDaysText(character.VacationDays);
+
+  // The NPC type.
+  view.NpcTypes = NpcTypeList(packs);
+  view.NpcTypeLabel = std::string(kNpcTypeCaption);
+  for (std::size_t i = 0; i < view.NpcTypes.size(); ++i)
+    if (view.NpcTypes[i].Code == character.NpcType) view.NpcTypeSelected = i;
+  if (!view.NpcTypeSelected) {
+    view.NpcTypeSelected = 0;
+    view.NpcTypeLabel = UnknownNpcText(character.NpcType);
+    view.Messages.push_back(view.NpcTypeLabel);
+  }
+  return view;
+}
+
+// ---- A person's choices -------------------------------------------------------------------------
+
+CareerPick PickCareer(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+  Status status;
+  const Character* c = Find(editor, key, status);
+  if (!c) return {status, {}, {}};
+  const std::vector<CareerEntry> list = CareerList(*c, packs);
+  return PickFromList(editor, key, list, position, "CareerId", "JobLevel", c->JobLevel, true);
+}
+
+CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+  Status status;
+  const Character* c = Find(editor, key, status);
+  if (!c) return {status, {}, {}};
+  const std::vector<CareerEntry> list = RetiredCareerList(*c, packs);
+  return PickFromList(editor, key, list, position, "RetiredCareerId", "RetiredJobLevel", c->RetiredJobLevel, false);
+}
+
+LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+  LevelPick pick;
+  const Character* c = Find(editor, key, pick.Result);
+  if (!c) return pick;
+  const std::string careerId = IdText(c->CareerId);
+  if (position >= LevelEntries(careerId).size()) {
+    pick.Result = Status::Refused("the level list has no entry " + std::to_string(position));
+    return pick;
+  }
+  const bool offered = Offered(CareerList(*c, packs), careerId);
+  pick.Result = editor.SetField(key, "JobLevel", static_cast<long long>(position));
+  if (offered) pick.Schedule = ScheduleOf(careerId, static_cast<int>(position));
+  return pick;
+}
+
+Status PickRetiredLevel(Editor& editor, const CharacterKey& key, std::size_t position) {
+  Status status;
+  const Character* c = Find(editor, key, status);
+  if (!c) return status;
+  if (position >= LevelEntries(IdText(c->RetiredCareerId)).size())
+    return Status::Refused("the retired level list has no entry " + std::to_string(position));
+  return editor.SetField(key, "RetiredJobLevel", static_cast<long long>(position));
+}
+
+Status PickSchool(Editor& editor, const CharacterKey& key, std::size_t position) {
+  Status status;
+  const Character* c = Find(editor, key, status);
+  if (!c) return status;
+  const auto schools = Schools();
+  if (position >= schools.size()) return Status::Refused("the school list has no entry " + std::to_string(position));
+  for (std::string_view f : {"SchoolId", "SchoolGrade"})
+    if (Editability e = editor.CanEditField(key, f); !e) return Status::Refused(e.Reason);
+  const bool gradeStored = GradePosition(c->SchoolGrade).has_value();
+  if (Status s = editor.SetIdField(key, *FindDescriptionField("SchoolId"), *ParseIdText(schools[position].Id)); !s.ok())
+    return s;
+  if (!gradeStored) return editor.SetField(key, "SchoolGrade", kDefaultSchoolGrade);
+  return Status::Ok();
+}
+
+Status PickGrade(Editor& editor, const CharacterKey& key, std::size_t position) {
+  if (position >= Grades().size()) return Status::Refused("the grade list has no entry " + std::to_string(position));
+  return editor.SetField(key, "SchoolGrade", static_cast<long long>(position) + 1);
+}
+
+Status PickNpcType(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+  const std::vector<NpcType> list = NpcTypeList(packs);
+  if (position >= list.size()) return Status::Refused("the NPC type list has no entry " + std::to_string(position));
+  return editor.SetField(key, "NpcType", list[position].Code);
+}
+
+DigitsFieldEdit EditPension(Editor& editor, const CharacterKey& key, std::string_view typed, std::size_t caret) {
+  return EditDigitsField(editor, key, "Pension", typed, caret);
+}
+
+VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
+                                  std::size_t caret) {
+  VacationDaysEdit edit;
+  const Character* c = Find(editor, key, edit.Result);
+  if (!c) return edit;
+  CleanedText cleaned = CleanDecimal(typed, caret);
+  edit.Text = std::move(cleaned.Text);
+  edit.Caret = cleaned.Caret;
+  const auto hundredths = ParseHundredths(edit.Text);
+  if (!hundredths) {
+    // Not a number of hundredths: the stored value stays and the box shows it again.
+    edit.Text = VacationDaysText(c->VacationDays);
+    edit.Caret = std::min(edit.Caret, edit.Text.size());
+    edit.TextReplaced = true;
+    return edit;
+  }
+  long long value = *hundredths;
+  if (value > kInt16Maximum) {
+    value = kInt16Maximum;
+    edit.Text = VacationDaysText(static_cast<std::int16_t>(value));
+    edit.Caret = std::min(edit.Caret, edit.Text.size());
+    edit.TextReplaced = true;
+  }
+  edit.Result = editor.SetField(key, "VacationDays", value);
+  return edit;
+}
+
+}  // namespace vandrel
