@@ -292,13 +292,13 @@ int main(int argc, char** argv) {
     SaveJob job = PrepareSave(ws);
     std::printf("copying the open neighborhood for a save: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
-    RebuildResult rebuilt = RebuildNeighborhoodPackage(job, flat.image, messages);
+    Result<Bytes> rebuilt = RebuildNeighborhoodPackage(job, flat.image, messages);
     std::printf("rebuilding it in memory from the flattened image: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
     rebuilt = RebuildNeighborhoodPackage(job, nbh, messages);
     std::printf("rebuilding it in memory from the compressed package: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
-    Status written = WriteFileAtomic(root / "rebuilt.package", rebuilt.image);
+    Status written = rebuilt ? WriteFileAtomic(root / "rebuilt.package", *rebuilt) : rebuilt.status();
     std::printf("writing the rebuilt image: %.3f s%s\n", Seconds(start), written.ok() ? "" : " (failed)");
   }
   // The first save of a neighborhood the game wrote reads compressed packages; it is timed on a fresh

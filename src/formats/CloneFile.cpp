@@ -199,19 +199,18 @@ std::string CloneFile::MissingBodyTypes() const {
   return missing;
 }
 
-CloneReadResult ReadCloneFile(ByteSpan file) {
-  CloneReadResult result;
+Result<CloneFile> ReadCloneFile(ByteSpan file) {
+  CloneFile read;
   if (file.size() > kLargestCloneFile)
-    return {Status::Damaged("the file is " + std::to_string(file.size()) + " bytes long, larger than any clone file"),
-            {}};
+    return Status::Damaged("the file is " + std::to_string(file.size()) + " bytes long, larger than any clone file");
   const PackageIndex index = ReadPackageIndex(file);
-  if (!index.error.ok()) return {index.error, {}};
+  if (!index.error.ok()) return index.error;
   // An index naming one block many times, or resources outside the file, is never read on: every
   // name of a block would be decoded (and, as a body, copied) again.
-  if (!index.problems.empty()) return {Status::Damaged("its index is damaged: " + index.problems.front()), {}};
+  if (!index.problems.empty()) return Status::Damaged("its index is damaged: " + index.problems.front());
   const std::vector<IndexEntry>& entries = index.entries;
-  if (entries.empty()) return {Status::Damaged("the file has no readable index"), {}};
-  result.file.EntrySize = index.entrySize;
+  if (entries.empty()) return Status::Damaged("the file has no readable index");
+  read.EntrySize = index.entrySize;
 
   NullMessageSink quiet;
   bool bodySeen[kBodyResourceTypes.size()] = {};
@@ -223,14 +222,12 @@ CloneReadResult ReadCloneFile(ByteSpan file) {
       const std::size_t largest = SectionLimit(e.GroupId);
       const std::uint64_t size = UnpackedSize(file, e);
       if (size > largest)
-        return {Status::Damaged("section " + TypeText(e.GroupId) + " is " + std::to_string(size) +
-                                " bytes long, more than such a section holds (" + std::to_string(largest) + ")"),
-                {}};
+        return Status::Damaged("section " + TypeText(e.GroupId) + " is " + std::to_string(size) +
+                               " bytes long, more than such a section holds (" + std::to_string(largest) + ")");
     }
     Bytes data;
     if (ExtractResource(file, e, data, quiet) != ExtractResult::Ok)
-      return {Status::Damaged("the resource " + TypeText(e.TypeId) + " " + TypeText(e.GroupId) + " cannot be read"),
-              {}};
+      return Status::Damaged("the resource " + TypeText(e.TypeId) + " " + TypeText(e.GroupId) + " cannot be read");
     if (isBody) {
       for (std::size_t i = 0; i < kBodyResourceTypes.size(); ++i)
         if (kBodyResourceTypes[i] == e.TypeId) bodySeen[i] = true;
@@ -241,25 +238,24 @@ CloneReadResult ReadCloneFile(ByteSpan file) {
     const std::string name = "section " + TypeText(e.GroupId);
     if (const CloneSectionLayout* layout = FindCloneSectionLayout(e.GroupId)) {
       if (data.size() < layout->Size)
-        return {Status::Damaged(name + " holds " + std::to_string(data.size()) + " bytes, not " +
-                                std::to_string(layout->Size)),
-                {}};
+        return Status::Damaged(name + " holds " + std::to_string(data.size()) + " bytes, not " +
+                               std::to_string(layout->Size));
       ReadNumericSection(*layout, data, section.Values);
     } else if (e.GroupId == kCloneGenes) {
       if (!data.empty()) {
         section.Genes = ReadGeneSection(data);
-        if (!section.Genes) return {Status::Damaged(name + " (genes) is cut short"), {}};
+        if (!section.Genes) return Status::Damaged(name + " (genes) is cut short");
       }
     } else {
-      if (data.size() < kCloneTextOverhead) return {Status::Damaged(name + " (a name) is cut short"), {}};
+      if (data.size() < kCloneTextOverhead) return Status::Damaged(name + " (a name) is cut short");
       section.Language = data[0];
       section.Text = ToString(ByteSpan(data).subspan(1, data.size() - kCloneTextOverhead));
     }
-    result.file.Sections.push_back(std::move(section));
+    read.Sections.push_back(std::move(section));
   }
   for (std::size_t i = 0; i < kBodyResourceTypes.size(); ++i)
-    if (bodySeen[i]) result.file.BodyTypes.push_back(kBodyResourceTypes[i]);
-  return result;
+    if (bodySeen[i]) read.BodyTypes.push_back(kBodyResourceTypes[i]);
+  return read;
 }
 
 std::optional<std::string> ColorTextFault(const CloneGenes& genes) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "base/Result.h"
 #include "base/Status.h"
 #include "formats/CharacterDescription.h"
 #include "formats/Dna.h"
@@ -114,11 +115,7 @@ struct CloneFile {
 // bytes with another), every section (a numeric section at least as long as its layout, a text
 // section at least 3 bytes, a gene section of 19 whole texts, none larger than its bound above) and
 // every body resource. Damaged, with nothing returned, when any of it does not read.
-struct CloneReadResult {
-  Status status;
-  CloneFile file;
-};
-CloneReadResult ReadCloneFile(ByteSpan file);
+Result<CloneFile> ReadCloneFile(ByteSpan file);
 
 // The first of the colour texts an import takes (skin, then eye; the hair text is read past) that
 // holds a control character (a byte below 32, NUL included, or 127), described for a message ("the

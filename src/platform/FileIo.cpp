@@ -577,21 +577,11 @@ void FileStep() {
   if (FileStepHook()) FileStepHook()(step);
 }
 
-PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data, SweptFolders* swept) {
-  PreparedReplace result;
+Result<PendingReplace> PrepareReplace(const fs::path& targetPath, ByteSpan data, SweptFolders* swept) {
   fs::path target;
-  if (Status s = ResolveLinks(targetPath, target); !s) {
-    result.status = s;
-    return result;
-  }
-  if (std::string why = NotReplaceable(target); !why.empty()) {
-    result.status = Status::Refused(Describe(targetPath, why));
-    return result;
-  }
-  if (IsReadOnlyFile(target)) {
-    result.status = Status::Refused(Describe(targetPath, "the file is read-only"));
-    return result;
-  }
+  if (Status s = ResolveLinks(targetPath, target); !s) return s;
+  if (std::string why = NotReplaceable(target); !why.empty()) return Status::Refused(Describe(targetPath, why));
+  if (IsReadOnlyFile(target)) return Status::Refused(Describe(targetPath, "the file is read-only"));
   // Temporary files a crash left in this folder go before a new one is made.
   const fs::path folder = target.parent_path();
   if (!swept || std::find(swept->folders.begin(), swept->folders.end(), folder) == swept->folders.end()) {
@@ -611,10 +601,7 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data, SweptF
       if (h >= 0 || errno != EEXIST) break;
     }
   }
-  if (h < 0) {
-    result.status = Status::Io(Describe(targetPath, std::strerror(errno)));
-    return result;
-  }
+  if (h < 0) return Status::Io(Describe(targetPath, std::strerror(errno)));
   // Closed on every way out, an exception included: Windows removes no file that is still open.
   struct CloseOnExit {
     Handle& handle;
@@ -623,13 +610,12 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data, SweptF
     }
   } closeOnExit{h};
 
-  auto abandon = [&](const std::string& why) {
+  auto abandon = [&](const std::string& why) -> Status {
     CloseHandle_(h);
     h = -1;
     std::error_code ignored;
     fs::remove(name.path(), ignored);
-    result.status = Status::Io(Describe(targetPath, why));
-    return std::move(result);
+    return Status::Io(Describe(targetPath, why));
   };
   KeepPermissions(h, target);
   KeepOwner(h, target);
@@ -645,18 +631,15 @@ PreparedReplace PrepareReplace(const fs::path& targetPath, ByteSpan data, SweptF
     std::string why = std::strerror(errno);
     std::error_code ignored;
     fs::remove(name.path(), ignored);
-    result.status = Status::Io(Describe(targetPath, why));
-    return result;
+    return Status::Io(Describe(targetPath, why));
   }
-  result.replace.target_ = target;
-  result.replace.name_ = std::move(name);
-  return result;
+  return PendingReplace(target, std::move(name));
 }
 
 Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
-  PreparedReplace prepared = PrepareReplace(target, data);
-  if (!prepared.status.ok()) return prepared.status;
-  return prepared.replace.Commit();
+  Result<PendingReplace> prepared = PrepareReplace(target, data);
+  if (!prepared) return prepared.status();
+  return prepared->Commit();
 }
 
 void PrepareProcessForFileWrites() {

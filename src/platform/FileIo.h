@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/Bytes.h"
+#include "base/Result.h"
 #include "base/Status.h"
 
 namespace vandrel {
@@ -108,16 +109,13 @@ class PendingReplace {
   const std::filesystem::path& temporary() const { return name_.path(); }
 
  private:
-  friend struct PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data,
+  friend Result<PendingReplace> PrepareReplace(const std::filesystem::path& target, ByteSpan data,
                                                struct SweptFolders* swept);
+  PendingReplace(std::filesystem::path target, TemporaryName name)
+      : target_(std::move(target)), name_(std::move(name)) {}
   std::filesystem::path target_;
   TemporaryName name_;
   bool replaced_ = false;
-};
-
-struct PreparedReplace {
-  Status status;
-  PendingReplace replace;  // pending when status is ok
 };
 
 // The folders a group of replaces has cleared of stale temporaries (RemoveStaleTemporaries): a
@@ -132,7 +130,8 @@ struct SweptFolders {
 // file, is refused. The temporary file takes the target's permissions (and owner, where the
 // system allows it). On failure nothing is left behind. The stale temporaries of the target's
 // folder are removed first, unless `swept` lists that folder already (it is added when it does not).
-PreparedReplace PrepareReplace(const std::filesystem::path& target, ByteSpan data, SweptFolders* swept = nullptr);
+Result<PendingReplace> PrepareReplace(const std::filesystem::path& target, ByteSpan data,
+                                      SweptFolders* swept = nullptr);
 
 // Replaces `target` with `data`: PrepareReplace, then Commit. On any failure the target is left
 // exactly as it was and no temporary file remains. A new file gets default permissions; an

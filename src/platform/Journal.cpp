@@ -152,13 +152,13 @@ std::string JournalText(const Journal& journal) {
 // flushes the folder itself before relying on the journal.
 Status WriteJournalUnflushedName(const fs::path& path, const Journal& journal) {
   const std::string text = JournalText(journal);
-  PreparedReplace prepared = PrepareReplace(path, AsBytes(text));
-  if (!prepared.status.ok()) return prepared.status;
+  Result<PendingReplace> prepared = PrepareReplace(path, AsBytes(text));
+  if (!prepared) return prepared.status();
   FileStep();
   std::error_code ec;
-  fs::rename(prepared.replace.temporary(), prepared.replace.target(), ec);
+  fs::rename(prepared->temporary(), prepared->target(), ec);
   // Gives up the temporary name; after the rename there is no file left under it.
-  prepared.replace.Discard();
+  prepared->Discard();
   if (ec) return Status::Io("Unable to write " + path.string() + ": " + ec.message());
   return Status::Ok();
 }

@@ -336,7 +336,7 @@ Status PickNpcType(Editor& editor, const CharacterKey& key, const Packs& packs, 
   return editor.SetField(key, "NpcType", list[position].Code);
 }
 
-DigitsFieldEdit EditPension(Editor& editor, const CharacterKey& key, std::string_view typed, std::size_t caret) {
+Result<DigitsEdit> EditPension(Editor& editor, const CharacterKey& key, std::string_view typed, std::size_t caret) {
   return EditDigitsField(editor, key, "Pension", typed, caret);
 }
 

@@ -143,7 +143,7 @@ Status PickNpcType(Editor& editor, const CharacterKey& key, const Packs& packs, 
 
 // The pension box after a key release: digits only ("-12" shows "012" and stores 12), limited to
 // 0..32767.
-DigitsFieldEdit EditPension(Editor& editor, const CharacterKey& key, std::string_view typed, std::size_t caret);
+Result<DigitsEdit> EditPension(Editor& editor, const CharacterKey& key, std::string_view typed, std::size_t caret);
 
 // The vacation days box after a key release: every character but digits and "." becomes "0"; a
 // decimal with at most two places is stored exactly in hundredths ("1.15" -> 115, "1.5" -> 150),

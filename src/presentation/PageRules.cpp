@@ -41,20 +41,20 @@ int RandomLevel(LevelRandom& random) {
   return level(random);
 }
 
-DigitsFieldEdit EditDigitsField(Editor& editor, const CharacterKey& key, std::string_view field,
-                                std::string_view typed, std::size_t caret) {
+Result<DigitsEdit> EditDigitsField(Editor& editor, const CharacterKey& key, std::string_view field,
+                                   std::string_view typed, std::size_t caret) {
   long long maximum = kInt16Maximum;
   if (const DescriptionField* f = FindDescriptionField(field); f && f->Range)
     maximum = std::min<long long>(maximum, f->Range->Max);
   DigitsEdit edit = EditDigits(typed, caret, maximum);
-  Status result = editor.SetField(key, field, edit.Value);
-  return {std::move(edit), std::move(result)};
+  if (Status stored = editor.SetField(key, field, edit.Value); !stored) return stored;
+  return edit;
 }
 
-CashEdit EditCash(Editor& editor, std::uint32_t household, std::string_view typed, std::size_t caret) {
+Result<DigitsEdit> EditCash(Editor& editor, std::uint32_t household, std::string_view typed, std::size_t caret) {
   DigitsEdit edit = EditDigits(typed, caret, kInt32Maximum);
-  Status result = editor.SetHouseholdCash(household, edit.Value);
-  return {std::move(edit), std::move(result)};
+  if (Status stored = editor.SetHouseholdCash(household, edit.Value); !stored) return stored;
+  return edit;
 }
 
 std::string_view AdvancedTicked(Editor& editor) {

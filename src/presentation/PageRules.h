@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "base/Status.h"
 #include "formats/Packs.h"
 #include "presentation/TypedNumbers.h"
@@ -62,20 +63,12 @@ int RandomLevel(LevelRandom& random);
 
 // A digits box that stores a 16-bit description field (the day boxes, fitness preference,
 // pension): cleans the text, limits the number to 0..32767 (or the field's own range), and stores
-// it. The edit is what the box shows afterwards.
-struct DigitsFieldEdit {
-  DigitsEdit Edit;
-  Status Result;
-};
-DigitsFieldEdit EditDigitsField(Editor& editor, const CharacterKey& key, std::string_view field,
+// it. Gives what the box shows afterwards, or the Editor's refusal (the box then shows the record).
+Result<DigitsEdit> EditDigitsField(Editor& editor, const CharacterKey& key, std::string_view field,
                                 std::string_view typed, std::size_t caret);
 
 // The household page's cash box: cleaned as a digits box and limited to 0..2147483647.
-struct CashEdit {
-  DigitsEdit Edit;
-  Status Result;
-};
-CashEdit EditCash(Editor& editor, std::uint32_t household, std::string_view typed, std::size_t caret);
+Result<DigitsEdit> EditCash(Editor& editor, std::uint32_t household, std::string_view typed, std::size_t caret);
 
 // Ticking Advanced warns the first kAdvancedWarningLimit times in the program's life (the count is
 // kept in the settings): returns the warning to show, counted, or an empty text once they are used up.

@@ -300,14 +300,14 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
                            " bytes long, larger than any clone file); nothing was changed.");
   const std::optional<Bytes> bytes = ReadWholeFile(file);
   if (!bytes) return Status::Io("The clone file " + file.string() + " cannot be read; nothing was changed.");
-  const CloneReadResult read = ReadCloneFile(*bytes);
-  if (!read.status.ok())
-    return Status::Damaged("The clone file " + file.string() + " is damaged (" + read.status.message() +
+  const Result<CloneFile> read = ReadCloneFile(*bytes);
+  if (!read.status().ok())
+    return Status::Damaged("The clone file " + file.string() + " is damaged (" + read.status().message() +
                            "); nothing was changed.");
   if (groups.Body) {
-    if (!read.file.HasWholeBody())
+    if (!read->HasWholeBody())
       return Status::Refused("The clone file " + file.string() + " does not hold a whole body (it lacks " +
-                             read.file.MissingBodyTypes() + "). The character keeps its own body; nothing was changed.");
+                             read->MissingBodyTypes() + "). The character keeps its own body; nothing was changed.");
     if (Status s = CheckBodySource(file); !s.ok()) return s;
     if (Status s = CheckCloneChain(ws, *target, file); !s.ok()) return s;
     plan.body = file;
@@ -315,7 +315,7 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
 
   Character& after = plan.after;
   const DNA* dna = ws.DnaOf(*target);
-  for (const CloneSection& section : read.file.Sections) {
+  for (const CloneSection& section : read->Sections) {
     const CharacterDescription& v = section.Values;
     switch (section.Number) {
       case kClonePersonality:

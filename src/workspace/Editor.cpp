@@ -684,9 +684,9 @@ DeleteOutcome Editor::RunDelete(DeleteJob& job, ImageLibrary& images, MessageSin
       return outcome;
     }
     SaveJob trial = job.Save;
-    RebuildResult rebuilt = RebuildNeighborhoodPackage(trial, *file, messages);
-    if (!rebuilt.status.ok()) {
-      outcome.status = rebuilt.status;
+    const Result<Bytes> rebuilt = RebuildNeighborhoodPackage(trial, *file, messages);
+    if (!rebuilt) {
+      outcome.status = rebuilt.status();
       return outcome;
     }
   }

@@ -142,9 +142,9 @@ SaveJob PrepareSave(const Workspace& workspace) {
   return job;
 }
 
-RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages) {
+Result<Bytes> RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages) {
   Flattened source = Flatten(file, messages, /*whole=*/false);
-  if (!source.status.ok()) return {source.status, {}};
+  if (!source.status.ok()) return source.status;
   NeighborhoodData& data = job.Data;
   const Neighborhood& neighborhood = job.Record;
   const int language = job.GameLanguage;
@@ -299,39 +299,39 @@ RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
         clean = false;
         break;
       }
-      if (Status kept = rebuildOne(entry, decoded); !kept) return {kept, {}};
+      if (Status kept = rebuildOne(entry, decoded); !kept) return kept;
     }
     if (clean) {
-      if (Status fits = out.Check(); !fits) return {fits, {}};
-      return {Status::Ok(), out.Finish(source.entrySize)};
+      if (Status fits = out.Check(); !fits) return fits;
+      return out.Finish(source.entrySize);
     }
     source = Flatten(file, messages);
-    if (!source.status.ok()) return {source.status, {}};
+    if (!source.status.ok()) return source.status;
     out = PackageImage(source.image, source.image.size() + source.image.size() / 8, source.entries.size());
   }
   for (const IndexEntry& entry : source.entries) {
     ByteSpan stored;
     if (!StoredBytes(source.image, entry, stored))
-      return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
-    if (Status kept = rebuildOne(entry, stored); !kept) return {kept, {}};
+      return Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file");
+    if (Status kept = rebuildOne(entry, stored); !kept) return kept;
   }
-  if (Status fits = out.Check(); !fits) return {fits, {}};
-  return {Status::Ok(), out.Finish(source.entrySize)};
+  if (Status fits = out.Check(); !fits) return fits;
+  return out.Finish(source.entrySize);
 }
 
-RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& character, ByteSpan file,
+Result<Bytes> RebuildCharacterPackage(const SaveJob& job, const Character& character, ByteSpan file,
                                       MessageSink& messages) {
   Flattened source = Flatten(file, messages);
-  if (!source.status.ok()) return {source.status, {}};
+  if (!source.status.ok()) return source.status;
   const ByteSpan image = source.image;
 
   std::optional<Bytes> donorFile;
   Flattened donor;
   if (!character.CloneSource.empty()) {
     donorFile = ReadWholeFile(character.CloneSource);
-    if (!donorFile) return {Status::Io("the clone source " + character.CloneSource + " cannot be read"), {}};
+    if (!donorFile) return Status::Io("the clone source " + character.CloneSource + " cannot be read");
     donor = Flatten(*donorFile, messages);
-    if (!donor.status.ok()) return {donor.status.WithContext("the clone source " + character.CloneSource), {}};
+    if (!donor.status.ok()) return donor.status.WithContext("the clone source " + character.CloneSource);
   }
 
   std::vector<IndexEntry> entries;
@@ -351,7 +351,7 @@ RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& chara
   for (const IndexEntry& entry : entries) {
     ByteSpan stored;
     if (!StoredBytes(image, entry, stored))
-      return {Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file"), {}};
+      return Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file");
     const std::uint32_t type = entry.TypeId;
     const std::size_t offset = out.size();
     if (type == kTextSetType && TextsReadWhole(stored)) {
@@ -372,15 +372,15 @@ RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& chara
       if (!TakenFromCloneDonor(type)) continue;
       ByteSpan stored;
       if (!StoredBytes(donorImage, entry, stored))
-        return {Status::Damaged("a resource of the clone source lies outside its file"), {}};
+        return Status::Damaged("a resource of the clone source lies outside its file");
       const std::size_t offset = out.size();
       out.Copy(stored);
       if (type == kCharacterPropertiesType) patchColors(offset, stored.size());
       out.Keep(entry, offset);
     }
   }
-  if (Status fits = out.Check(); !fits) return {fits, {}};
-  return {Status::Ok(), out.Finish(source.entrySize)};
+  if (Status fits = out.Check(); !fits) return fits;
+  return out.Finish(source.entrySize);
 }
 
 SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
@@ -428,20 +428,17 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
   std::size_t failedAt = 0;
   for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
     auto file = ReadWholeFile(planned[i].path);
-    RebuildResult rebuilt;
     if (file) oldPrints.push_back(FingerprintOf(*file));
-    if (!file) {
-      rebuilt.status = Status::Io("the file cannot be read");
-    } else if (planned[i].character) {
-      rebuilt = RebuildCharacterPackage(job, *planned[i].character, *file, messages);
-    } else {
-      rebuilt = RebuildNeighborhoodPackage(job, *file, messages);
-    }
-    if (!rebuilt.status.ok()) {
-      failure = rebuilt.status;
+    Result<Bytes> rebuilt = !file                   ? Result<Bytes>(Status::Io("the file cannot be read"))
+                            : planned[i].character ? RebuildCharacterPackage(job, *planned[i].character, *file, messages)
+                                                   : RebuildNeighborhoodPackage(job, *file, messages);
+    if (!rebuilt) {
+      failure = rebuilt.status();
       failedAt = i;
+      images.emplace_back();
+    } else {
+      images.push_back(std::move(rebuilt).value());
     }
-    images.push_back(std::move(rebuilt.image));
     step();
   }
 
@@ -453,12 +450,12 @@ SaveOutcome RunSave(SaveJob& job, const SaveOptions& options) {
     std::vector<PendingReplace> pending;
     SweptFolders swept;
     for (std::size_t i = 0; i < planned.size() && failure.ok(); ++i) {
-      PreparedReplace prepared = PrepareReplace(planned[i].path, images[i], &swept);
-      if (!prepared.status.ok()) {
-        failure = prepared.status;
+      Result<PendingReplace> prepared = PrepareReplace(planned[i].path, images[i], &swept);
+      if (!prepared) {
+        failure = prepared.status();
         failedAt = i;
       } else {
-        pending.push_back(std::move(prepared.replace));
+        pending.push_back(std::move(*prepared));
       }
       step();
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/MessageSink.h"
+#include "base/Result.h"
 #include "base/Status.h"
 #include "environment/Backups.h"
 #include "platform/ImageLibrary.h"
@@ -104,12 +105,8 @@ SaveOutcome SaveWorkspace(Workspace& workspace, const SaveOptions& options);
 
 // The rebuilt image of the neighborhood package `file` (any stored form; it is flattened first).
 // Exposed for tests and tools that compare images without writing.
-struct RebuildResult {
-  Status status;
-  Bytes image;
-};
-RebuildResult RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages);
-RebuildResult RebuildCharacterPackage(const SaveJob& job, const Character& character, ByteSpan file,
+Result<Bytes> RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages);
+Result<Bytes> RebuildCharacterPackage(const SaveJob& job, const Character& character, ByteSpan file,
                                       MessageSink& messages);
 
 // The message shown when a package could not be saved.

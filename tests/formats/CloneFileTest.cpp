@@ -102,12 +102,12 @@ TEST(CloneFileTest, WithoutGenesOrAspirationThoseSectionsAreLeftOut) {
 
 TEST(CloneFileTest, ReadsBackWhatWasWritten) {
   const CloneFileContents written = Sample(kIndexEntrySize20, true, true);
-  const CloneReadResult read = ReadCloneFile(WriteCloneFile(written));
-  ASSERT_TRUE(read.status.ok()) << read.status.message();
-  EXPECT_EQ(read.file.EntrySize, kIndexEntrySize20);
-  EXPECT_TRUE(read.file.HasWholeBody());
+  const Result<CloneFile> read = ReadCloneFile(WriteCloneFile(written));
+  ASSERT_TRUE(read.status().ok()) << read.status().message();
+  EXPECT_EQ(read->EntrySize, kIndexEntrySize20);
+  EXPECT_TRUE(read->HasWholeBody());
   std::map<std::uint32_t, const CloneSection*> by;
-  for (const CloneSection& s : read.file.Sections) by[s.Number] = &s;
+  for (const CloneSection& s : read->Sections) by[s.Number] = &s;
   ASSERT_EQ(by.size(), 14u);
   EXPECT_EQ(by[1]->Values.Neat, 700);
   EXPECT_EQ(by[1]->Values.Zodiac, 5);
@@ -172,24 +172,24 @@ TEST(CloneFileTest, DamagedFilesAreRefusedWhole) {
       {"a name section without its closing bytes", Edited(contents, kCloneSectionType, kCloneFirstName, &shortName)},
   };
   for (const Case& c : cases) {
-    const CloneReadResult read = ReadCloneFile(c.file);
-    EXPECT_EQ(read.status.kind(), StatusKind::Damaged) << c.what;
-    EXPECT_TRUE(read.file.Sections.empty()) << c.what;
+    const Result<CloneFile> read = ReadCloneFile(c.file);
+    EXPECT_FALSE(read.ok()) << c.what;
+    EXPECT_EQ(read.status().kind(), StatusKind::Damaged) << c.what;
   }
 }
 
 TEST(CloneFileTest, MissingBodyTypesAreNamed) {
   const Bytes file = Edited(Sample(kIndexEntrySize24, false, true), 0xE519C933, 0, nullptr);
-  const CloneReadResult read = ReadCloneFile(file);
-  ASSERT_TRUE(read.status.ok()) << read.status.message();
-  EXPECT_FALSE(read.file.HasWholeBody());
-  EXPECT_EQ(read.file.MissingBodyTypes(), "E519C933");
+  const Result<CloneFile> read = ReadCloneFile(file);
+  ASSERT_TRUE(read.status().ok()) << read.status().message();
+  EXPECT_FALSE(read->HasWholeBody());
+  EXPECT_EQ(read->MissingBodyTypes(), "E519C933");
   // An empty gene section is allowed and holds no genes.
   const Bytes empty;
-  const CloneReadResult noGenes = ReadCloneFile(Edited(Sample(kIndexEntrySize24, true, true), kCloneSectionType,
+  const Result<CloneFile> noGenes = ReadCloneFile(Edited(Sample(kIndexEntrySize24, true, true), kCloneSectionType,
                                                        kCloneGenes, &empty));
-  ASSERT_TRUE(noGenes.status.ok()) << noGenes.status.message();
-  for (const CloneSection& s : noGenes.file.Sections) {
+  ASSERT_TRUE(noGenes.status().ok()) << noGenes.status().message();
+  for (const CloneSection& s : noGenes->Sections) {
     if (s.Number == kCloneGenes) {
       EXPECT_FALSE(s.Genes);
     }

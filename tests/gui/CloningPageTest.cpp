@@ -122,9 +122,9 @@ void CloningPageTest::createAndGetAClone() {
   QCOMPARE(h.prompts.filters.back(), std::string(kCreateCloneFilter));
   QVERIFY2(h.messages.messages.empty(), h.messages.messages.empty() ? "" : h.messages.messages.front().c_str());
   const Bytes written = ReadFileOrDie(clone);
-  const CloneReadResult read = ReadCloneFile(written);
-  QVERIFY(read.status.ok());
-  QVERIFY(read.file.HasWholeBody());
+  const Result<CloneFile> read = ReadCloneFile(written);
+  QVERIFY(read.status().ok());
+  QVERIFY(read->HasWholeBody());
   QCOMPARE(h.Window().editor().Config().ClonePath(), (folder / "").string());
   QVERIFY(ReadFileOrDie(fenwickFile) == fenwickBefore);  // the game's file is never rewritten for a clone
   QVERIFY(!h.Window().editor().HasUnsavedChanges());

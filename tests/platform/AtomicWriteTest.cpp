@@ -60,11 +60,11 @@ TEST_F(AtomicWrite, AFailedFolderFlushAfterTheRenameIsReported) {
   fs::path target = dir / "save.package";
   test::WriteFileOrDie(target, AsBytes("years of play"));
   SetAtomicWriteFaultHookForTesting([](AtomicWriteStage s) { return s == AtomicWriteStage::SyncFolder; });
-  PreparedReplace prepared = PrepareReplace(target, AsBytes("new"));
-  ASSERT_TRUE(prepared.status.ok());
-  Status status = prepared.replace.Commit();
+  Result<PendingReplace> prepared = PrepareReplace(target, AsBytes("new"));
+  ASSERT_TRUE(prepared.ok());
+  Status status = prepared->Commit();
   EXPECT_FALSE(status.ok());
-  EXPECT_TRUE(prepared.replace.replaced());
+  EXPECT_TRUE(prepared->replaced());
   EXPECT_NE(status.message().find("the file was replaced, but its folder could not be flushed"), std::string::npos)
       << status.message();
   EXPECT_EQ(ToString(test::ReadFileOrDie(target)), "new");
@@ -112,27 +112,27 @@ TEST_F(AtomicWrite, APreparedReplaceTouchesNothingUntilCommitted) {
   fs::path a = dir / "a.package", b = dir / "b.package";
   test::WriteFileOrDie(a, AsBytes("old a"));
   test::WriteFileOrDie(b, AsBytes("old b"));
-  PreparedReplace pa = PrepareReplace(a, AsBytes("new a"));
-  PreparedReplace pb = PrepareReplace(b, AsBytes("new b"));
-  ASSERT_TRUE(pa.status.ok()) << pa.status.message();
-  ASSERT_TRUE(pb.status.ok()) << pb.status.message();
+  Result<PendingReplace> pa = PrepareReplace(a, AsBytes("new a"));
+  Result<PendingReplace> pb = PrepareReplace(b, AsBytes("new b"));
+  ASSERT_TRUE(pa.ok()) << pa.status().message();
+  ASSERT_TRUE(pb.ok()) << pb.status().message();
   // Both complete temporary files exist beside their targets; the targets are still the old ones.
-  EXPECT_EQ(ToString(test::ReadFileOrDie(pa.replace.temporary())), "new a");
-  EXPECT_TRUE(IsTemporaryName(pa.replace.temporary().filename().string()));
+  EXPECT_EQ(ToString(test::ReadFileOrDie(pa->temporary())), "new a");
+  EXPECT_TRUE(IsTemporaryName(pa->temporary().filename().string()));
   EXPECT_EQ(test::StrayTemporaryFiles(dir.path()).size(), 2u);
   EXPECT_EQ(ToString(test::ReadFileOrDie(a)), "old a");
   // A stale-file sweep of the folder leaves prepared files alone.
   EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 0u);
 
-  ASSERT_TRUE(pa.replace.Commit());
-  pb.replace.Discard();
-  EXPECT_FALSE(pa.replace.Commit().ok()) << "a replace commits once";
+  ASSERT_TRUE(pa->Commit());
+  pb->Discard();
+  EXPECT_FALSE(pa->Commit().ok()) << "a replace commits once";
   EXPECT_EQ(ToString(test::ReadFileOrDie(a)), "new a");
   EXPECT_EQ(ToString(test::ReadFileOrDie(b)), "old b");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 
   // One that goes out of scope neither committed nor discarded is discarded.
-  { PreparedReplace dropped = PrepareReplace(b, AsBytes("lost")); ASSERT_TRUE(dropped.status.ok()); }
+  { Result<PendingReplace> dropped = PrepareReplace(b, AsBytes("lost")); ASSERT_TRUE(dropped.ok()); }
   EXPECT_EQ(ToString(test::ReadFileOrDie(b)), "old b");
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
@@ -149,9 +149,9 @@ TEST_F(AtomicWrite, TheNthPrepareOrCommitCanBeMadeToFail) {
     for (int i = 1; i <= 3; ++i) {
       fs::path target = dir / ("f" + std::to_string(i));
       test::WriteFileOrDie(target, AsBytes("old"));
-      PreparedReplace p = PrepareReplace(target, AsBytes("new"));
-      prepared.push_back(p.status.ok());
-      committed.push_back(p.status.ok() && p.replace.Commit().ok());
+      Result<PendingReplace> p = PrepareReplace(target, AsBytes("new"));
+      prepared.push_back(p.ok());
+      committed.push_back(p.ok() && p->Commit().ok());
       EXPECT_EQ(ToString(test::ReadFileOrDie(target)), committed.back() ? "new" : "old");
     }
     const bool failsCommit = c.stage == AtomicWriteStage::Rename;
@@ -342,10 +342,11 @@ class ReplaceGroupTest : public ::testing::Test {
   bool CommitStoppedAt(int stopAt) {
     test::WriteFileOrDie(a, AsBytes("old a"));
     test::WriteFileOrDie(b, AsBytes("old b"));
-    PreparedReplace pa = PrepareReplace(a, AsBytes("new a, longer")), pb = PrepareReplace(b, AsBytes("new b, longer"));
-    EXPECT_TRUE(pa.status.ok() && pb.status.ok());
-    std::vector<GroupFile> files{{&pa.replace, FingerprintOf(AsBytes("old a")), FingerprintOf(AsBytes("new a, longer"))},
-                                 {&pb.replace, FingerprintOf(AsBytes("old b")), FingerprintOf(AsBytes("new b, longer"))}};
+    Result<PendingReplace> pa = PrepareReplace(a, AsBytes("new a, longer")), pb = PrepareReplace(b, AsBytes("new b, longer"));
+    EXPECT_TRUE(pa.ok() && pb.ok());
+    if (!pa.ok() || !pb.ok()) return false;
+    std::vector<GroupFile> files{{&*pa, FingerprintOf(AsBytes("old a")), FingerprintOf(AsBytes("new a, longer"))},
+                                 {&*pb, FingerprintOf(AsBytes("old b")), FingerprintOf(AsBytes("new b, longer"))}};
     SetFileStepHookForTesting([stopAt](int step) {
       if (step == stopAt) throw StopHere{};
     });

@@ -184,25 +184,25 @@ TEST_F(CharacterRulesTest, YoungAdultGenderAndSanity) {
 }
 
 TEST_F(CharacterRulesTest, DigitsBoxesAndCash) {
-  DigitsFieldEdit duration = EditDigitsField(editor(), Key("Ann"), "AgeDuration", "12a4", 3);
-  ASSERT_TRUE(duration.Result.ok());
-  EXPECT_EQ(duration.Edit.Text, "1204");
-  EXPECT_EQ(duration.Edit.Caret, 3u);
+  Result<DigitsEdit> duration = EditDigitsField(editor(), Key("Ann"), "AgeDuration", "12a4", 3);
+  ASSERT_TRUE(duration.ok());
+  EXPECT_EQ(duration->Text, "1204");
+  EXPECT_EQ(duration->Caret, 3u);
   EXPECT_EQ(Of("Ann").AgeDuration, 1204);
   EXPECT_TRUE(Of("Ann").Modified);
 
-  DigitsFieldEdit days = EditDigitsField(editor(), Key("Bob"), "DaysLeftInStage", "70000", 5);
-  ASSERT_TRUE(days.Result.ok());
-  EXPECT_EQ(days.Edit.Text, "32767");
+  Result<DigitsEdit> days = EditDigitsField(editor(), Key("Bob"), "DaysLeftInStage", "70000", 5);
+  ASSERT_TRUE(days.ok());
+  EXPECT_EQ(days->Text, "32767");
   EXPECT_EQ(Of("Bob").DaysLeftInStage, 32767);
 
-  CashEdit cash = EditCash(editor(), 1, "1a5", 2);
-  ASSERT_TRUE(cash.Result.ok());
-  EXPECT_EQ(cash.Edit.Text, "105");
+  Result<DigitsEdit> cash = EditCash(editor(), 1, "1a5", 2);
+  ASSERT_TRUE(cash.ok());
+  EXPECT_EQ(cash->Text, "105");
   EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Cash, 105);
-  CashEdit rich = EditCash(editor(), 1, "9999999999", 10);
-  ASSERT_TRUE(rich.Result.ok());
-  EXPECT_EQ(rich.Edit.Text, "2147483647");
+  Result<DigitsEdit> rich = EditCash(editor(), 1, "9999999999", 10);
+  ASSERT_TRUE(rich.ok());
+  EXPECT_EQ(rich->Text, "2147483647");
   EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Cash, 2147483647);
 }
 

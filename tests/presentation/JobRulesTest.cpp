@@ -262,12 +262,13 @@ TEST_F(JobRulesTest, NpcType) {
 }
 
 TEST_F(JobRulesTest, PensionAndVacationDays) {
-  DigitsFieldEdit pension = EditPension(editor(), Key("Ann"), "-12", 3);
-  ASSERT_TRUE(pension.Result.ok());
-  EXPECT_EQ(pension.Edit.Text, "012");
+  Result<DigitsEdit> pension = EditPension(editor(), Key("Ann"), "-12", 3);
+  ASSERT_TRUE(pension.ok());
+  EXPECT_EQ(pension->Text, "012");
   EXPECT_EQ(Of("Ann").Pension, 12);
   pension = EditPension(editor(), Key("Ann"), "99999", 5);
-  EXPECT_EQ(pension.Edit.Text, "32767");
+  ASSERT_TRUE(pension.ok());
+  EXPECT_EQ(pension->Text, "32767");
   EXPECT_EQ(Of("Ann").Pension, 32767);
 
   Stored("Ann").VacationDays = 5;

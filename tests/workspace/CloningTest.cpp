@@ -100,9 +100,9 @@ TEST_F(CloningTest, CreateACloneWritesSectionsAndBodyFromAFlattenedCopy) {
     expected.insert(expected.end(), {0x102, 0x105, 0x106});
     EXPECT_EQ(sections, expected) << who;
     EXPECT_EQ(body.size(), 9u) << who;
-    const CloneReadResult read = ReadCloneFile(clone);
-    ASSERT_TRUE(read.status.ok());
-    EXPECT_TRUE(read.file.HasWholeBody());
+    const Result<CloneFile> read = ReadCloneFile(clone);
+    ASSERT_TRUE(read.status().ok());
+    EXPECT_TRUE(read->HasWholeBody());
   }
   EXPECT_EQ(f.editor().Config().ClonePath(), (f.dir().path() / "").string());
   EXPECT_FALSE(f.editor().HasUnsavedChanges());

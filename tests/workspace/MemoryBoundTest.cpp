@@ -217,9 +217,9 @@ TEST_F(MemoryBound, AHostileCloneFileIsRefused) {
   ExpectEndedCleanly(flatten, "flatten");
   EXPECT_EQ(flatten.exitCode, 1);
 
-  const CloneReadResult read = ReadCloneFile(file);
-  EXPECT_EQ(read.status.kind(), StatusKind::Damaged);
-  EXPECT_NE(read.status.message().find("names the same bytes as"), std::string::npos) << read.status.message();
+  const Result<CloneFile> read = ReadCloneFile(file);
+  EXPECT_EQ(read.status().kind(), StatusKind::Damaged);
+  EXPECT_NE(read.status().message().find("names the same bytes as"), std::string::npos) << read.status().message();
 }
 
 }  // namespace

@@ -632,13 +632,13 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
     SaveJob fromFile = PrepareSave(ws_);
     SaveJob fromFlat = PrepareSave(ws_);
     messages_.messages.clear();
-    const RebuildResult rebuilt = RebuildNeighborhoodPackage(fromFile, *source, messages_);
+    const Result<Bytes> rebuilt = RebuildNeighborhoodPackage(fromFile, *source, messages_);
     const std::vector<std::string> shown = messages_.messages;
-    const RebuildResult expected = RebuildNeighborhoodPackage(fromFlat, flat.image, messages_);
-    ASSERT_TRUE(rebuilt.status.ok()) << rebuilt.status.message();
-    ASSERT_TRUE(expected.status.ok());
-    EXPECT_EQ(rebuilt.image, expected.image);
-    EXPECT_EQ(LoadLE16(StoredResource(rebuilt.image, kCharacterDescriptionType, 4u)->data() + 46), 321);
+    const Result<Bytes> expected = RebuildNeighborhoodPackage(fromFlat, flat.image, messages_);
+    ASSERT_TRUE(rebuilt.ok()) << rebuilt.status().message();
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(*rebuilt, *expected);
+    EXPECT_EQ(LoadLE16(StoredResource(*rebuilt, kCharacterDescriptionType, 4u)->data() + 46), 321);
     EXPECT_EQ(shown.size(), source == &twoDirectories ? 1u : 0u);
   }
 
@@ -652,10 +652,9 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
   const FlattenOutcome failed = FlattenImage(damaged, messages_);
   ASSERT_FALSE(failed.status.ok());
   SaveJob job = PrepareSave(ws_);
-  const RebuildResult refused = RebuildNeighborhoodPackage(job, damaged, messages_);
-  EXPECT_FALSE(refused.status.ok());
-  EXPECT_EQ(refused.status.message(), failed.status.message());
-  EXPECT_TRUE(refused.image.empty());
+  const Result<Bytes> refused = RebuildNeighborhoodPackage(job, damaged, messages_);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.status().message(), failed.status.message());
 }
 
 }  // namespace

@@ -185,13 +185,13 @@ void CharacterPage::OnFitnessPreferenceEdited(const QString& text) {
 
 void CharacterPage::StoreDigits(QLineEdit* box, std::string_view field, const QString& text) {
   if (Filling()) return;
-  const DigitsFieldEdit edit = EditDigitsField(editor(), CurrentKey(), field, ToUtf8(text), CaretOf(box));
-  if (!Report(edit.Result)) {
+  const Result<DigitsEdit> edit = EditDigitsField(editor(), CurrentKey(), field, ToUtf8(text), CaretOf(box));
+  if (!Report(edit.status())) {
     FillPage();
     return;
   }
   FillGuard guard(*this);
-  ShowCleaned(box, edit.Edit);
+  ShowCleaned(box, *edit);
 }
 
 void CharacterPage::OnFixThumbnailClicked() {

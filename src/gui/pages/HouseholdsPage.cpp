@@ -198,13 +198,13 @@ void HouseholdsPage::OnDescriptionChanged() {
 
 void HouseholdsPage::OnCashEdited(const QString& text) {
   if (Filling() || !shown_) return;
-  const CashEdit edit = EditCash(editor(), *shown_, ToUtf8(text), CaretOf(ui->edtCash));
-  if (!Report(edit.Result)) {
+  const Result<DigitsEdit> edit = EditCash(editor(), *shown_, ToUtf8(text), CaretOf(ui->edtCash));
+  if (!Report(edit.status())) {
     ShowHousehold(*shown_);
     return;
   }
   FillGuard guard(*this);
-  ShowCleaned(ui->edtCash, edit.Edit);
+  ShowCleaned(ui->edtCash, *edit);
 }
 
 void HouseholdsPage::OnMemberActivated(int index) {

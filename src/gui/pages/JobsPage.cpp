@@ -247,14 +247,13 @@ void JobsPage::OnGradeActivated(int index) {
 
 void JobsPage::OnPensionEdited(const QString& text) {
   if (Filling()) return;
-  const DigitsFieldEdit edit = EditPension(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPension));
-  {
-    FillGuard guard(*this);
-    const QString shown = ToQString(edit.Edit.Text);
-    if (ui->edtPension->text() != shown) ui->edtPension->setText(shown);
-    ui->edtPension->setCursorPosition(static_cast<int>(edit.Edit.Caret));
+  const Result<DigitsEdit> edit = EditPension(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPension));
+  if (!Report(edit.status())) {
+    ShowRecord(true);
+    return;
   }
-  if (!Report(edit.Result)) ShowRecord(true);
+  FillGuard guard(*this);
+  ShowCleaned(ui->edtPension, *edit);
 }
 
 void JobsPage::OnPtoEdited(const QString& text) {
