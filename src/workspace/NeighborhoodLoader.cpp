@@ -88,22 +88,6 @@ class DescriptionIndex {
   std::optional<std::uint32_t> lastExtracted_;
 };
 
-// Raised inside the reading of one character package; the package is then ignored with the data
-// error message.
-struct CharacterDataError {};
-
-// Extracts a resource of a character package; a damaged resource is a data error of the package,
-// one whose size does not come out right ("Decompression Error", already shown) is skipped.
-bool ExtractCharacterResource(ByteSpan file, const IndexEntry& entry, Bytes& out, MessageSink& messages) {
-  out.clear();
-  switch (ExtractResource(file, entry, out, messages)) {
-    case ExtractResult::Ok: return true;
-    case ExtractResult::SizeMismatch: return false;
-    case ExtractResult::DataError: break;
-  }
-  throw CharacterDataError{};
-}
-
 std::string CutTo(std::string text, std::size_t length) {
   if (text.size() > length) text.resize(length);
   return text;
@@ -134,22 +118,41 @@ class PlaceholderCache {
   bool libraryMissingShown_ = false;
 };
 
-// Reads one character package into `character`. Throws CharacterDataError when the package is
-// damaged part way.
-void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries, Character& character,
+// Whether a resource of this entry is read into the character (a body is only noted).
+bool ReadFromCharacterPackage(const IndexEntry& entry) {
+  switch (entry.TypeId) {
+    case kObjectDefinitionType:
+    case kVersionInfoType:
+    case kCharacterPropertiesType:
+    case kTextSetType: return true;
+    case kThumbnailType: return (entry.InstanceId & 0xFF) != 0;
+    default: return false;
+  }
+}
+
+// Reads one character package into `character`. False when the package is damaged part way (a
+// resource that does not decode, an object definition too short for its id, texts that do not
+// read): the package is then ignored with the data error message. A resource whose size does not
+// come out right is passed over ("Decompression Error" was shown).
+bool ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries, Character& character,
                           const LoadOptions& options, int gameLanguage, Bytes& stream) {
   for (const IndexEntry& entry : entries) {
     const std::uint32_t type = entry.TypeId;
+    if (type == kBodyType) character.HasBody = true;
+    if (!ReadFromCharacterPackage(entry)) continue;
+    stream.clear();
+    switch (ExtractResource(file, entry, stream, options.messages)) {
+      case ExtractResult::Ok: break;
+      case ExtractResult::SizeMismatch: continue;
+      case ExtractResult::DataError: return false;
+    }
     if (type == kObjectDefinitionType) {
-      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
-      if (stream.size() < kObjectDefinitionIdPosition + character.CharacterId.size()) throw CharacterDataError{};
+      if (stream.size() < kObjectDefinitionIdPosition + character.CharacterId.size()) return false;
       std::copy_n(stream.begin() + kObjectDefinitionIdPosition, character.CharacterId.size(),
                   character.CharacterId.begin());
     } else if (type == kVersionInfoType) {
-      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       character.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
     } else if (type == kCharacterPropertiesType) {
-      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       if (!IsBinaryPropertySet(stream)) continue;
       CharacterProperties properties{character.PropAge, character.PropGender, character.PropSkinColor,
                                      character.PropHairColor, character.PropEyeColor};
@@ -160,12 +163,9 @@ void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries,
       character.PropHairColor = std::move(properties.HairColor);
       character.PropEyeColor = std::move(properties.EyeColor);
     } else if (type == kTextSetType) {
-      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       std::array<std::string*, 3> targets{&character.FirstName, &character.Description, &character.LastName};
-      if (!ReadTexts(stream, gameLanguage, targets)) throw CharacterDataError{};
+      if (!ReadTexts(stream, gameLanguage, targets)) return false;
     } else if (type == kThumbnailType) {
-      if ((entry.InstanceId & 0xFF) == 0) continue;
-      if (!ExtractCharacterResource(file, entry, stream, options.messages)) continue;
       if (!IsJfif(stream)) continue;
       // A thumbnail that does not decode is passed over like one that is not JFIF: the picture
       // before it stays.
@@ -175,10 +175,9 @@ void ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries,
           decoded = MakeThumbnail(*decoded, kThumbnailSize);
         character.Picture = std::make_shared<const Bitmap>(std::move(*decoded));
       }
-    } else if (type == kBodyType) {
-      character.HasBody = true;
     }
   }
+  return true;
 }
 
 // The character package names in the order of the folder search; none when the folder is missing
@@ -293,9 +292,7 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
     Character character;
     character.FileName = name;
     character.Picture = placeholder.Get(options.images, messages);
-    try {
-      ReadCharacterPackage(*package, entries, character, options, gameLanguage, stream);
-    } catch (const CharacterDataError&) {
+    if (!ReadCharacterPackage(*package, entries, character, options, gameLanguage, stream)) {
       messages.Show(CharacterDataErrorMessage(name));
       continue;
     }
