@@ -52,6 +52,36 @@ void CopySection(CharacterDescription& to, const CharacterDescription& from, std
     if (name != except) CopyStoredField(to, from, *FindDescriptionField(name));
 }
 
+// The attribute group each section of a clone file belongs to, and the field of a numeric section
+// an import leaves alone (the zodiac is taken only when the source has one; the NPC type is the
+// target's own).
+struct CloneSectionGroup {
+  std::uint32_t Section;
+  bool CloneGroups::*Group;
+  std::string_view KeptField;
+};
+constexpr CloneSectionGroup kSectionGroups[] = {
+    {kClonePersonality, &CloneGroups::Personality, "Zodiac"},
+    {kCloneAspiration, &CloneGroups::Aspiration, {}},
+    {kCloneSkills, &CloneGroups::Skills, {}},
+    {kCloneInterests, &CloneGroups::Interests, {}},
+    {kCloneCareer, &CloneGroups::Career, "NpcType"},
+    {kCloneCharacter, &CloneGroups::Character, {}},
+    {kCloneFirstName, &CloneGroups::Character, {}},
+    {kCloneLastName, &CloneGroups::Character, {}},
+    {kCloneBiography, &CloneGroups::Character, {}},
+    {kCloneUniversity, &CloneGroups::University, {}},
+    {kCloneAttraction, &CloneGroups::Attraction, {}},
+    {kCloneGenes, &CloneGroups::Genes, {}},
+    {kCloneHobbies, &CloneGroups::Hobbies, {}},
+    {kCloneNeeds, &CloneGroups::Needs, {}},
+};
+const CloneSectionGroup* SectionGroupOf(std::uint32_t section) {
+  for (const CloneSectionGroup& g : kSectionGroups)
+    if (g.Section == section) return &g;
+  return nullptr;
+}
+
 // What a clone does to the target, worked out before anything is stored.
 struct ClonePlan {
   Character after;                  // the target with its new values
@@ -316,47 +346,27 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
   Character& after = plan.after;
   const DNA* dna = ws.DnaOf(*target);
   for (const CloneSection& section : read->Sections) {
+    const CloneSectionGroup* group = SectionGroupOf(section.Number);
+    if (!group || !(groups.*(group->Group))) continue;
+    // A numeric section is copied field by field, but for the one the import leaves alone.
     const CharacterDescription& v = section.Values;
+    if (FindCloneSectionLayout(section.Number)) CopySection(after, v, section.Number, group->KeptField);
     switch (section.Number) {
       case kClonePersonality:
-        if (!groups.Personality) break;
-        CopySection(after, v, kClonePersonality, "Zodiac");
         if (v.Zodiac >= 1) after.Zodiac = v.Zodiac;
         break;
-      case kCloneAspiration:
-        if (groups.Aspiration) CopySection(after, v, kCloneAspiration);
-        break;
-      case kCloneSkills:
-        if (groups.Skills) CopySection(after, v, kCloneSkills);
-        break;
-      case kCloneInterests:
-        if (groups.Interests) CopySection(after, v, kCloneInterests);
-        break;
-      case kCloneCareer:
-        if (groups.Career) CopySection(after, v, kCloneCareer, "NpcType");
-        break;
       case kCloneCharacter:
-        if (!groups.Character) break;
-        CopySection(after, v, kCloneCharacter);
         after.PropGender = GenderProperty(after.Gender, after.PropGender);
         after.PropAge = AgeOfLifeStage(after.LifeStage, after.PropAge);
         break;
-      case kCloneFirstName:
-        if (groups.Character) after.FirstName = section.Text;
-        break;
-      case kCloneLastName:
-        if (groups.Character) after.LastName = section.Text;
-        break;
-      case kCloneBiography:
-        if (groups.Character) after.Description = section.Text;
-        break;
+      case kCloneFirstName: after.FirstName = section.Text; break;
+      case kCloneLastName: after.LastName = section.Text; break;
+      case kCloneBiography: after.Description = section.Text; break;
       case kCloneUniversity:
-        if (!groups.University) break;
-        CopySection(after, v, kCloneUniversity);
         if (after.AtUniversity == 1) after.PropAge = kUniversityAge;
         break;
       case kCloneGenes:
-        if (!groups.Genes || !section.Genes || !dna) break;
+        if (!section.Genes || !dna) break;
         if (const auto fault = ColorTextFault(*section.Genes))
           return Status::Damaged("The clone file " + file.string() + " cannot be used: " + *fault +
                                  "; nothing was changed.");
@@ -368,15 +378,6 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
         plan.genes = section.Genes->Genes;
         after.PropSkinColor = section.Genes->SkinColor;
         after.PropEyeColor = section.Genes->EyeColor;
-        break;
-      case kCloneAttraction:
-        if (groups.Attraction) CopySection(after, v, kCloneAttraction);
-        break;
-      case kCloneHobbies:
-        if (groups.Hobbies) CopySection(after, v, kCloneHobbies);
-        break;
-      case kCloneNeeds:
-        if (groups.Needs) CopySection(after, v, kCloneNeeds);
         break;
       default: break;
     }
