@@ -190,6 +190,99 @@ void Report(const LoadOptions& options, LoadPhase phase, std::size_t position, s
   if (options.progress) options.progress(phase, position, maximum);
 }
 
+// What one walk over the neighborhood package's index reads into the load.
+struct PassContext {
+  NeighborhoodData& data;
+  Neighborhood& record;
+  int gameLanguage;
+  bool textSetFound = false;
+  bool textSetDamaged = false;
+};
+
+// One walk over the index: the records it takes, and what it makes of each (`bytes` holds the
+// record's uncompressed bytes when `extracted` is Ok). A walk marked FirstOnly stops at the first
+// record it takes.
+struct LoadPass {
+  LoadPhase Phase;
+  bool FirstOnly;
+  bool (*Takes)(const PassContext&, const IndexEntry&);
+  void (*Read)(PassContext&, const IndexEntry&, ExtractResult extracted, const Bytes& bytes);
+};
+
+// The walks in the order they run: a household's names need the household read before them.
+const LoadPass kLoadPasses[] = {
+    {LoadPhase::Households, false,
+     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kHouseholdType; },
+     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
+       if (extracted != ExtractResult::Ok) return;
+       Household household;
+       household.InstanceId = e.InstanceId;
+       // A record too short for its layout is left out; Save then copies it as stored.
+       if (!ReadHousehold(bytes, household)) return;
+       household.Modified = false;
+       c.data.Households.push_back(std::move(household));
+     }},
+    {LoadPhase::HouseholdNames, false,
+     [](const PassContext& c, const IndexEntry& e) {
+       return e.TypeId == kStringTableType &&
+              std::any_of(c.data.Households.begin(), c.data.Households.end(),
+                          [&](const Household& h) { return h.InstanceId == e.InstanceId; });
+     },
+     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
+       if (extracted != ExtractResult::Ok) return;
+       auto household = std::find_if(c.data.Households.begin(), c.data.Households.end(),
+                                     [&](const Household& h) { return h.InstanceId == e.InstanceId; });
+       std::array<std::string*, 2> targets{&household->Name, &household->Description};
+       if (ReadTexts(bytes, c.gameLanguage, targets)) household->NameFound = true;
+     }},
+    // The family ties: the first record only.
+    {LoadPhase::TiesAndGenes, true,
+     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kFamilyTiesType; },
+     [](PassContext& c, const IndexEntry&, ExtractResult extracted, const Bytes& bytes) {
+       if (extracted != ExtractResult::Ok) {
+         c.data.TiesState = FamilyTiesState::Incomplete;
+         return;
+       }
+       FamilyTiesReadResult ties = ReadFamilyTies(bytes);
+       c.data.FamilyTies = std::move(ties.ties);
+       c.data.TiesState = ties.complete ? FamilyTiesState::Loaded : FamilyTiesState::Incomplete;
+     }},
+    {LoadPhase::TiesAndGenes, false,
+     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kGenePropertySetType; },
+     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
+       if (extracted != ExtractResult::Ok) return;
+       DNA dna;
+       static_cast<DnaGenes&>(dna) = ReadDna(ByteSpan(bytes));
+       dna.ReadWhole = IsWholeGeneSet(ByteSpan(bytes));
+       dna.InstanceId = e.InstanceId;
+       dna.Modified = false;
+       c.data.Dna.push_back(std::move(dna));
+     }},
+    {LoadPhase::Relationships, false,
+     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kRelationshipType; },
+     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
+       if (extracted != ExtractResult::Ok) return;
+       if (auto relationship = ReadRelationship(e.InstanceId, bytes)) c.data.Relations.push_back(*relationship);
+     }},
+    // The neighborhood's own version and texts.
+    {LoadPhase::Texts, false,
+     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kVersionInfoType || e.TypeId == kTextSetType; },
+     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
+       if (e.TypeId == kVersionInfoType) {
+         if (extracted == ExtractResult::Ok)
+           c.record.VersionText = CutTo(VersionText(ReadVersionValues(bytes)), kVersionTextLength);
+         return;
+       }
+       c.textSetFound = true;
+       if (extracted != ExtractResult::Ok) {
+         c.textSetDamaged = true;
+         return;
+       }
+       std::array<std::string*, 2> targets{&c.record.Name, &c.record.Description};
+       if (!ReadTexts(bytes, c.gameLanguage, targets)) c.textSetDamaged = true;
+     }},
+};
+
 }  // namespace
 
 std::string NeighborhoodIndexErrorMessage(const std::string& folderName) {
@@ -270,8 +363,10 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   PlaceholderCache placeholder;
   Bytes stream;
   std::vector<IndexEntry> entries;
+  const std::size_t total = names.size() + std::size(kLoadPasses) * workspace.NeighborhoodIndex.size();
+  std::size_t position = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    Report(options, LoadPhase::CharacterFiles, i + 1, names.size());
+    Report(options, LoadPhase::CharacterFiles, ++position, total);
     const std::string& name = names[i];
     const fs::path path = workspace.CharactersFolder / name;
     const FileState seen = SizeAndTimeOf(path);
@@ -303,101 +398,28 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   }
   ArrangeCharacterList(workspace.Characters, request.Sort);
 
+  // The index is walked once for each pass, after the character files: the bar moves forward
+  // only, over files and walks alike.
   const std::size_t count = index.size();
-  const std::size_t maximum = 4 * count;
-
-  // Households.
-  for (std::size_t i = 0; i < count; ++i) {
-    Report(options, LoadPhase::Households, i, maximum);
-    const IndexEntry& entry = index[i];
-    if (entry.TypeId != kHouseholdType) continue;
-    stream.clear();
-    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
-    Household household;
-    household.InstanceId = entry.InstanceId;
-    // A record too short for its layout is left out; Save then copies it as stored.
-    if (!ReadHousehold(stream, household)) continue;
-    household.Modified = false;
-    workspace.Households.push_back(std::move(household));
-  }
-
-  // Household names.
-  for (std::size_t i = 0; i < count; ++i) {
-    Report(options, LoadPhase::HouseholdNames, maximum / 4 + i, maximum);
-    const IndexEntry& entry = index[i];
-    if (entry.TypeId != kStringTableType) continue;
-    auto household = std::find_if(workspace.Households.begin(), workspace.Households.end(),
-                                  [&](const Household& h) { return h.InstanceId == entry.InstanceId; });
-    if (household == workspace.Households.end()) continue;
-    stream.clear();
-    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
-    std::array<std::string*, 2> targets{&household->Name, &household->Description};
-    if (ReadTexts(stream, gameLanguage, targets)) household->NameFound = true;
-  }
-
-  // Family ties: the first record only.
-  for (std::size_t i = 0; i < count; ++i) {
-    Report(options, LoadPhase::TiesAndGenes, maximum / 4 * 2 + i, maximum);
-    const IndexEntry& entry = index[i];
-    if (entry.TypeId != kFamilyTiesType) continue;
-    stream.clear();
-    if (ExtractResource(nbh, entry, stream, messages) == ExtractResult::Ok) {
-      FamilyTiesReadResult ties = ReadFamilyTies(stream);
-      workspace.FamilyTies = std::move(ties.ties);
-      workspace.TiesState = ties.complete ? FamilyTiesState::Loaded : FamilyTiesState::Incomplete;
-    } else {
-      workspace.TiesState = FamilyTiesState::Incomplete;
-    }
-    break;
-  }
-
-  // Gene sets.
-  for (std::size_t i = 0; i < count; ++i) {
-    Report(options, LoadPhase::TiesAndGenes, maximum / 4 * 2 + i, maximum);
-    const IndexEntry& entry = index[i];
-    if (entry.TypeId != kGenePropertySetType) continue;
-    stream.clear();
-    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
-    DNA dna;
-    static_cast<DnaGenes&>(dna) = ReadDna(ByteSpan(stream));
-    dna.ReadWhole = IsWholeGeneSet(ByteSpan(stream));
-    dna.InstanceId = entry.InstanceId;
-    dna.Modified = false;
-    workspace.Dna.push_back(std::move(dna));
-  }
-
-  // Relationships.
-  for (std::size_t i = 0; i < count; ++i) {
-    Report(options, LoadPhase::Relationships, maximum / 4 * 3 + i, maximum);
-    const IndexEntry& entry = index[i];
-    if (entry.TypeId != kRelationshipType) continue;
-    stream.clear();
-    if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
-    if (auto relationship = ReadRelationship(entry.InstanceId, stream)) workspace.Relations.push_back(*relationship);
-  }
-
-  // The neighborhood's own texts.
-  bool textSetFound = false, textSetDamaged = false;
-  for (const IndexEntry& entry : index) {
-    const std::uint32_t type = entry.TypeId;
-    if (type == kVersionInfoType) {
+  PassContext context{workspace, neighborhood, gameLanguage};
+  for (const LoadPass& pass : kLoadPasses) {
+    for (std::size_t i = 0; i < count; ++i) {
+      Report(options, pass.Phase, position++, total);
+      const IndexEntry& entry = index[i];
+      if (!pass.Takes(context, entry)) continue;
       stream.clear();
-      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) continue;
-      neighborhood.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
-    } else if (type == kTextSetType) {
-      stream.clear();
-      if (ExtractResource(nbh, entry, stream, messages) != ExtractResult::Ok) {
-        textSetFound = textSetDamaged = true;
-        continue;
+      const ExtractResult extracted = ExtractResource(nbh, entry, stream, messages);
+      pass.Read(context, entry, extracted, stream);
+      if (pass.FirstOnly) {
+        position += count - 1 - i;
+        break;
       }
-      std::array<std::string*, 2> targets{&neighborhood.Name, &neighborhood.Description};
-      if (!ReadTexts(stream, gameLanguage, targets)) textSetDamaged = true;
-      textSetFound = true;
     }
   }
-  workspace.TextsReadWhole = textSetFound && !textSetDamaged;
+  workspace.TextsReadWhole = context.textSetFound && !context.textSetDamaged;
   neighborhood.Modified = false;
-  Report(options, LoadPhase::Relationships, 0, 100);
+  // Done: the bar is cleared.
+  Report(options, LoadPhase::Texts, 0, 100);
   return finish(LoadResult::Loaded);
 }
 

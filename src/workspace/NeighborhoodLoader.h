@@ -16,10 +16,11 @@ namespace vandrel {
 
 // The phases the progress bar moves through: the character files, then four passes over the
 // neighborhood index (households, household names, family ties and gene sets, relationships).
-enum class LoadPhase { CharacterFiles, Households, HouseholdNames, TiesAndGenes, Relationships };
+enum class LoadPhase { CharacterFiles, Households, HouseholdNames, TiesAndGenes, Relationships, Texts };
 
 // Called between files and entries: `position` of `maximum`, as the progress bar shows them. The
-// GUI lets the window process pending messages here.
+// maximum stays the same through a load and the position only grows (the character files, then
+// each walk over the index); a last call with position 0 clears the bar.
 using LoadProgress = std::function<void(LoadPhase phase, std::size_t position, std::size_t maximum)>;
 
 struct LoadOptions {

@@ -348,7 +348,9 @@ TEST(WorkspaceLoadTest, SortOrdersAndTheSortButtonCycle) {
 namespace vandrel::test {
 namespace {
 
-TEST(WorkspaceLoadTest, ProgressCoversCharacterFilesThenFourPassesOverTheIndex) {
+// The bar moves forward only: one maximum for the whole load, the character files first, then one
+// walk over the index for each pass in order, and a last report that clears it.
+TEST(WorkspaceLoadTest, ProgressOnlyMovesForwardOverFilesAndPasses) {
   TempDir dir;
   NeighborhoodPlan plan = TypicalNeighborhood();
   WriteNeighborhood(dir.path(), plan);
@@ -368,24 +370,26 @@ TEST(WorkspaceLoadTest, ProgressCoversCharacterFilesThenFourPassesOverTheIndex) 
                       }};
   ASSERT_EQ(LoadNeighborhood(ws, 0, options).result, LoadResult::Loaded);
   const std::size_t entries = ws.NeighborhoodIndex.size();
+  ASSERT_GT(entries, 0u);
+  ASSERT_GE(steps.size(), 3u);
+  // The last report clears the bar.
+  EXPECT_EQ(steps.back().position, 0u);
+  steps.pop_back();
+  const std::size_t total = steps.front().maximum;
+  EXPECT_EQ(total, 3 + 6 * entries);  // three character files, six walks
   std::vector<std::size_t> characterPositions;
-  std::map<LoadPhase, std::pair<std::size_t, std::size_t>> ranges;  // first and last position
-  for (const Step& s : steps) {
-    if (s.phase == LoadPhase::CharacterFiles) {
-      EXPECT_EQ(s.maximum, 3u);
-      characterPositions.push_back(s.position);
-      continue;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k].maximum, total) << k;
+    EXPECT_LE(steps[k].position, total) << k;
+    if (k > 0) {
+      EXPECT_GE(steps[k].position, steps[k - 1].position) << "stepped back at report " << k;
+      EXPECT_GE(steps[k].phase, steps[k - 1].phase) << k;
     }
-    if (s.maximum != 4 * entries) continue;  // the final reset
-    auto [it, inserted] = ranges.emplace(s.phase, std::make_pair(s.position, s.position));
-    if (!inserted) it->second.second = s.position;
+    if (steps[k].phase == LoadPhase::CharacterFiles) characterPositions.push_back(steps[k].position);
   }
   EXPECT_EQ(characterPositions, (std::vector<std::size_t>{1, 2, 3}));
-  EXPECT_EQ(ranges[LoadPhase::Households], std::make_pair(std::size_t{0}, entries - 1));
-  EXPECT_EQ(ranges[LoadPhase::HouseholdNames], std::make_pair(entries, 2 * entries - 1));
-  EXPECT_EQ(ranges[LoadPhase::TiesAndGenes].second, 3 * entries - 1);
-  EXPECT_EQ(ranges[LoadPhase::Relationships], std::make_pair(3 * entries, 4 * entries - 1));
-  EXPECT_EQ(steps.back().position, 0u);  // reset at the end
+  EXPECT_EQ(steps.back().phase, LoadPhase::Texts);
+  EXPECT_EQ(steps.back().position, total - 1);
 }
 
 }  // namespace
