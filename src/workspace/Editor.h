@@ -101,6 +101,7 @@ class Editor {
   const GameEnvironment& Environment() const { return environment_; }
   Packs InstalledPacks() const { return PacksOf(environment_); }
   Settings& Config() { return settings_; }
+  const Settings& Config() const { return settings_; }
   ImageLibrary& Images() { return images_; }
   const Workspace& Model() const { return workspace_; }
   const std::vector<Neighborhood>& Neighborhoods() const { return workspace_.Neighborhoods; }

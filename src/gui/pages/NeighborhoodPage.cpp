@@ -1,8 +1,5 @@
 #include "gui/pages/NeighborhoodPage.h"
 
-#include "platform/FileIo.h"
-#include "workspace/NeighborhoodCheck.h"
-
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -24,8 +21,9 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
 #include "platform/FileIo.h"
-#include "workspace/NeighborhoodCheck.h"
+#include "presentation/NeighborhoodRules.h"
 #include "ui_NeighborhoodPage.h"
+#include "workspace/NeighborhoodCheck.h"
 
 namespace vandrel::gui {
 
@@ -137,14 +135,14 @@ NeighborhoodPage::~NeighborhoodPage() = default;
 // ---- Showing -----------------------------------------------------------------------------------
 
 void NeighborhoodPage::Fill() {
-  FillTexts();
+  const NeighborhoodPageView view = ViewNeighborhoodPage(editor());
+  ShowTexts(view);
   ShowPicture();
-  RebuildTree();
+  ShowTree(view);
   FillRestorePoints();
   // No backup at all: advise making one before changing anything.
-  if (ui->tvNGBD->topLevelItemCount() == 1 && ui->tvNGBD->topLevelItem(0)->childCount() == 0)
-    if (const Neighborhood* open = editor().Current())
-      TellOnOpening(open->FolderName, {MissingBackupWarning(DisplayText(open->Name))});
+  if (const Neighborhood* open = editor().Current(); open && !view.MissingBackupAdvice.empty())
+    TellOnOpening(open->FolderName, {view.MissingBackupAdvice});
 }
 
 void NeighborhoodPage::FillRestorePoints() {
@@ -167,16 +165,16 @@ void NeighborhoodPage::OnRestorePointsKeptChanged(int kept) {
   Report(editor().Config().WriteInteger(kSettingRestorePointsKept, kept));
 }
 
-void NeighborhoodPage::FillTexts() {
+void NeighborhoodPage::FillTexts() { ShowTexts(ViewNeighborhoodPage(editor())); }
+
+void NeighborhoodPage::ShowTexts(const NeighborhoodPageView& view) {
   refusedName_.reset();
-  const Neighborhood* open = editor().Current();
-  ui->edtNGBDName->setText(open ? ToQString(DisplayText(open->Name)) : QString());
-  ui->memNGBDDescription->setPlainText(open ? ToQString(DisplayText(open->Description)) : QString());
-  ui->lblNGBDVersion->setText(QStringLiteral("Version : ") + (open ? ToQString(open->VersionText) : QString()));
-  const Editability editable = editor().CanEditNeighborhoodTexts();
+  ui->edtNGBDName->setText(ToQString(view.Name));
+  ui->memNGBDDescription->setPlainText(ToQString(view.Description));
+  ui->lblNGBDVersion->setText(ToQString(view.VersionLabel));
   for (QWidget* box : {static_cast<QWidget*>(ui->edtNGBDName), static_cast<QWidget*>(ui->memNGBDDescription)}) {
-    box->setEnabled(editable.Editable);
-    box->setToolTip(editable.Editable ? QString() : ToQString(editable.Reason));
+    box->setEnabled(view.Texts.Editable);
+    box->setToolTip(view.Texts.Editable ? QString() : ToQString(view.Texts.Reason));
   }
 }
 
@@ -202,21 +200,21 @@ void NeighborhoodPage::SetTreeIcons() {
   for (; *it; ++it) (*it)->setIcon(0, LevelOf(*it) == 0 ? root : node);
 }
 
-void NeighborhoodPage::RebuildTree() {
+void NeighborhoodPage::RebuildTree() { ShowTree(ViewNeighborhoodPage(editor())); }
+
+void NeighborhoodPage::ShowTree(const NeighborhoodPageView& view) {
   QTreeWidget* tree = ui->tvNGBD;
   tree->clear();
   auto* root = new QTreeWidgetItem(tree, QStringList(QString::fromUtf8(kBackupTreeRootText)));
   root->setData(0, kLevelRole, 0);
-  const Neighborhood* open = editor().Current();
-  const std::string wanted = open ? BackupGroupText(open->FolderName) : std::string();
   QTreeWidgetItem* openGroup = nullptr;
-  for (const BackupGroup& group :
-       ListBackups(BackupFolder(editor().Config(), editor().Environment().ProgramDocumentsFolder))) {
+  for (std::size_t g = 0; g < view.Backups.size(); ++g) {
+    const BackupGroup& group = view.Backups[g];
     auto* groupItem = new QTreeWidgetItem(root, QStringList(ToQString(group.Text)));
     groupItem->setData(0, kLevelRole, 1);
     for (const std::string& backup : group.Backups)
       (new QTreeWidgetItem(groupItem, QStringList(ToQString(backup))))->setData(0, kLevelRole, 2);
-    if (group.Text == wanted) openGroup = groupItem;
+    if (view.OpenGroup == g) openGroup = groupItem;
   }
   SetTreeIcons();
   tree->setCurrentItem(root);

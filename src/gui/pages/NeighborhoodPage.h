@@ -17,6 +17,10 @@ namespace Ui {
 class NeighborhoodPage;
 }
 
+namespace vandrel {
+struct NeighborhoodPageView;
+}
+
 namespace vandrel::gui {
 
 inline constexpr const char* kReplacePictureFilter =
@@ -67,8 +71,10 @@ class NeighborhoodPage : public Page {
   std::optional<Status> refusedName_;
   BackupNode SelectedNode() const;
   void RebuildTree();
+  void ShowTree(const NeighborhoodPageView& view);
   void ShowPicture();
   void FillTexts();
+  void ShowTexts(const NeighborhoodPageView& view);
   void FillRestorePoints();
   void SetTreeIcons();
 
