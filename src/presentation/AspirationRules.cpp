@@ -29,8 +29,9 @@ std::string AspirationLevelLabel(int level) { return CountLabel(kAspirationLevel
 std::string AspirationScoreLabel(int score) { return CountLabel(kAspirationScoreCaption, score); }
 std::string InfluenceLevelLabel(int level) { return CountLabel(kInfluenceLevelCaption, level); }
 
-AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character, const Packs& packs,
+AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character,
                                       bool advanced) {
+  const Packs packs = editor.InstalledPacks();
   AspirationPageView view;
   auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
   const auto entries = AspirationEntries(packs);
@@ -100,8 +101,9 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
   return view;
 }
 
-AspirationPick PickAspiration(Editor& editor, const CharacterKey& key, const Packs& packs,
+AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
                               std::optional<std::size_t> primary, std::optional<std::size_t> secondary) {
+  const Packs packs = editor.InstalledPacks();
   AspirationPick pick;
   const Character* c = editor.FindCharacter(key);
   if (!c) {

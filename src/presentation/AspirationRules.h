@@ -65,7 +65,7 @@ struct AspirationPageView {
   std::string LtaLevelLabel;
   bool LtaKnown = false;         // the description holds the long-term aspiration (and FreeTime shows it)
 };
-AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character, const Packs& packs,
+AspirationPageView ViewAspirationPage(const Editor& editor, const Character& character,
                                       bool advanced);
 
 // Labels.
@@ -86,7 +86,7 @@ struct AspirationPick {
   Status Result;
   std::size_t SecondaryShown = 0;  // what the secondary list shows afterwards
 };
-AspirationPick PickAspiration(Editor& editor, const CharacterKey& key, const Packs& packs,
+AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
                               std::optional<std::size_t> primary, std::optional<std::size_t> secondary);
 
 // While a person types in the reward points box, CleanDigits cleans it and nothing is stored.

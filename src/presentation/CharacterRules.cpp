@@ -5,8 +5,9 @@
 
 namespace vandrel {
 
-CharacterPageView ViewCharacterPage(const Editor& editor, const Character& character, const Packs& packs,
+CharacterPageView ViewCharacterPage(const Editor& editor, const Character& character,
                                     bool advanced) {
+  const Packs packs = editor.InstalledPacks();
   CharacterPageView view;
   const bool pet = IsPet(character, packs);
   view.Pet = pet;
@@ -51,7 +52,8 @@ bool FixThumbnailEnabled(const Character& character) {
   return !character.ThumbnailStale && character.Picture != nullptr && character.FamilyNumber != 0;
 }
 
-Status PickLifeStage(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t position) {
+  const Packs packs = editor.InstalledPacks();
   const Character* c = editor.FindCharacter(key);
   if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
   if (Editability e = editor.CanEditField(key, "LifeStage"); !e) return Status::Refused(e.Reason);

@@ -52,7 +52,7 @@ struct CharacterPageView {
   std::string OutfitSourceLabel;   // "OutfitSourceGUID1: " and 8 hex digits in stored byte order
 };
 
-CharacterPageView ViewCharacterPage(const Editor& editor, const Character& character, const Packs& packs,
+CharacterPageView ViewCharacterPage(const Editor& editor, const Character& character,
                                     bool advanced);
 
 // Labels.
@@ -71,7 +71,7 @@ bool FixThumbnailEnabled(const Character& character);
 // it): stores `LifeStage` and `PropAge` (64 for a people's Adult who is at university); any stage
 // but a people's Adult ends the young-adult state (`AtUniversity` 0). A change of stage marks the
 // thumbnail stale.
-Status PickLifeStage(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position);
+Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // Ticking or clearing "Young Adult:": `AtUniversity` 1 or 0; ticking it for an Adult also sets
 // `PropAge` 64 (clearing it leaves `PropAge` as it is).

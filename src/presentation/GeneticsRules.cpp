@@ -42,7 +42,9 @@ std::optional<std::string> StoredValue(const Workspace& ws, const Character& c, 
 const std::array<GeneListInfo, kGeneListCount>& GeneLists() { return kLists; }
 const GeneListInfo& GeneListOf(GeneList list) { return kLists[static_cast<std::size_t>(list)]; }
 
-GeneticsPageView ViewGeneticsPage(const Workspace& workspace, const Character& character, const Packs& packs) {
+GeneticsPageView ViewGeneticsPage(const Editor& editor, const Character& character) {
+  const Workspace& workspace = editor.Model();
+  const Packs packs = editor.InstalledPacks();
   GeneticsPageView view;
   const DNA* dna = workspace.DnaOf(character);
   view.HasGeneSet = dna != nullptr;
@@ -76,7 +78,7 @@ GeneticsPageView ViewGeneticsPage(const Workspace& workspace, const Character& c
 Status ChooseGene(Editor& editor, const CharacterKey& key, GeneList list, int position) {
   const Character* c = editor.FindCharacter(key);
   if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
-  const GeneticsPageView view = ViewGeneticsPage(editor.Model(), *c, editor.InstalledPacks());
+  const GeneticsPageView view = ViewGeneticsPage(editor, *c);
   const GeneListView& shown = view.Lists[static_cast<std::size_t>(list)];
   if (!shown.Editable) return Status::Refused(shown.Editable.Reason);
   const GeneListInfo& info = GeneListOf(list);

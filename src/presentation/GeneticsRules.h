@@ -65,7 +65,7 @@ struct GeneticsPageView {
   std::vector<std::pair<std::string, std::string>> OtherGenes;
 };
 // Pets (Pets installed and species 1..3) see the values with every list disabled.
-GeneticsPageView ViewGeneticsPage(const Workspace& workspace, const Character& character, const Packs& packs);
+GeneticsPageView ViewGeneticsPage(const Editor& editor, const Character& character);
 
 // A person chose `position` in `list`. Nothing is stored when the position is the one the list
 // shows for the stored value (not so for "NA" shown for a value no entry names); otherwise that list's value only is stored (SetColorText for the hair and eye colour,

@@ -206,7 +206,8 @@ std::string VacationDaysText(std::int16_t vacationDays) { return FixedDecimalTex
 
 // ---- The page -------------------------------------------------------------------------------------
 
-JobPageView ViewJobPage(const Editor& editor, const Character& character, const Packs& packs, bool advanced) {
+JobPageView ViewJobPage(const Editor& editor, const Character& character, bool advanced) {
+  const Packs packs = editor.InstalledPacks();
   JobPageView view;
   auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
   const std::int16_t stage = character.LifeStage;
@@ -270,7 +271,8 @@ JobPageView ViewJobPage(const Editor& editor, const Character& character, const 
 
 // ---- A person's choices -------------------------------------------------------------------------
 
-CareerPick PickCareer(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+CareerPick PickCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
+  const Packs packs = editor.InstalledPacks();
   Status status;
   const Character* c = Find(editor, key, status);
   if (!c) return {status, {}, {}};
@@ -278,7 +280,8 @@ CareerPick PickCareer(Editor& editor, const CharacterKey& key, const Packs& pack
   return PickFromList(editor, key, list, position, "CareerId", "JobLevel", c->JobLevel, true);
 }
 
-CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
+  const Packs packs = editor.InstalledPacks();
   Status status;
   const Character* c = Find(editor, key, status);
   if (!c) return {status, {}, {}};
@@ -286,7 +289,8 @@ CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, const Pack
   return PickFromList(editor, key, list, position, "RetiredCareerId", "RetiredJobLevel", c->RetiredJobLevel, false);
 }
 
-LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position) {
+  const Packs packs = editor.InstalledPacks();
   LevelPick pick;
   const Character* c = Find(editor, key, pick.Result);
   if (!c) return pick;
@@ -330,7 +334,8 @@ Status PickGrade(Editor& editor, const CharacterKey& key, std::size_t position) 
   return editor.SetField(key, "SchoolGrade", static_cast<long long>(position) + 1);
 }
 
-Status PickNpcType(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position) {
+Status PickNpcType(Editor& editor, const CharacterKey& key, std::size_t position) {
+  const Packs packs = editor.InstalledPacks();
   const std::vector<NpcType> list = NpcTypeList(packs);
   if (position >= list.size()) return Status::Refused("the NPC type list has no entry " + std::to_string(position));
   return editor.SetField(key, "NpcType", list[position].Code);

@@ -106,7 +106,7 @@ struct JobPageView {
   // the page is filled for such a character.
   std::vector<std::string> Messages;
 };
-JobPageView ViewJobPage(const Editor& editor, const Character& character, const Packs& packs, bool advanced);
+JobPageView ViewJobPage(const Editor& editor, const Character& character, bool advanced);
 
 std::string PerformanceLabel(int position);  // "Performance: (-20)"
 // The schedule of `level` of `careerId` as the page shows it.
@@ -121,15 +121,15 @@ struct CareerPick {
   LevelsView Levels;
   ScheduleView Schedule;  // of the new level (current career only)
 };
-CareerPick PickCareer(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position);
-CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position);
+CareerPick PickCareer(Editor& editor, const CharacterKey& key, std::size_t position);
+CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // A level chosen from the level list of the stored career.
 struct LevelPick {
   Status Result;
   ScheduleView Schedule;  // current career only
 };
-LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position);
+LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position);
 Status PickRetiredLevel(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // A school chosen: its id is stored; the stored grade stays, or becomes "B" (9) when no valid grade
@@ -139,7 +139,7 @@ Status PickSchool(Editor& editor, const CharacterKey& key, std::size_t position)
 Status PickGrade(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // An NPC type chosen from the list of the packs: its code is stored.
-Status PickNpcType(Editor& editor, const CharacterKey& key, const Packs& packs, std::size_t position);
+Status PickNpcType(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // The pension box after a key release: digits only ("-12" shows "012" and stores 12), limited to
 // 0..32767.

@@ -16,7 +16,8 @@ bool HobbiesShown(const Character& character, const Packs& packs) {
 
 // ---- Personality and zodiac -----------------------------------------------------------------------
 
-PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& character, const Packs& packs) {
+PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& character) {
+  const Packs packs = editor.InstalledPacks();
   PersonalityPageView view;
   if (const ZodiacSign* sign = FindZodiacSign(character.Zodiac)) {
     view.ZodiacSelected = static_cast<std::size_t>(character.Zodiac - 1);
@@ -52,32 +53,32 @@ std::vector<FieldValue> ZodiacPresetValues(std::size_t position) {
 
 // ---- Slider groups --------------------------------------------------------------------------------
 
-std::vector<std::string_view> ActiveSliderFields(const Editor& editor, const Character& character, const Packs& packs,
+std::vector<std::string_view> ActiveSliderFields(const Editor& editor, const Character& character,
                                                  SliderGroup group) {
   std::vector<std::string_view> fields;
   switch (group) {
     case SliderGroup::CurrentPersonality:
     case SliderGroup::BirthPersonality: {
       const bool birth = group == SliderGroup::BirthPersonality;
-      const PersonalityPageView view = ViewPersonalityPage(editor, character, packs);
+      const PersonalityPageView view = ViewPersonalityPage(editor, character);
       const ControlState& state = birth ? view.BirthTraits : view.CurrentTraits;
       if (!state.Enabled) break;
       for (const PersonalityTrait& t : PersonalityTraits()) fields.push_back(birth ? t.BirthField : t.CurrentField);
       break;
     }
     case SliderGroup::Skills:
-      if (!ViewSkillsPage(editor, character, packs).Skills.Enabled) break;
+      if (!ViewSkillsPage(editor, character).Skills.Enabled) break;
       for (const SkillRow& s : Skills()) fields.push_back(s.Field);
       break;
     case SliderGroup::Interests: {
-      const InterestsPageView view = ViewInterestsPage(editor, character, packs);
+      const InterestsPageView view = ViewInterestsPage(editor, character);
       if (!view.Sliders.Enabled) break;
       for (std::size_t i = 0; i < kInterestCount; ++i)
         if (view.Rows[i].Visible) fields.push_back(Interests()[i].Field);
       break;
     }
     case SliderGroup::Hobbies: {
-      const ControlState hobbies = ViewHobbiesPage(editor, character, packs).Hobbies;
+      const ControlState hobbies = ViewHobbiesPage(editor, character).Hobbies;
       if (!hobbies.Visible || !hobbies.Enabled) break;
       for (const HobbyRow& h : Hobbies()) fields.push_back(h.Field);
       break;
@@ -86,25 +87,26 @@ std::vector<std::string_view> ActiveSliderFields(const Editor& editor, const Cha
   return fields;
 }
 
-std::vector<FieldValue> MaxAllValues(const Editor& editor, const Character& character, const Packs& packs,
+std::vector<FieldValue> MaxAllValues(const Editor& editor, const Character& character,
                                      SliderGroup group) {
   std::vector<FieldValue> values;
-  for (std::string_view field : ActiveSliderFields(editor, character, packs, group))
+  for (std::string_view field : ActiveSliderFields(editor, character, group))
     values.push_back({field, static_cast<std::int16_t>(kLevelMaximum)});
   return values;
 }
 
-std::vector<FieldValue> RandomValues(const Editor& editor, const Character& character, const Packs& packs,
+std::vector<FieldValue> RandomValues(const Editor& editor, const Character& character,
                                      SliderGroup group, LevelRandom& random) {
   std::vector<FieldValue> values;
-  for (std::string_view field : ActiveSliderFields(editor, character, packs, group))
+  for (std::string_view field : ActiveSliderFields(editor, character, group))
     values.push_back({field, static_cast<std::int16_t>(RandomLevel(random))});
   return values;
 }
 
 // ---- Skills and needs -----------------------------------------------------------------------------
 
-SkillsPageView ViewSkillsPage(const Editor& editor, const Character& character, const Packs& packs) {
+SkillsPageView ViewSkillsPage(const Editor& editor, const Character& character) {
+  const Packs packs = editor.InstalledPacks();
   SkillsPageView view;
   view.Skills = MakeControl(true, !IsPet(character, packs), FieldEditability(editor, character, "SkillCleaning"));
   view.Needs = MakeControl(true, packs.FreeTime, FieldEditability(editor, character, "NeedDecayHunger"));
@@ -128,7 +130,8 @@ std::array<std::size_t, kNeedCount> LotsaFreeTimeColumns() {
 
 // ---- Interests ------------------------------------------------------------------------------------
 
-InterestsPageView ViewInterestsPage(const Editor& editor, const Character& character, const Packs& packs) {
+InterestsPageView ViewInterestsPage(const Editor& editor, const Character& character) {
+  const Packs packs = editor.InstalledPacks();
   InterestsPageView view;
   view.Pet = IsPet(character, packs);
   const auto rows = Interests();
@@ -143,7 +146,8 @@ InterestsPageView ViewInterestsPage(const Editor& editor, const Character& chara
 
 // ---- Hobbies and talents --------------------------------------------------------------------------
 
-HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character, const Packs& packs) {
+HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character) {
+  const Packs packs = editor.InstalledPacks();
   HobbiesPageView view;
   const bool shown = HobbiesShown(character, packs);
   view.Hobbies = MakeControl(shown, shown, FieldEditability(editor, character, "HobbyCuisine"));

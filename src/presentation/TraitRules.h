@@ -30,7 +30,7 @@ struct PersonalityPageView {
   ControlState CurrentTraits;                 // the five current sliders and their two buttons
   ControlState BirthTraits;                   // the five birth sliders and their two buttons
 };
-PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& character, const Packs& packs);
+PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& character);
 
 // Choosing sign `position` of the zodiac list stores `Zodiac` = position + 1.
 Status StoreZodiac(Editor& editor, const CharacterKey& key, std::size_t position);
@@ -45,13 +45,13 @@ enum class SliderGroup { CurrentPersonality, BirthPersonality, Skills, Interests
 
 // The fields of the group's sliders that are shown and enabled for this character, in the order
 // the buttons move them.
-std::vector<std::string_view> ActiveSliderFields(const Editor& editor, const Character& character, const Packs& packs,
+std::vector<std::string_view> ActiveSliderFields(const Editor& editor, const Character& character,
                                                  SliderGroup group);
 // "Max All": 1000 for each active slider of the group.
-std::vector<FieldValue> MaxAllValues(const Editor& editor, const Character& character, const Packs& packs,
+std::vector<FieldValue> MaxAllValues(const Editor& editor, const Character& character,
                                      SliderGroup group);
 // "Random": an independent number 0..998 for each active slider of the group, drawn from `random`.
-std::vector<FieldValue> RandomValues(const Editor& editor, const Character& character, const Packs& packs,
+std::vector<FieldValue> RandomValues(const Editor& editor, const Character& character,
                                      SliderGroup group, LevelRandom& random);
 
 // ---- Skills and needs -----------------------------------------------------------------------------
@@ -63,7 +63,7 @@ struct SkillsPageView {
   // the four shows "Normal" and is kept.
   std::array<std::size_t, kNeedCount> NeedColumns{};
 };
-SkillsPageView ViewSkillsPage(const Editor& editor, const Character& character, const Packs& packs);
+SkillsPageView ViewSkillsPage(const Editor& editor, const Character& character);
 
 // One need button: stores the column's value (0, 12, 24, 36) in the need's field.
 Status PickNeedDecay(Editor& editor, const CharacterKey& key, std::size_t need, std::size_t column);
@@ -83,7 +83,7 @@ struct InterestsPageView {
   ControlState Sliders;  // the sliders, "Max All" and "Random"
   bool Known = true;     // the description holds the interests (false: no values to show)
 };
-InterestsPageView ViewInterestsPage(const Editor& editor, const Character& character, const Packs& packs);
+InterestsPageView ViewInterestsPage(const Editor& editor, const Character& character);
 
 // ---- Hobbies and talents --------------------------------------------------------------------------
 
@@ -95,7 +95,7 @@ struct HobbiesPageView {
   // show: the rows carry no numbers and the talent list selects nothing.
   bool Known = true;
 };
-HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character, const Packs& packs);
+HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character);
 
 // Choosing entry `position` of the talent list stores 0 ("-") or 204..213.
 Status PickTalent(Editor& editor, const CharacterKey& key, std::size_t position);

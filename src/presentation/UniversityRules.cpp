@@ -51,7 +51,8 @@ std::string GpaLabel(int gpa) {
 
 std::string RemainingHoursLabel(int hours) { return "Remaining Hours: (" + std::to_string(hours) + ")"; }
 
-UniversityView ViewUniversity(const Editor& editor, const Character& character, const Packs& packs, bool advanced) {
+UniversityView ViewUniversity(const Editor& editor, const Character& character, bool advanced) {
+  const Packs packs = editor.InstalledPacks();
   UniversityView view;
   auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
   const bool shown = UniversityShown(character, packs);

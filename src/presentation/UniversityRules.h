@@ -39,7 +39,7 @@ struct UniversityView {
   std::string GpaLabel;               // "GPA: (3.5)"
   std::string RemainingHoursLabel;    // "Remaining Hours: (24)"
 };
-UniversityView ViewUniversity(const Editor& editor, const Character& character, const Packs& packs, bool advanced);
+UniversityView ViewUniversity(const Editor& editor, const Character& character, bool advanced);
 
 // Whether the section is shown: University pack, a life stage above child, and a person (a
 // character whose species is not 0 counts only when the Pets pack is not installed).

@@ -36,7 +36,8 @@ TEST_F(AspirationRulesTest, PrimaryAndSecondaryFromTheBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     Stored("Ann").AspirationFlags = static_cast<std::int16_t>(c.flags);
-    const AspirationPageView view = ViewAspirationPage(editor(), Of("Ann"), c.packs, false);
+    Install(c.packs);
+    const AspirationPageView view = ViewAspirationPage(editor(), Of("Ann"), false);
     EXPECT_EQ(view.PrimarySelected, c.primary);
     EXPECT_EQ(view.SecondarySelected, c.secondary);
   }
@@ -47,31 +48,33 @@ TEST_F(AspirationRulesTest, ChangingAnAspirationKeepsTheUpperBits) {
   Stored("Ann").AspirationFlags = 0x0121;
   // Family as primary and as secondary: the secondary goes back to "-", only bit 1 is set, and
   // bit 8 stays.
-  AspirationPick pick = PickAspiration(editor(), Key("Ann"), WithFreeTime(), 2, 2);
+  Install(WithFreeTime());
+  AspirationPick pick = PickAspiration(editor(), Key("Ann"), 2, 2);
   ASSERT_TRUE(pick.Result.ok());
   EXPECT_EQ(pick.SecondaryShown, 0u);
   EXPECT_EQ(Of("Ann").AspirationFlags, 0x0102);
   EXPECT_TRUE(Of("Ann").Modified);
 
-  pick = PickAspiration(editor(), Key("Ann"), WithFreeTime(), 3, 8);  // Fortune, Pleasure
+  pick = PickAspiration(editor(), Key("Ann"), 3, 8);  // Fortune, Pleasure
   ASSERT_TRUE(pick.Result.ok());
   EXPECT_EQ(pick.SecondaryShown, 8u);
   EXPECT_EQ(Of("Ann").AspirationFlags, 0x0184);
 
   // "Grilled Cheese" and "-" set no bit; without FreeTime the secondary is ignored.
-  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), WithFreeTime(), 9, 0).Result.ok());
+  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 9, 0).Result.ok());
   EXPECT_EQ(Of("Ann").AspirationFlags, 0x0100);
-  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), Packs{}, 5, 6).Result.ok());
+  Install(Packs{});
+  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 5, 6).Result.ok());
   EXPECT_EQ(Of("Ann").AspirationFlags, 0x0110);
   // The sign bit survives too.
   Stored("Ann").AspirationFlags = static_cast<std::int16_t>(0x8001);
-  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), Packs{}, 2, std::nullopt).Result.ok());
+  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 2, std::nullopt).Result.ok());
   EXPECT_EQ(static_cast<std::uint16_t>(Of("Ann").AspirationFlags), 0x8002);
 }
 
 TEST_F(AspirationRulesTest, ControlsByPacksStageAndAdvanced) {
   Stored("Ann").LifeStage = kLifeStageElder;
-  const AspirationPageView base = ViewAspirationPage(editor(), Of("Ann"), Packs{}, true);
+  const AspirationPageView base = ViewAspirationPage(editor(), Of("Ann"), true);
   EXPECT_EQ(base.Entries.size(), 8u);
   EXPECT_EQ(base.ScoreMaximum, 15000);
   EXPECT_TRUE(base.Primary.Enabled);
@@ -83,23 +86,25 @@ TEST_F(AspirationRulesTest, ControlsByPacksStageAndAdvanced) {
   EXPECT_EQ(base.InfluenceScoreLabel, "Influence Score: ");
 
   // With FreeTime the lists are enabled only in Advanced mode, with the warnings.
-  const AspirationPageView plain = ViewAspirationPage(editor(), Of("Ann"), WithFreeTime(), false);
+  Install(WithFreeTime());
+  const AspirationPageView plain = ViewAspirationPage(editor(), Of("Ann"), false);
   EXPECT_EQ(plain.ScoreMaximum, 100);
   EXPECT_FALSE(plain.Primary.Enabled);
   EXPECT_FALSE(plain.Secondary.Enabled);
   EXPECT_FALSE(plain.Warnings.Visible);
   EXPECT_TRUE(plain.Influence.Enabled);
-  const AspirationPageView advanced = ViewAspirationPage(editor(), Of("Ann"), WithFreeTime(), true);
+  const AspirationPageView advanced = ViewAspirationPage(editor(), Of("Ann"), true);
   EXPECT_TRUE(advanced.Primary.Enabled && advanced.Secondary.Enabled && advanced.Warnings.Visible);
 
   // A baby's level and score sliders are shown but disabled.
   Stored("Ann").LifeStage = kLifeStageBaby;
-  const AspirationPageView baby = ViewAspirationPage(editor(), Of("Ann"), Packs{}, false);
+  Install(Packs{});
+  const AspirationPageView baby = ViewAspirationPage(editor(), Of("Ann"), false);
   EXPECT_TRUE(baby.Level.Visible && baby.Score.Visible);
   EXPECT_FALSE(baby.Level.Enabled || baby.Score.Enabled);
   // A stage without a score maximum: the score slider is not usable.
   Stored("Ann").LifeStage = 7;
-  const AspirationPageView odd = ViewAspirationPage(editor(), Of("Ann"), Packs{}, false);
+  const AspirationPageView odd = ViewAspirationPage(editor(), Of("Ann"), false);
   EXPECT_FALSE(odd.ScoreMaximum);
   EXPECT_FALSE(odd.Score.Enabled);
   EXPECT_TRUE(odd.Level.Enabled);
@@ -110,13 +115,15 @@ TEST_F(AspirationRulesTest, ControlsByPacksStageAndAdvanced) {
   Stored("Ann").AtUniversity = 1;
   Stored("Ann").InfluenceLevel = 3;
   Stored("Ann").InfluenceScore = 250;
-  const AspirationPageView student = ViewAspirationPage(editor(), Of("Ann"), university, false);
+  Install(university);
+  const AspirationPageView student = ViewAspirationPage(editor(), Of("Ann"), false);
   EXPECT_TRUE(student.Influence.Enabled);
   EXPECT_EQ(student.InfluenceLevelLabel, "Influence Level: (3)");
   EXPECT_EQ(student.InfluenceScoreLabel, "Influence Score: (250)");
   // Cid's version 32 description has no influence fields; Bob's version 42 no long-term aspiration.
-  EXPECT_FALSE(ViewAspirationPage(editor(), Of("Cid"), WithFreeTime(), false).Influence.Enabled);
-  const AspirationPageView bob = ViewAspirationPage(editor(), Of("Bob"), WithFreeTime(), false);
+  Install(WithFreeTime());
+  EXPECT_FALSE(ViewAspirationPage(editor(), Of("Cid"), false).Influence.Enabled);
+  const AspirationPageView bob = ViewAspirationPage(editor(), Of("Bob"), false);
   EXPECT_TRUE(bob.LtaUnlocks.Visible);
   EXPECT_FALSE(bob.LtaUnlocks.Enabled);
   EXPECT_FALSE(bob.LtaLevel.Enabled);
@@ -126,7 +133,8 @@ TEST_F(AspirationRulesTest, ControlsByPacksStageAndAdvanced) {
 TEST_F(AspirationRulesTest, ValuesADescriptionDoesNotHoldAreNotShown) {
   // Bob's version 42 description has no long-term aspiration: no unlock entries, no level number.
   Stored("Bob").LtaUnlocksUsed = 0;
-  const AspirationPageView bob = ViewAspirationPage(editor(), Of("Bob"), WithFreeTime(), false);
+  Install(WithFreeTime());
+  const AspirationPageView bob = ViewAspirationPage(editor(), Of("Bob"), false);
   EXPECT_TRUE(bob.Known);
   EXPECT_TRUE(bob.Unlocks.Entries.empty());
   EXPECT_FALSE(bob.Unlocks.Selected);
@@ -134,7 +142,7 @@ TEST_F(AspirationRulesTest, ValuesADescriptionDoesNotHoldAreNotShown) {
   EXPECT_EQ(bob.LtaLevelLabel, "Long Term Aspiration Level");
   EXPECT_FALSE(bob.LtaKnown);
   Stored("Ann").LtaLevel = 1500;
-  EXPECT_EQ(ViewAspirationPage(editor(), Of("Ann"), WithFreeTime(), false).LtaLevelLabel,
+  EXPECT_EQ(ViewAspirationPage(editor(), Of("Ann"), false).LtaLevelLabel,
             "Long Term Aspiration Level (1500)");
 
   // A character whose description was not found: nothing selected, no numbers, nothing enabled.
@@ -142,11 +150,13 @@ TEST_F(AspirationRulesTest, ValuesADescriptionDoesNotHoldAreNotShown) {
   Stored("Cid").AspirationLevel = 600;
   Stored("Cid").AspirationRewardPoints = 4;
   Stored("Cid").AspirationScore = 40;
-  const AspirationPageView cid = ViewAspirationPage(editor(), Of("Cid"), Packs{}, false);
+  Install(Packs{});
+  const AspirationPageView cid = ViewAspirationPage(editor(), Of("Cid"), false);
   EXPECT_EQ(cid.LevelLabel, "Aspiration Level:(600)");
   EXPECT_EQ(cid.ScoreLabel, "Aspiration Score:(40)");
   Stored("Cid").DescriptionFound = false;
-  const AspirationPageView lost = ViewAspirationPage(editor(), Of("Cid"), Packs::All(), true);
+  Install(Packs::All());
+  const AspirationPageView lost = ViewAspirationPage(editor(), Of("Cid"), true);
   EXPECT_FALSE(lost.Known);
   EXPECT_FALSE(lost.PrimarySelected);
   EXPECT_FALSE(lost.SecondarySelected);
@@ -162,7 +172,7 @@ TEST_F(AspirationRulesTest, ValuesADescriptionDoesNotHoldAreNotShown) {
 
 TEST_F(AspirationRulesTest, RewardPoints) {
   Stored("Ann").AspirationRewardPoints = 12;
-  EXPECT_EQ(ViewAspirationPage(editor(), Of("Ann"), Packs{}, false).RewardPointsText, "120");
+  EXPECT_EQ(ViewAspirationPage(editor(), Of("Ann"), false).RewardPointsText, "120");
   const std::tuple<std::string_view, std::string_view, std::int16_t> cases[] = {
       {"125", "120", 12}, {"", "0", 0},          {"7", "0", 0},
       {"1a5", "100", 10}, {"999999", "327670", 32767},  // limited to the field, not wrapped

@@ -16,7 +16,7 @@ TEST_F(CharacterRulesTest, PersonViewByPacksAndAdvancedMode) {
   university.University = true;
   Stored("Ann").AtUniversity = 1;
 
-  CharacterPageView plain = ViewCharacterPage(editor(), Of("Ann"), NoPacks(), false);
+  CharacterPageView plain = ViewCharacterPage(editor(), Of("Ann"), false);
   EXPECT_FALSE(plain.Pet);
   EXPECT_EQ(plain.LifeStageEntries,
             (std::vector<std::string_view>{"Baby", "Toddler", "Child", "Teen", "Adult", "Elder"}));
@@ -33,12 +33,13 @@ TEST_F(CharacterRulesTest, PersonViewByPacksAndAdvancedMode) {
   EXPECT_FALSE(plain.DaysInPrevious.Enabled);
   // The reference labels give ids in stored byte order.
   Stored("Ann").OutfitSourceGUID = {0x0A, 0x40, 0x8F, 0xD0};
-  const CharacterPageView ids = ViewCharacterPage(editor(), Of("Ann"), NoPacks(), false);
+  const CharacterPageView ids = ViewCharacterPage(editor(), Of("Ann"), false);
   EXPECT_EQ(ids.IdText, "11223344");
   EXPECT_EQ(ids.OutfitSourceLabel, "OutfitSourceGUID1: 0A408FD0");
   EXPECT_EQ(ids.FileLabel, "N001_User00003.package");
 
-  CharacterPageView advanced = ViewCharacterPage(editor(), Of("Ann"), university, true);
+  Install(university);
+  CharacterPageView advanced = ViewCharacterPage(editor(), Of("Ann"), true);
   EXPECT_TRUE(advanced.LifeStage.Enabled);
   EXPECT_TRUE(advanced.Gender.Enabled);
   EXPECT_TRUE(advanced.FitnessPreference.Visible && advanced.FitnessPreference.Enabled);
@@ -49,7 +50,7 @@ TEST_F(CharacterRulesTest, PersonViewByPacksAndAdvancedMode) {
   // A teen does not show the young-adult box; a gender value of neither kind selects no button.
   Stored("Ann").LifeStage = kLifeStageTeen;
   Stored("Ann").Gender = 7;
-  CharacterPageView teen = ViewCharacterPage(editor(), Of("Ann"), university, true);
+  CharacterPageView teen = ViewCharacterPage(editor(), Of("Ann"), true);
   EXPECT_FALSE(teen.YoungAdult.Visible);
   EXPECT_FALSE(teen.GenderSelected);
   EXPECT_FALSE(Of("Ann").Modified);  // filling stores nothing
@@ -60,7 +61,8 @@ TEST_F(CharacterRulesTest, PetView) {
   pets.Pets = true;
   pets.University = true;
   Stored("Ann").Species = kSpeciesCat;
-  CharacterPageView cat = ViewCharacterPage(editor(), Of("Ann"), pets, true);
+  Install(pets);
+  CharacterPageView cat = ViewCharacterPage(editor(), Of("Ann"), true);
   EXPECT_TRUE(cat.Pet);
   EXPECT_EQ(cat.LifeStageEntries, (std::vector<std::string_view>{"Puppy/Kitten", "Adult", "Elder"}));
   EXPECT_EQ(cat.LifeStageSelected, 1u);
@@ -71,13 +73,14 @@ TEST_F(CharacterRulesTest, PetView) {
 
   // A pet stage the pets' list lacks selects nothing and shows no label (not another table's).
   Stored("Ann").LifeStage = kLifeStageTeen;
-  CharacterPageView odd = ViewCharacterPage(editor(), Of("Ann"), pets, true);
+  CharacterPageView odd = ViewCharacterPage(editor(), Of("Ann"), true);
   EXPECT_FALSE(odd.LifeStageSelected);
   EXPECT_EQ(odd.SpeciesLabel, "");
 
   // Without the Pets pack the same character is a person.
   Stored("Ann").LifeStage = kLifeStageAdult;
-  CharacterPageView person = ViewCharacterPage(editor(), Of("Ann"), NoPacks(), true);
+  Install(NoPacks());
+  CharacterPageView person = ViewCharacterPage(editor(), Of("Ann"), true);
   EXPECT_FALSE(person.Pet);
   EXPECT_EQ(person.SpeciesLabel, "Species: Sim Adult");
 }
@@ -86,7 +89,8 @@ TEST_F(CharacterRulesTest, ControlsFollowTheDescription) {
   Packs university;
   university.University = true;
   // Cid's version 32 description has no university group.
-  CharacterPageView cid = ViewCharacterPage(editor(), Of("Cid"), university, true);
+  Install(university);
+  CharacterPageView cid = ViewCharacterPage(editor(), Of("Cid"), true);
   EXPECT_TRUE(cid.YoungAdult.Visible);
   EXPECT_FALSE(cid.YoungAdult.Enabled);
   EXPECT_NE(cid.YoungAdult.Reason.find("version 32"), std::string::npos) << cid.YoungAdult.Reason;
@@ -94,7 +98,7 @@ TEST_F(CharacterRulesTest, ControlsFollowTheDescription) {
 
   // A character whose description was not found: no description control, but the names.
   Stored("Bob").DescriptionFound = false;
-  CharacterPageView bob = ViewCharacterPage(editor(), Of("Bob"), university, true);
+  CharacterPageView bob = ViewCharacterPage(editor(), Of("Bob"), true);
   for (const ControlState* c : {&bob.LifeStage, &bob.Gender, &bob.Preferences, &bob.Fatness, &bob.DaysLeft,
                                 &bob.AgeDuration, &bob.FitnessPreference, &bob.SanityBalance, &bob.YoungAdult}) {
     EXPECT_FALSE(c->Enabled);
@@ -102,12 +106,12 @@ TEST_F(CharacterRulesTest, ControlsFollowTheDescription) {
   }
   EXPECT_TRUE(bob.Names.Enabled);
   EXPECT_TRUE(bob.Bio.Enabled);
-  EXPECT_FALSE(PickLifeStage(editor(), Key("Bob"), university, 3).ok());
+  EXPECT_FALSE(PickLifeStage(editor(), Key("Bob"), 3).ok());
   EXPECT_FALSE(Of("Bob").Modified);
 }
 
 TEST_F(CharacterRulesTest, FixThumbnailEnabling) {
-  EXPECT_TRUE(ViewCharacterPage(editor(), Of("Ann"), NoPacks(), false).FixThumbnail.Enabled);
+  EXPECT_TRUE(ViewCharacterPage(editor(), Of("Ann"), false).FixThumbnail.Enabled);
   EXPECT_FALSE(FixThumbnailEnabled(Of("Cid")));  // no household
   Stored("Bob").Picture = nullptr;
   EXPECT_FALSE(FixThumbnailEnabled(Of("Bob")));
@@ -121,7 +125,8 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   Stored("Ann").AtUniversity = 1;
 
   // Teen ends the young-adult state.
-  ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), university, 3).ok());
+  Install(university);
+  ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), 3).ok());
   EXPECT_EQ(Of("Ann").LifeStage, kLifeStageTeen);
   EXPECT_EQ(Of("Ann").PropAge, 4);
   EXPECT_EQ(Of("Ann").AtUniversity, 0);
@@ -130,14 +135,14 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
 
   // Adult for a character at university: PropAge 64.
   Stored("Ann").AtUniversity = 1;
-  ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), university, kSimAdultPosition).ok());
+  ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), kSimAdultPosition).ok());
   EXPECT_EQ(Of("Ann").LifeStage, kLifeStageAdult);
   EXPECT_EQ(Of("Ann").PropAge, kPropAgeYoungAdult);
   EXPECT_EQ(Of("Ann").AtUniversity, 1);
 
   // Choosing the stage already stored changes nothing and keeps the thumbnail.
   Stored("Bob").PropAge = 8;
-  ASSERT_TRUE(PickLifeStage(editor(), Key("Bob"), university, kSimAdultPosition).ok());
+  ASSERT_TRUE(PickLifeStage(editor(), Key("Bob"), kSimAdultPosition).ok());
   EXPECT_FALSE(Of("Bob").Modified);
   EXPECT_FALSE(Of("Bob").ThumbnailStale);
 
@@ -145,14 +150,16 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   Packs pets;
   pets.Pets = true;
   Stored("Bob").Species = kSpeciesSmallDog;
-  ASSERT_TRUE(PickLifeStage(editor(), Key("Bob"), pets, 0).ok());
+  Install(pets);
+  ASSERT_TRUE(PickLifeStage(editor(), Key("Bob"), 0).ok());
   EXPECT_EQ(Of("Bob").LifeStage, kLifeStageBaby);
   EXPECT_EQ(Of("Bob").PropAge, 32);
-  EXPECT_EQ(PickLifeStage(editor(), Key("Bob"), pets, 3).kind(), StatusKind::Refused);
+  EXPECT_EQ(PickLifeStage(editor(), Key("Bob"), 3).kind(), StatusKind::Refused);
 
   // Cid's description has no AtUniversity: the stage is stored all the same.
   Stored("Cid").AtUniversity = 1;
-  ASSERT_TRUE(PickLifeStage(editor(), Key("Cid"), university, 5).ok());
+  Install(university);
+  ASSERT_TRUE(PickLifeStage(editor(), Key("Cid"), 5).ok());
   EXPECT_EQ(Of("Cid").LifeStage, kLifeStageElder);
   EXPECT_EQ(Of("Cid").PropAge, 16);
 }

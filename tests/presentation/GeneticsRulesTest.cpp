@@ -63,7 +63,7 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
   plan.genes[0].second.RecEyeColor = "not-a-colour";
   EditorFixture f(plan);
 
-  const GeneticsPageView view = ViewGeneticsPage(f.model(), f.Named("Ann"), {});
+  const GeneticsPageView view = ViewGeneticsPage(f.editor(), f.Named("Ann"));
   ASSERT_TRUE(view.HasGeneSet);
   const auto& lists = view.Lists;
   EXPECT_EQ(lists[0].Entries[static_cast<std::size_t>(lists[0].Position)], "Blonde Hair");
@@ -97,7 +97,7 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
   // "NA" shown for a value no entry names clears the gene when it is chosen, as the list says.
   ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::RecEyeColor, 0));
   EXPECT_EQ(f.model().DnaOf(f.Named("Ann"))->RecEyeColor, kNoColorValue);
-  EXPECT_TRUE(ViewGeneticsPage(f.model(), f.Named("Ann"), {}).Lists[static_cast<std::size_t>(GeneList::RecEyeColor)].Matched);
+  EXPECT_TRUE(ViewGeneticsPage(f.editor(), f.Named("Ann")).Lists[static_cast<std::size_t>(GeneList::RecEyeColor)].Matched);
 }
 
 TEST(GeneticsRulesTest, WithoutAGeneSetAndForPets) {
@@ -107,7 +107,7 @@ TEST(GeneticsRulesTest, WithoutAGeneSetAndForPets) {
   for (Character& c : f.editor().MutableModelForTesting().Characters)
     if (c.FirstName == "Ann") c.Species = 3;  // Ann is a cat
 
-  const GeneticsPageView cid = ViewGeneticsPage(f.model(), f.Named("Cid"), Packs::All());
+  const GeneticsPageView cid = ViewGeneticsPage(f.editor(), f.Named("Cid"));
   EXPECT_FALSE(cid.HasGeneSet);
   EXPECT_TRUE(cid.Lists[0].Editable);  // the character's own hair colour
   EXPECT_EQ(cid.Lists[0].Position, 3);
@@ -119,7 +119,7 @@ TEST(GeneticsRulesTest, WithoutAGeneSetAndForPets) {
   ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Cid"), GeneList::HairColor, 1));
   EXPECT_EQ(f.Named("Cid").PropHairColor, "00000001-0000-0000-0000-000000000000");
 
-  const GeneticsPageView cat = ViewGeneticsPage(f.model(), f.Named("Ann"), Packs::All());
+  const GeneticsPageView cat = ViewGeneticsPage(f.editor(), f.Named("Ann"));
   for (const GeneListView& list : cat.Lists) EXPECT_FALSE(list.Editable);
   EXPECT_EQ(cat.Lists[static_cast<std::size_t>(GeneList::SkinTone)].Position, 1);  // values are still shown
   EXPECT_EQ(ChooseGene(f.editor(), f.Key("Ann"), GeneList::HairColor, 1).kind(), StatusKind::Refused);
@@ -152,7 +152,7 @@ TEST(GeneticsRulesTest, ScannedGenesAreKeptOnceCheckedAndSurviveAnotherNeighborh
   EXPECT_EQ(heard[0].Kind, ChangeKind::Genes);
   EXPECT_FALSE(f.editor().HasUnsavedChanges());
   // The lists now name the custom gene Ann's gene set holds.
-  EXPECT_EQ(ViewGeneticsPage(f.model(), f.Named("Ann"), {}).Lists[static_cast<std::size_t>(GeneList::DomEyeColor)].Position, 8);
+  EXPECT_EQ(ViewGeneticsPage(f.editor(), f.Named("Ann")).Lists[static_cast<std::size_t>(GeneList::DomEyeColor)].Position, 8);
 
   // An empty scan counts as a scan; opening the neighborhood again keeps what was kept.
   CollectingMessageSink quiet;

@@ -90,7 +90,8 @@ TEST_F(JobRulesTest, ControlsByLifeStage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     Stored("Ann").LifeStage = c.stage;
-    const JobPageView view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+    Install(NoPacks());
+    const JobPageView view = ViewJobPage(editor(), Of("Ann"), false);
     EXPECT_EQ(view.Career.Visible, c.career);
     EXPECT_EQ(view.Level.Visible, c.career);
     EXPECT_EQ(view.Schedule.Visible, c.career);
@@ -103,13 +104,14 @@ TEST_F(JobRulesTest, ControlsByLifeStage) {
     EXPECT_EQ(view.Vacation.Visible, c.vacation);
     EXPECT_EQ(view.RetiredCareer.Visible, c.retired);
   }
-  EXPECT_TRUE(ViewJobPage(editor(), Of("Ann"), NoPacks(), true).Npc.Enabled);
+  Install(NoPacks());
+  EXPECT_TRUE(ViewJobPage(editor(), Of("Ann"), true).Npc.Enabled);
   EXPECT_FALSE(Of("Ann").Modified);
 }
 
 TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
   SetCareer(Stored("Ann"), "55651945", 1);
-  JobPageView view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  JobPageView view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Careers[*view.CareerSelected].Name, "Business");
   ASSERT_EQ(view.Levels.Entries.size(), 11u);
   EXPECT_EQ(view.Levels.Selected, 1u);
@@ -120,7 +122,7 @@ TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
 
   // A level whose schedule was not given: blank, and known to be no data.
   SetCareer(Stored("Ann"), "E3BC9EAC", 2);
-  view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Levels.Entries[2], "Cadet");
   EXPECT_FALSE(view.CurrentSchedule.Known);
   EXPECT_EQ(view.CurrentSchedule.Hours, "");
@@ -128,7 +130,7 @@ TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
 
   // A stored level beyond the list: nothing selected, and the level stays as stored.
   SetCareer(Stored("Ann"), "55651945", 12);
-  view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_FALSE(view.Levels.Selected);
   EXPECT_EQ(Of("Ann").JobLevel, 12);
 
@@ -136,7 +138,7 @@ TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
   // are the stored career's, the schedule is blank.
   Stored("Ann").LifeStage = kLifeStageTeen;
   SetCareer(Stored("Ann"), "55651945", 1);
-  view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.CareerSelected, 0u);
   EXPECT_EQ(view.Levels.Entries[1], "Mailroom Technician");
   EXPECT_EQ(view.CurrentSchedule.Hours, "");
@@ -144,7 +146,7 @@ TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
 
   // An id the catalogue does not know: "Unknown" and the message.
   SetCareer(Stored("Ann"), "01020304", 3);
-  view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Levels.Entries, std::vector<std::string>{"Unknown"});
   EXPECT_FALSE(view.Levels.Selected);
   EXPECT_EQ(view.Messages, std::vector<std::string>{"Unknown Job/Career: 01020304 Lvl=3"});
@@ -155,7 +157,8 @@ TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
   SetCareer(Stored("Ann"), "0A408FD0", 0);
   Packs business;
   business.Business = true;
-  view = ViewJobPage(editor(), Of("Ann"), business, false);
+  Install(business);
+  view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Levels.Entries[0], "Unemployed ?");
   EXPECT_EQ(view.CurrentSchedule.Hours, "9:00AM - 5:00PM (0900-1700)");
   EXPECT_EQ(view.CurrentSchedule.Salary, "$0");
@@ -166,7 +169,7 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   const auto careers = CareerList(Of("Ann"), NoPacks());
 
   // A new career keeps the level position.
-  CareerPick pick = PickCareer(editor(), Key("Ann"), NoPacks(), IndexOf(careers, "Law Enforcement"));
+  CareerPick pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Law Enforcement"));
   ASSERT_TRUE(pick.Result.ok());
   EXPECT_EQ(IdText(Of("Ann").CareerId), "E3BC9EAC");
   EXPECT_EQ(Of("Ann").JobLevel, 5);
@@ -178,32 +181,33 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
 
   // Where the new career has no such level: level 0.
   Stored("Ann").JobLevel = 12;
-  pick = PickCareer(editor(), Key("Ann"), NoPacks(), IndexOf(careers, "Business"));
+  pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Business"));
   ASSERT_TRUE(pick.Result.ok());
   EXPECT_EQ(Of("Ann").JobLevel, 0);
   EXPECT_EQ(pick.Levels.Selected, 0u);
   EXPECT_EQ(pick.Schedule.Hours, "");
   EXPECT_TRUE(pick.Schedule.Known);
 
-  LevelPick level = PickJobLevel(editor(), Key("Ann"), NoPacks(), 10);
+  LevelPick level = PickJobLevel(editor(), Key("Ann"), 10);
   ASSERT_TRUE(level.Result.ok());
   EXPECT_EQ(Of("Ann").JobLevel, 10);
   EXPECT_EQ(level.Schedule.Salary, "$2100");
-  EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), NoPacks(), 11).Result.ok());
-  EXPECT_FALSE(PickCareer(editor(), Key("Ann"), NoPacks(), careers.size()).Result.ok());
+  EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), 11).Result.ok());
+  EXPECT_FALSE(PickCareer(editor(), Key("Ann"), careers.size()).Result.ok());
 
   // Retired: an elder's University career shows its titles when opened and after choosing it.
   Stored("Ann").LifeStage = kLifeStageElder;
   Packs university;
   university.University = true;
   const auto retired = RetiredCareerList(Of("Ann"), university);
-  pick = PickRetiredCareer(editor(), Key("Ann"), university, IndexOf(retired, "Artist"));
+  Install(university);
+  pick = PickRetiredCareer(editor(), Key("Ann"), IndexOf(retired, "Artist"));
   ASSERT_TRUE(pick.Result.ok());
   EXPECT_EQ(IdText(Of("Ann").RetiredCareerId), "BCFF6F4E");
   EXPECT_EQ(pick.Levels.Entries[1], "Canvas Stretcher");
   ASSERT_TRUE(PickRetiredLevel(editor(), Key("Ann"), 10).ok());
   EXPECT_EQ(Of("Ann").RetiredJobLevel, 10);
-  const JobPageView view = ViewJobPage(editor(), Of("Ann"), university, false);
+  const JobPageView view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.RetiredCareers[*view.RetiredCareerSelected].Name, "Artist");
   EXPECT_EQ(view.RetiredLevels.Entries[10], "Visionary");
   EXPECT_EQ(view.RetiredLevels.Selected, 10u);
@@ -214,7 +218,7 @@ TEST_F(JobRulesTest, SchoolAndGrade) {
   Stored("Ann").LifeStage = kLifeStageChild;
   Stored("Ann").SchoolId = {0, 0, 0, 0};
   Stored("Ann").SchoolGrade = 0;
-  JobPageView view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  JobPageView view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Schools, (std::vector<std::string_view>{"Public School", "Private School"}));
   EXPECT_FALSE(view.SchoolSelected);
   EXPECT_EQ(view.Grades.size(), 13u);
@@ -231,7 +235,7 @@ TEST_F(JobRulesTest, SchoolAndGrade) {
   ASSERT_TRUE(PickSchool(editor(), Key("Ann"), 1).ok());
   EXPECT_EQ(IdText(Of("Ann").SchoolId), "114C8FCC");
   EXPECT_EQ(Of("Ann").SchoolGrade, 13);
-  view = ViewJobPage(editor(), Of("Ann"), NoPacks(), false);
+  view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.SchoolSelected, 1u);
   EXPECT_EQ(view.Grades[*view.GradeSelected], "A+");
   EXPECT_FALSE(PickSchool(editor(), Key("Ann"), 2).ok());
@@ -240,25 +244,27 @@ TEST_F(JobRulesTest, SchoolAndGrade) {
 
 TEST_F(JobRulesTest, NpcType) {
   Stored("Ann").NpcType = 9;
-  JobPageView view = ViewJobPage(editor(), Of("Ann"), NoPacks(), true);
+  JobPageView view = ViewJobPage(editor(), Of("Ann"), true);
   EXPECT_EQ(view.NpcTypes[*view.NpcTypeSelected].Name, "Police Officer");
   EXPECT_EQ(view.NpcTypeLabel, "NPC Type:");
 
   // A code the list does not name (here a Pets code without the Pets pack).
   Stored("Ann").NpcType = 43;
-  view = ViewJobPage(editor(), Of("Ann"), NoPacks(), true);
+  view = ViewJobPage(editor(), Of("Ann"), true);
   EXPECT_EQ(view.NpcTypeSelected, 0u);
   EXPECT_EQ(view.NpcTypeLabel, "Unkown NPC:( 43 )");
   EXPECT_NE(std::find(view.Messages.begin(), view.Messages.end(), "Unkown NPC:( 43 )"), view.Messages.end());
   EXPECT_EQ(Of("Ann").NpcType, 43);
   Packs pets;
   pets.Pets = true;
-  view = ViewJobPage(editor(), Of("Ann"), pets, true);
+  Install(pets);
+  view = ViewJobPage(editor(), Of("Ann"), true);
   EXPECT_EQ(view.NpcTypes[*view.NpcTypeSelected].Name, "Wolf");
 
-  ASSERT_TRUE(PickNpcType(editor(), Key("Ann"), NoPacks(), 1).ok());
+  Install(NoPacks());
+  ASSERT_TRUE(PickNpcType(editor(), Key("Ann"), 1).ok());
   EXPECT_EQ(Of("Ann").NpcType, 2);  // "Bartender"
-  EXPECT_FALSE(PickNpcType(editor(), Key("Ann"), NoPacks(), 20).ok());
+  EXPECT_FALSE(PickNpcType(editor(), Key("Ann"), 20).ok());
 }
 
 TEST_F(JobRulesTest, PensionAndVacationDays) {
@@ -272,7 +278,7 @@ TEST_F(JobRulesTest, PensionAndVacationDays) {
   EXPECT_EQ(Of("Ann").Pension, 32767);
 
   Stored("Ann").VacationDays = 5;
-  EXPECT_EQ(ViewJobPage(editor(), Of("Ann"), NoPacks(), false).VacationText, "0.05");
+  EXPECT_EQ(ViewJobPage(editor(), Of("Ann"), false).VacationText, "0.05");
 
   struct Case {
     std::string_view typed;

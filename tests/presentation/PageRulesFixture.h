@@ -1,7 +1,7 @@
 // The typical fixture neighborhood opened in an Editor, for the tests of the pages' rules: Ann Lee
 // (description version 51, an adult with a thumbnail, in household 1), Bob Stone (version 42) and
-// Cid Marsh (version 32, no household). Tests shape a character's stored values through Stored()
-// and then call the rules as a page would, with the packs each case needs.
+// Cid Marsh (version 32, no household). Tests shape a character's stored values through Stored(),
+// install the packs each case needs, and then call the rules as a page would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +27,9 @@ class PageRulesTest : public ::testing::Test {
   CharacterKey Key(const std::string& first) { return Editor::KeyOf(Stored(first)); }
 
   static Packs NoPacks() { return Packs{}; }
+  // The editor as one with `packs` installed, the records kept as they stand (see
+  // EditorFixture::InstallPacks): the views and choices read the packs from the editor.
+  void Install(const Packs& packs) { fixture_.InstallPacks(packs); }
 
  private:
   EditorFixture fixture_{TypicalNeighborhood()};

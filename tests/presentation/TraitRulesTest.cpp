@@ -25,27 +25,30 @@ Packs WithFreeTime() {
 
 TEST_F(TraitRulesTest, PersonalityAndZodiac) {
   Stored("Ann").Zodiac = 5;
-  PersonalityPageView leo = ViewPersonalityPage(editor(), Of("Ann"), NoPacks());
+  PersonalityPageView leo = ViewPersonalityPage(editor(), Of("Ann"));
   EXPECT_EQ(leo.ZodiacSelected, 4u);
   EXPECT_NE(leo.ZodiacInfo.find("Sagittarius & Cancer"), std::string::npos);
   EXPECT_TRUE(leo.CurrentTraits.Enabled && leo.BirthTraits.Enabled && leo.Zodiac.Enabled);
 
   // No sign: nothing selected and no text (never another character's).
   Stored("Ann").Zodiac = 0;
-  PersonalityPageView none = ViewPersonalityPage(editor(), Of("Ann"), NoPacks());
+  PersonalityPageView none = ViewPersonalityPage(editor(), Of("Ann"));
   EXPECT_FALSE(none.ZodiacSelected);
   EXPECT_EQ(none.ZodiacInfo, "");
 
   // A pet's sliders and buttons are disabled; its sign can be chosen, without the preset.
   Stored("Ann").Species = kSpeciesLargeDog;
-  PersonalityPageView dog = ViewPersonalityPage(editor(), Of("Ann"), WithPets());
+  Install(WithPets());
+  PersonalityPageView dog = ViewPersonalityPage(editor(), Of("Ann"));
   EXPECT_FALSE(dog.CurrentTraits.Enabled);
   EXPECT_FALSE(dog.BirthTraits.Enabled);
   EXPECT_TRUE(dog.Zodiac.Enabled && dog.Zodiac.Visible);
   EXPECT_FALSE(dog.ZodiacMovesTraits);
   // Without the Pets pack the same record is a person.
-  EXPECT_TRUE(ViewPersonalityPage(editor(), Of("Ann"), NoPacks()).ZodiacMovesTraits);
-  EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), WithPets(), SliderGroup::CurrentPersonality).empty());
+  Install(NoPacks());
+  EXPECT_TRUE(ViewPersonalityPage(editor(), Of("Ann")).ZodiacMovesTraits);
+  Install(WithPets());
+  EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), SliderGroup::CurrentPersonality).empty());
   EXPECT_FALSE(Of("Ann").Modified);
 
   // Choosing Leo: Zodiac 5, and the preset for the ten sliders, birth first.
@@ -68,27 +71,32 @@ TEST_F(TraitRulesTest, MaxAllAndRandomCoverTheShownAndEnabledSlidersOnly) {
                                                             {SliderGroup::Interests, 18},
                                                             {SliderGroup::Hobbies, 10}};
   for (auto [group, rows] : personRows) {
-    const auto max = MaxAllValues(editor(), Of("Ann"), WithFreeTime(), group);
+    Install(WithFreeTime());
+    const auto max = MaxAllValues(editor(), Of("Ann"), group);
     ASSERT_EQ(max.size(), rows);
     for (const FieldValue& v : max) EXPECT_EQ(v.Value, 1000);
   }
-  EXPECT_EQ(MaxAllValues(editor(), Of("Ann"), WithFreeTime(), SliderGroup::Skills).front().Field, "SkillCleaning");
+  Install(WithFreeTime());
+  EXPECT_EQ(MaxAllValues(editor(), Of("Ann"), SliderGroup::Skills).front().Field, "SkillCleaning");
   // Hobbies: none without FreeTime, none for a description without them (Bob's is version 42).
-  EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), NoPacks(), SliderGroup::Hobbies).empty());
-  EXPECT_TRUE(MaxAllValues(editor(), Of("Bob"), WithFreeTime(), SliderGroup::Hobbies).empty());
+  Install(NoPacks());
+  EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), SliderGroup::Hobbies).empty());
+  Install(WithFreeTime());
+  EXPECT_TRUE(MaxAllValues(editor(), Of("Bob"), SliderGroup::Hobbies).empty());
 
   // A pet: no skills or personality; the nine pet interests only, the hidden ones are kept.
   Stored("Ann").Species = kSpeciesCat;
-  EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), WithPets(), SliderGroup::Skills).empty());
-  const auto petInterests = MaxAllValues(editor(), Of("Ann"), WithPets(), SliderGroup::Interests);
+  Install(WithPets());
+  EXPECT_TRUE(MaxAllValues(editor(), Of("Ann"), SliderGroup::Skills).empty());
+  const auto petInterests = MaxAllValues(editor(), Of("Ann"), SliderGroup::Interests);
   ASSERT_EQ(petInterests.size(), 9u);
   EXPECT_EQ(petInterests.front().Field, "InterestPolitics");
   EXPECT_EQ(petInterests.back().Field, "InterestFashion");
 
   // Random: 0..998, from the caller's generator (the same seed gives the same values).
   LevelRandom first(7), second(7);
-  const auto a = RandomValues(editor(), Of("Ann"), WithPets(), SliderGroup::Interests, first);
-  const auto b = RandomValues(editor(), Of("Ann"), WithPets(), SliderGroup::Interests, second);
+  const auto a = RandomValues(editor(), Of("Ann"), SliderGroup::Interests, first);
+  const auto b = RandomValues(editor(), Of("Ann"), SliderGroup::Interests, second);
   EXPECT_EQ(a, b);
   ASSERT_EQ(a.size(), 9u);
   LevelRandom random = ClockSeededRandom();
@@ -105,13 +113,16 @@ TEST_F(TraitRulesTest, MaxAllAndRandomCoverTheShownAndEnabledSlidersOnly) {
 
 TEST_F(TraitRulesTest, SkillsAndNeeds) {
   Stored("Ann").NeedDecay = {0, 12, 24, 36, 5, 0, 0};
-  SkillsPageView view = ViewSkillsPage(editor(), Of("Ann"), WithFreeTime());
+  Install(WithFreeTime());
+  SkillsPageView view = ViewSkillsPage(editor(), Of("Ann"));
   EXPECT_EQ(view.NeedColumns, (std::array<std::size_t, kNeedCount>{0, 1, 2, 3, 0, 0, 0}));
   EXPECT_TRUE(view.Needs.Enabled);
   EXPECT_TRUE(view.Skills.Enabled);
-  EXPECT_FALSE(ViewSkillsPage(editor(), Of("Ann"), NoPacks()).Needs.Enabled);
+  Install(NoPacks());
+  EXPECT_FALSE(ViewSkillsPage(editor(), Of("Ann")).Needs.Enabled);
   // Bob's version 42 description has no needs: disabled even with FreeTime, with the reason.
-  const SkillsPageView bob = ViewSkillsPage(editor(), Of("Bob"), WithFreeTime());
+  Install(WithFreeTime());
+  const SkillsPageView bob = ViewSkillsPage(editor(), Of("Bob"));
   EXPECT_FALSE(bob.Needs.Enabled);
   EXPECT_FALSE(bob.Needs.Reason.empty());
   EXPECT_FALSE(Of("Ann").Modified);
@@ -129,17 +140,19 @@ TEST_F(TraitRulesTest, SkillsAndNeeds) {
   for (std::int16_t value : Of("Ann").NeedDecay) EXPECT_EQ(value, 36);
 
   Stored("Ann").Species = kSpeciesCat;
-  EXPECT_FALSE(ViewSkillsPage(editor(), Of("Ann"), WithPets()).Skills.Enabled);
+  Install(WithPets());
+  EXPECT_FALSE(ViewSkillsPage(editor(), Of("Ann")).Skills.Enabled);
 }
 
 TEST_F(TraitRulesTest, InterestsForPeopleAndPets) {
-  const InterestsPageView person = ViewInterestsPage(editor(), Of("Ann"), WithPets());
+  Install(WithPets());
+  const InterestsPageView person = ViewInterestsPage(editor(), Of("Ann"));
   EXPECT_FALSE(person.Pet);
   EXPECT_EQ(person.Rows[kInterestPolitics].Caption, "Politics:");
   EXPECT_TRUE(person.Rows[kInterestSciFi].Visible);
 
   Stored("Ann").Species = kSpeciesSmallDog;
-  const InterestsPageView dog = ViewInterestsPage(editor(), Of("Ann"), WithPets());
+  const InterestsPageView dog = ViewInterestsPage(editor(), Of("Ann"));
   EXPECT_TRUE(dog.Pet);
   EXPECT_EQ(dog.Rows[kInterestPolitics].Caption, "Pets:");
   EXPECT_EQ(dog.Rows[kInterestFashion].Caption, "Animals:");
@@ -150,32 +163,36 @@ TEST_F(TraitRulesTest, InterestsForPeopleAndPets) {
   EXPECT_TRUE(dog.Sliders.Enabled);
 
   // Every version holds the interests; a character whose description was not found has none to show.
-  EXPECT_TRUE(ViewInterestsPage(editor(), Of("Cid"), NoPacks()).Known);
+  Install(NoPacks());
+  EXPECT_TRUE(ViewInterestsPage(editor(), Of("Cid")).Known);
   Stored("Cid").DescriptionFound = false;
-  const InterestsPageView lost = ViewInterestsPage(editor(), Of("Cid"), NoPacks());
+  const InterestsPageView lost = ViewInterestsPage(editor(), Of("Cid"));
   EXPECT_FALSE(lost.Known);
   EXPECT_FALSE(lost.Sliders.Enabled);
-  EXPECT_TRUE(ActiveSliderFields(editor(), Of("Cid"), NoPacks(), SliderGroup::Interests).empty());
+  EXPECT_TRUE(ActiveSliderFields(editor(), Of("Cid"), SliderGroup::Interests).empty());
 }
 
 TEST_F(TraitRulesTest, HobbiesAndTalent) {
   Stored("Ann").Talent = 150;
-  HobbiesPageView view = ViewHobbiesPage(editor(), Of("Ann"), WithFreeTime());
+  Install(WithFreeTime());
+  HobbiesPageView view = ViewHobbiesPage(editor(), Of("Ann"));
   EXPECT_TRUE(view.Hobbies.Visible && view.Hobbies.Enabled);
   EXPECT_TRUE(view.Talent.Visible && view.Talent.Enabled);
   EXPECT_EQ(view.TalentSelected, 0u);  // "-", and 150 stays stored
   EXPECT_TRUE(view.Known);
   EXPECT_EQ(Of("Ann").Talent, 150);
   Stored("Ann").Talent = 206;
-  EXPECT_EQ(ViewHobbiesPage(editor(), Of("Ann"), WithFreeTime()).TalentSelected, 3u);
+  EXPECT_EQ(ViewHobbiesPage(editor(), Of("Ann")).TalentSelected, 3u);
 
-  EXPECT_FALSE(ViewHobbiesPage(editor(), Of("Ann"), NoPacks()).Hobbies.Visible);
+  Install(NoPacks());
+  EXPECT_FALSE(ViewHobbiesPage(editor(), Of("Ann")).Hobbies.Visible);
   // Any species but a person hides them, with or without the Pets pack.
   Stored("Ann").Species = kSpeciesCat;
-  EXPECT_FALSE(ViewHobbiesPage(editor(), Of("Ann"), WithFreeTime()).Hobbies.Visible);
+  Install(WithFreeTime());
+  EXPECT_FALSE(ViewHobbiesPage(editor(), Of("Ann")).Hobbies.Visible);
   Stored("Ann").Species = kSpeciesSim;
   // Bob's version 42 description: shown, but disabled.
-  const HobbiesPageView bob = ViewHobbiesPage(editor(), Of("Bob"), WithFreeTime());
+  const HobbiesPageView bob = ViewHobbiesPage(editor(), Of("Bob"));
   EXPECT_TRUE(bob.Hobbies.Visible);
   EXPECT_FALSE(bob.Hobbies.Enabled);
   EXPECT_FALSE(bob.Talent.Enabled);

@@ -36,17 +36,19 @@ TEST_F(UniversityRulesTest, WhoSeesTheSection) {
     Stored("Ann").LifeStage = c.stage;
     Stored("Ann").Species = c.species;
     EXPECT_EQ(UniversityShown(Of("Ann"), c.packs), c.shown) << c.stage << "/" << c.species;
-    EXPECT_EQ(ViewUniversity(editor(), Of("Ann"), c.packs, true).Major.Visible, c.shown);
+    Install(c.packs);
+    EXPECT_EQ(ViewUniversity(editor(), Of("Ann"), true).Major.Visible, c.shown);
   }
   // The sliders appear only for a character at university.
   Stored("Ann").LifeStage = kLifeStageAdult;
   Stored("Ann").Species = 0;
-  EXPECT_FALSE(ViewUniversity(editor(), Of("Ann"), WithUniversity(), false).Gpa.Visible);
+  Install(WithUniversity());
+  EXPECT_FALSE(ViewUniversity(editor(), Of("Ann"), false).Gpa.Visible);
   Stored("Ann").AtUniversity = 1;
-  const UniversityView student = ViewUniversity(editor(), Of("Ann"), WithUniversity(), false);
+  const UniversityView student = ViewUniversity(editor(), Of("Ann"), false);
   EXPECT_TRUE(student.Gpa.Visible && student.ClassPerformance.Visible && student.RemainingHours.Visible);
   // Cid's version 32 description has no university fields.
-  const UniversityView cid = ViewUniversity(editor(), Of("Cid"), WithUniversity(), true);
+  const UniversityView cid = ViewUniversity(editor(), Of("Cid"), true);
   EXPECT_TRUE(cid.Major.Visible);
   EXPECT_FALSE(cid.Major.Enabled);
   EXPECT_FALSE(cid.Class.Enabled);
@@ -64,7 +66,8 @@ TEST_F(UniversityRulesTest, ClassListAdvancedRule) {
 
 TEST_F(UniversityRulesTest, FillingShowsTheStoredMajorAndClass) {
   SetMajor(Stored("Ann"), "63F09CAE", 3);
-  UniversityView view = ViewUniversity(editor(), Of("Ann"), WithUniversity(), false);
+  Install(WithUniversity());
+  UniversityView view = ViewUniversity(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Majors[*view.MajorSelected], "Physics");
   ASSERT_EQ(view.Classes.Entries.size(), 8u);
   EXPECT_EQ(view.Classes.Selected, 2u);
@@ -74,7 +77,7 @@ TEST_F(UniversityRulesTest, FillingShowsTheStoredMajorAndClass) {
 
   // "00000000": "Undeclared" shows, no classes, no year or hours.
   SetMajor(Stored("Ann"), "00000000", 1);
-  view = ViewUniversity(editor(), Of("Ann"), WithUniversity(), false);
+  view = ViewUniversity(editor(), Of("Ann"), false);
   EXPECT_EQ(view.MajorSelected, 0u);
   EXPECT_TRUE(view.Classes.Entries.empty());
   EXPECT_EQ(view.Classes.YearWord, "");
@@ -82,14 +85,16 @@ TEST_F(UniversityRulesTest, FillingShowsTheStoredMajorAndClass) {
   // A year the list does not have shows no class and stays stored (0 and 9 alike).
   for (std::int16_t year : {0, 9}) {
     SetMajor(Stored("Ann"), "7CF09CCE", year);
-    view = ViewUniversity(editor(), Of("Ann"), WithUniversity(), false);
+    Install(WithUniversity());
+    view = ViewUniversity(editor(), Of("Ann"), false);
     EXPECT_FALSE(view.Classes.Selected);
     EXPECT_EQ(view.Classes.ClassHours, "");
     EXPECT_EQ(Of("Ann").UniversityYear, year);
   }
   // "Undeclared" has "Not Enrolled" and no schedule.
   SetMajor(Stored("Ann"), "1DBF978E", 1);
-  view = ViewUniversity(editor(), Of("Ann"), WithUniversity(), false);
+  Install(WithUniversity());
+  view = ViewUniversity(editor(), Of("Ann"), false);
   EXPECT_EQ(view.Classes.Entries, std::vector<std::string>{"Not Enrolled"});
   EXPECT_EQ(view.Classes.Selected, 0u);
   EXPECT_EQ(view.Classes.YearWord, "");

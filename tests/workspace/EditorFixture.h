@@ -20,21 +20,23 @@ class EditorFixture {
   explicit EditorFixture(const NeighborhoodPlan& plan, const Packs& packs = {}) : plan_(plan) {
     neighborhoods_ = dir_ / "Neighborhoods";
     package_ = WriteNeighborhood(neighborhoods_, plan);
-    GameEnvironment env;
-    env.UserDataFolder = dir_.path();
-    env.NeighborhoodsFolder = neighborhoods_;
-    env.ProgramDocumentsFolder = dir_ / "Documents";
-    env.HasUniversity = packs.University;
-    env.HasNightlife = packs.Nightlife;
-    env.HasBusiness = packs.Business;
-    env.HasPets = packs.Pets;
-    env.HasSeasons = packs.Seasons;
-    env.HasBonVoyage = packs.BonVoyage;
-    env.HasFreeTime = packs.FreeTime;
     editor_ = std::make_unique<Editor>(Settings::InFile(dir_ / "settings.ini"), images_);
     CollectingMessageSink quiet;
-    EXPECT_EQ(editor_->Open(env, quiet), OpenResult::Ready);
+    EXPECT_EQ(editor_->Open(EnvironmentWith(packs), quiet), OpenResult::Ready);
     EXPECT_EQ(editor_->OpenNeighborhood(plan.folder, quiet).result, LoadResult::Loaded);
+  }
+
+  // Opens the game folder again as one with `packs` installed, keeping the open neighborhood's
+  // records as they stand in memory (the values a test set up, the edits made so far). Nothing
+  // happens when those packs are installed already. References to records taken before a change
+  // of packs are no longer valid.
+  void InstallPacks(const Packs& packs) {
+    if (editor_->InstalledPacks() == packs) return;
+    Workspace kept = editor_->Model();
+    CollectingMessageSink quiet;
+    EXPECT_EQ(editor_->Open(EnvironmentWith(packs), quiet), OpenResult::Ready);
+    EXPECT_EQ(editor_->OpenNeighborhood(plan_.folder, quiet).result, LoadResult::Loaded);
+    editor_->MutableModelForTesting() = std::move(kept);
   }
 
   Editor& editor() { return *editor_; }
@@ -53,6 +55,21 @@ class EditorFixture {
   CharacterKey Key(const std::string& first) const { return Editor::KeyOf(Named(first)); }
 
  private:
+  GameEnvironment EnvironmentWith(const Packs& packs) const {
+    GameEnvironment env;
+    env.UserDataFolder = dir_.path();
+    env.NeighborhoodsFolder = neighborhoods_;
+    env.ProgramDocumentsFolder = dir_ / "Documents";
+    env.HasUniversity = packs.University;
+    env.HasNightlife = packs.Nightlife;
+    env.HasBusiness = packs.Business;
+    env.HasPets = packs.Pets;
+    env.HasSeasons = packs.Seasons;
+    env.HasBonVoyage = packs.BonVoyage;
+    env.HasFreeTime = packs.FreeTime;
+    return env;
+  }
+
   TempDir dir_;
   NeighborhoodPlan plan_;
   std::filesystem::path neighborhoods_;

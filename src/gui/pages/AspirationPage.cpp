@@ -70,7 +70,7 @@ AspirationPage::~AspirationPage() = default;
 void AspirationPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const AspirationPageView view = ViewAspirationPage(editor(), *c, editor().InstalledPacks(), frame().Advanced());
+  const AspirationPageView view = ViewAspirationPage(editor(), *c, frame().Advanced());
 
   ShowAspirations(*c);
   ApplyAspirationStates(*c);
@@ -106,7 +106,7 @@ void AspirationPage::Fill() {
 
 void AspirationPage::ShowAspirations(const Character& character) {
   const AspirationPageView view =
-      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+      ViewAspirationPage(editor(), character, frame().Advanced());
   for (QComboBox* list : {ui->cbAspiration1, ui->cbAspiration2}) {
     list->clear();
     for (std::string_view entry : view.Entries) list->addItem(ToQString(entry));
@@ -117,7 +117,7 @@ void AspirationPage::ShowAspirations(const Character& character) {
 
 void AspirationPage::ApplyAspirationStates(const Character& character) {
   const AspirationPageView view =
-      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+      ViewAspirationPage(editor(), character, frame().Advanced());
   ApplyState(view.Primary, {ui->cbAspiration1, ui->lblAspiration});
   ApplyState(view.Secondary, {ui->cbAspiration2, ui->lblAspiration2});
   ui->lblFTAspireWarning->setVisible(view.Warnings.Visible);
@@ -126,7 +126,7 @@ void AspirationPage::ApplyAspirationStates(const Character& character) {
 
 void AspirationPage::ShowUnlocks(const Character& character) {
   const AspirationPageView view =
-      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+      ViewAspirationPage(editor(), character, frame().Advanced());
   ui->cbLTAUnlocks->clear();
   for (const std::string& entry : view.Unlocks.Entries) ui->cbLTAUnlocks->addItem(ToQString(entry));
   ui->cbLTAUnlocks->setCurrentIndex(Index(view.Unlocks.Selected));
@@ -140,7 +140,7 @@ void AspirationPage::ShowRewardPoints(const Character& character) {
     return;
   }
   const AspirationPageView view =
-      ViewAspirationPage(editor(), character, editor().InstalledPacks(), frame().Advanced());
+      ViewAspirationPage(editor(), character, frame().Advanced());
   ui->edtAspirationRewardPoints->setText(ToQString(view.RewardPointsText));
 }
 
@@ -170,7 +170,7 @@ void AspirationPage::OnAspirationActivated() {
   if (Filling()) return;
   const Packs packs = editor().InstalledPacks();
   const AspirationPick pick =
-      PickAspiration(editor(), CurrentKey(), packs, Position(ui->cbAspiration1), Position(ui->cbAspiration2));
+      PickAspiration(editor(), CurrentKey(), Position(ui->cbAspiration1), Position(ui->cbAspiration2));
   const bool ok = Report(pick.Result);
   const Character* c = CurrentCharacter();
   FillGuard guard(*this);

@@ -63,7 +63,7 @@ CharacterPage::~CharacterPage() = default;
 void CharacterPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const CharacterPageView view = ViewCharacterPage(editor(), *c, editor().InstalledPacks(), frame().Advanced());
+  const CharacterPageView view = ViewCharacterPage(editor(), *c, frame().Advanced());
   refusedName_[kFirstName].reset();
   refusedName_[kLastName].reset();
 
@@ -160,7 +160,7 @@ void CharacterPage::PickGender(std::int16_t gender) {
 
 void CharacterPage::OnLifeStageActivated(int index) {
   if (Filling() || index < 0) return;
-  Report(PickLifeStage(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)));
+  Report(PickLifeStage(editor(), CurrentKey(), static_cast<std::size_t>(index)));
   // The stage decides the species label, the young-adult box and Fix Thumbnail.
   FillPage();
 }

@@ -65,7 +65,7 @@ void GeneticsPage::Fill() {
   for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const GeneticsPageView view = ViewGeneticsPage(editor().Model(), *c, editor().InstalledPacks());
+  const GeneticsPageView view = ViewGeneticsPage(editor(), *c);
   for (std::size_t i = 0; i < kGeneListCount; ++i) {
     const GeneListView& shown = view.Lists[i];
     SetEntries(lists_[i], shown.Entries);

@@ -27,7 +27,7 @@ HobbiesPage::~HobbiesPage() = default;
 void HobbiesPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const HobbiesPageView view = ViewHobbiesPage(editor(), *c, editor().InstalledPacks());
+  const HobbiesPageView view = ViewHobbiesPage(editor(), *c);
   rows_->ShowStored(*c, view.Known);
   rows_->Apply(view.Hobbies);
   ApplyState(view.Hobbies, {ui->btnMaxHobbies, ui->btnRandomHobbies});
@@ -37,7 +37,7 @@ void HobbiesPage::Fill() {
 }
 
 void HobbiesPage::ShowTalent(const Character& character) {
-  const HobbiesPageView view = ViewHobbiesPage(editor(), character, editor().InstalledPacks());
+  const HobbiesPageView view = ViewHobbiesPage(editor(), character);
   // 204..213 select their hobby, any other stored value "-" (and stays stored until a choice).
   ui->cbTalent->setCurrentIndex(view.Known ? static_cast<int>(view.TalentSelected) : -1);
 }

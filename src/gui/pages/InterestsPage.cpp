@@ -25,7 +25,7 @@ InterestsPage::~InterestsPage() = default;
 void InterestsPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const InterestsPageView view = ViewInterestsPage(editor(), *c, editor().InstalledPacks());
+  const InterestsPageView view = ViewInterestsPage(editor(), *c);
   for (std::size_t i = 0; i < kInterestCount; ++i) {
     rows_->SetCaption(i, view.Rows[i].Caption);
     rows_->Apply(i, view.Sliders, view.Rows[i].Visible);

@@ -107,11 +107,10 @@ std::vector<std::string> JobsPage::ShowRecord(bool boxes) {
   const Character* c = CurrentCharacter();
   if (!c) return {};
   FillGuard guard(*this);
-  const Packs packs = editor().InstalledPacks();
   const bool advanced = frame().Advanced();
-  JobPageView view = ViewJobPage(editor(), *c, packs, advanced);
+  JobPageView view = ViewJobPage(editor(), *c, advanced);
   ShowJobs(view, *c, boxes);
-  ShowUniversity(ViewUniversity(editor(), *c, packs, advanced), *c);
+  ShowUniversity(ViewUniversity(editor(), *c, advanced), *c);
   return std::move(view.Messages);
 }
 
@@ -217,17 +216,17 @@ void JobsPage::SliderMoved(const SliderMove& move) {
 
 void JobsPage::OnCareerActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickCareer(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)).Result);
+  Picked(PickCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
 }
 
 void JobsPage::OnJobActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickJobLevel(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)).Result);
+  Picked(PickJobLevel(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
 }
 
 void JobsPage::OnRetiredCareerActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickRetiredCareer(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)).Result);
+  Picked(PickRetiredCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
 }
 
 void JobsPage::OnRetiredJobActivated(int index) {
@@ -270,7 +269,7 @@ void JobsPage::OnPtoEdited(const QString& text) {
 
 void JobsPage::OnNpcTypeActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickNpcType(editor(), CurrentKey(), editor().InstalledPacks(), static_cast<std::size_t>(index)));
+  Picked(PickNpcType(editor(), CurrentKey(), static_cast<std::size_t>(index)));
 }
 
 void JobsPage::OnMajorActivated(int index) {

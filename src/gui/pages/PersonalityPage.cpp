@@ -42,7 +42,7 @@ PersonalityPage::~PersonalityPage() = default;
 void PersonalityPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const PersonalityPageView view = ViewPersonalityPage(editor(), *c, editor().InstalledPacks());
+  const PersonalityPageView view = ViewPersonalityPage(editor(), *c);
   ui->cbZodiac->setCurrentIndex(view.ZodiacSelected ? static_cast<int>(*view.ZodiacSelected) : -1);
   ShowZodiacInfo(view.ZodiacInfo);
   rows_->ShowStored(*c);
@@ -86,7 +86,7 @@ void PersonalityPage::OnZodiacActivated(int index) {
   }
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const PersonalityPageView view = ViewPersonalityPage(editor(), *c, editor().InstalledPacks());
+  const PersonalityPageView view = ViewPersonalityPage(editor(), *c);
   if (view.ZodiacMovesTraits) rows_->MoveTo(ZodiacPresetValues(static_cast<std::size_t>(index)));
   ShowZodiacInfo(view.ZodiacInfo);
 }

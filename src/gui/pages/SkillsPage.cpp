@@ -45,7 +45,7 @@ SkillsPage::~SkillsPage() = default;
 void SkillsPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  const SkillsPageView view = ViewSkillsPage(editor(), *c, editor().InstalledPacks());
+  const SkillsPageView view = ViewSkillsPage(editor(), *c);
   rows_->ShowStored(*c);
   rows_->Apply(view.Skills);
   ApplyState(view.Skills, {ui->btnMaxSkills, ui->btnRandomSkills});

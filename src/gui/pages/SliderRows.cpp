@@ -118,12 +118,12 @@ void SliderRows::MoveTo(const std::vector<FieldValue>& values) {
 }
 
 void SliderRows::MaxAll(const Editor& editor, const Character& character, SliderGroup group) {
-  MoveTo(MaxAllValues(editor, character, editor.InstalledPacks(), group));
+  MoveTo(MaxAllValues(editor, character, group));
 }
 
 void SliderRows::Randomize(const Editor& editor, const Character& character, SliderGroup group) {
   random_ = ClockSeededRandom();
-  MoveTo(RandomValues(editor, character, editor.InstalledPacks(), group, random_));
+  MoveTo(RandomValues(editor, character, group, random_));
 }
 
 }  // namespace vandrel::gui
