@@ -271,22 +271,25 @@ JobPageView ViewJobPage(const Editor& editor, const Character& character, bool a
 
 // ---- A person's choices -------------------------------------------------------------------------
 
-CareerPick PickCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
-  const Packs packs = editor.InstalledPacks();
+namespace {
+// A career chosen from the character's current career list, or from its retired one.
+CareerPick PickFromCareerList(Editor& editor, const CharacterKey& key, std::size_t position, bool current) {
   Status status;
   const Character* c = Find(editor, key, status);
   if (!c) return {status, {}, {}};
-  const std::vector<CareerEntry> list = CareerList(*c, packs);
-  return PickFromList(editor, key, list, position, "CareerId", "JobLevel", c->JobLevel, true);
+  const Packs packs = editor.InstalledPacks();
+  if (current) return PickFromList(editor, key, CareerList(*c, packs), position, "CareerId", "JobLevel", c->JobLevel, true);
+  return PickFromList(editor, key, RetiredCareerList(*c, packs), position, "RetiredCareerId", "RetiredJobLevel",
+                      c->RetiredJobLevel, false);
+}
+}  // namespace
+
+CareerPick PickCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
+  return PickFromCareerList(editor, key, position, true);
 }
 
 CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
-  const Packs packs = editor.InstalledPacks();
-  Status status;
-  const Character* c = Find(editor, key, status);
-  if (!c) return {status, {}, {}};
-  const std::vector<CareerEntry> list = RetiredCareerList(*c, packs);
-  return PickFromList(editor, key, list, position, "RetiredCareerId", "RetiredJobLevel", c->RetiredJobLevel, false);
+  return PickFromCareerList(editor, key, position, false);
 }
 
 LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position) {
