@@ -4,8 +4,8 @@
 
 namespace vandrel {
 
-NeighborhoodPageView ViewNeighborhoodPage(const Editor& editor) {
-  NeighborhoodPageView view;
+NeighborhoodTextsView ViewNeighborhoodTexts(const Editor& editor) {
+  NeighborhoodTextsView view;
   const Neighborhood* open = editor.Current();
   view.VersionLabel = "Version : ";
   if (open) {
@@ -14,6 +14,12 @@ NeighborhoodPageView ViewNeighborhoodPage(const Editor& editor) {
     view.VersionLabel += open->VersionText;
   }
   view.Texts = editor.CanEditNeighborhoodTexts();
+  return view;
+}
+
+BackupTreeView ViewBackupTree(const Editor& editor) {
+  BackupTreeView view;
+  const Neighborhood* open = editor.Current();
   view.Backups = ListBackups(BackupFolder(editor.Config(), editor.Environment().ProgramDocumentsFolder));
   if (open) {
     const std::string wanted = BackupGroupText(open->FolderName);

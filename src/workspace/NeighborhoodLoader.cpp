@@ -197,6 +197,7 @@ struct PassContext {
   int gameLanguage;
   bool textSetFound = false;
   bool textSetDamaged = false;
+  Household* named = nullptr;  // the household a string table taken by its walk names
 };
 
 // One walk over the index: the records it takes, and what it makes of each (`bytes` holds the
@@ -205,14 +206,14 @@ struct PassContext {
 struct LoadPass {
   LoadPhase Phase;
   bool FirstOnly;
-  bool (*Takes)(const PassContext&, const IndexEntry&);
+  bool (*Takes)(PassContext&, const IndexEntry&);
   void (*Read)(PassContext&, const IndexEntry&, ExtractResult extracted, const Bytes& bytes);
 };
 
 // The walks in the order they run: a household's names need the household read before them.
 const LoadPass kLoadPasses[] = {
     {LoadPhase::Households, false,
-     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kHouseholdType; },
+     [](PassContext&, const IndexEntry& e) { return e.TypeId == kHouseholdType; },
      [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
        if (extracted != ExtractResult::Ok) return;
        Household household;
@@ -223,21 +224,21 @@ const LoadPass kLoadPasses[] = {
        c.data.Households.push_back(std::move(household));
      }},
     {LoadPhase::HouseholdNames, false,
-     [](const PassContext& c, const IndexEntry& e) {
-       return e.TypeId == kStringTableType &&
-              std::any_of(c.data.Households.begin(), c.data.Households.end(),
-                          [&](const Household& h) { return h.InstanceId == e.InstanceId; });
-     },
-     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
-       if (extracted != ExtractResult::Ok) return;
+     [](PassContext& c, const IndexEntry& e) {
+       if (e.TypeId != kStringTableType) return false;
        auto household = std::find_if(c.data.Households.begin(), c.data.Households.end(),
                                      [&](const Household& h) { return h.InstanceId == e.InstanceId; });
-       std::array<std::string*, 2> targets{&household->Name, &household->Description};
-       if (ReadTexts(bytes, c.gameLanguage, targets)) household->NameFound = true;
+       c.named = household == c.data.Households.end() ? nullptr : &*household;
+       return c.named != nullptr;
+     },
+     [](PassContext& c, const IndexEntry&, ExtractResult extracted, const Bytes& bytes) {
+       if (extracted != ExtractResult::Ok) return;
+       std::array<std::string*, 2> targets{&c.named->Name, &c.named->Description};
+       if (ReadTexts(bytes, c.gameLanguage, targets)) c.named->NameFound = true;
      }},
     // The family ties: the first record only.
     {LoadPhase::TiesAndGenes, true,
-     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kFamilyTiesType; },
+     [](PassContext&, const IndexEntry& e) { return e.TypeId == kFamilyTiesType; },
      [](PassContext& c, const IndexEntry&, ExtractResult extracted, const Bytes& bytes) {
        if (extracted != ExtractResult::Ok) {
          c.data.TiesState = FamilyTiesState::Incomplete;
@@ -248,7 +249,7 @@ const LoadPass kLoadPasses[] = {
        c.data.TiesState = ties.complete ? FamilyTiesState::Loaded : FamilyTiesState::Incomplete;
      }},
     {LoadPhase::TiesAndGenes, false,
-     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kGenePropertySetType; },
+     [](PassContext&, const IndexEntry& e) { return e.TypeId == kGenePropertySetType; },
      [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
        if (extracted != ExtractResult::Ok) return;
        DNA dna;
@@ -259,14 +260,14 @@ const LoadPass kLoadPasses[] = {
        c.data.Dna.push_back(std::move(dna));
      }},
     {LoadPhase::Relationships, false,
-     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kRelationshipType; },
+     [](PassContext&, const IndexEntry& e) { return e.TypeId == kRelationshipType; },
      [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
        if (extracted != ExtractResult::Ok) return;
        if (auto relationship = ReadRelationship(e.InstanceId, bytes)) c.data.Relations.push_back(*relationship);
      }},
     // The neighborhood's own version and texts.
     {LoadPhase::Texts, false,
-     [](const PassContext&, const IndexEntry& e) { return e.TypeId == kVersionInfoType || e.TypeId == kTextSetType; },
+     [](PassContext&, const IndexEntry& e) { return e.TypeId == kVersionInfoType || e.TypeId == kTextSetType; },
      [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
        if (e.TypeId == kVersionInfoType) {
          if (extracted == ExtractResult::Ok)

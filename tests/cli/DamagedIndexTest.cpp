@@ -13,18 +13,12 @@ namespace vandrel {
 namespace {
 namespace fs = std::filesystem;
 
-Bytes Text(std::string_view text, int repeat) {
-  Bytes b;
-  for (int i = 0; i < repeat; ++i) AppendText(b, text);
-  return b;
-}
-
 // Three resources, the first compressed, and the compression directory last.
 Bytes SoundPackage(std::int32_t entrySize) {
   PackageWriter writer(entrySize);
-  writer.Add(0xAACE2EFB, 1, 1, Text("description ", 40), true)
-      .Add(0x43545353, 1, 2, Text("names ", 10))
-      .Add(0x8C870743, 1, 3, Text("ties ", 10));
+  writer.Add(0xAACE2EFB, 1, 1, test::RepeatedText("description ", 40), true)
+      .Add(0x43545353, 1, 2, test::RepeatedText("names ", 10))
+      .Add(0x8C870743, 1, 3, test::RepeatedText("ties ", 10));
   return writer.Build();
 }
 

@@ -11,12 +11,6 @@ namespace vandrel {
 namespace {
 namespace fs = std::filesystem;
 
-Bytes Text(std::string_view text, int repeat) {
-  Bytes b;
-  for (int i = 0; i < repeat; ++i) AppendText(b, text);
-  return b;
-}
-
 std::size_t Count(const std::string& haystack, const std::string& needle) {
   std::size_t n = 0;
   for (auto pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1)) ++n;
@@ -28,8 +22,8 @@ class PackageCli : public ::testing::Test {
   void SetUp() override {
     package = dir / "N001_Neighborhood.package";
     PackageWriter writer;
-    writer.Add(ResourceKey{0xAACE2EFB, 0x7FD46CD0, 0x0000000A, 0x1}, Text("description ", 50), true)
-        .Add(ResourceKey{0x43545353, 0x7FD46CD0, 0x0000000B, 0x2}, Text("name", 3), false);
+    writer.Add(ResourceKey{0xAACE2EFB, 0x7FD46CD0, 0x0000000A, 0x1}, test::RepeatedText("description ", 50), true)
+        .Add(ResourceKey{0x43545353, 0x7FD46CD0, 0x0000000B, 0x2}, test::RepeatedText("name", 3), false);
     image = writer.Build();
     test::WriteFileOrDie(package, image);
   }
@@ -40,7 +34,7 @@ class PackageCli : public ::testing::Test {
 
 TEST_F(PackageCli, BadInputFailsWithOneLineAndWritesNothing) {
   fs::path text = dir / "notes.package";
-  test::WriteFileOrDie(text, Text("just some words, no package here. ", 10));
+  test::WriteFileOrDie(text, test::RepeatedText("just some words, no package here. ", 10));
   Bytes cut = image;
   cut.resize(cut.size() - 10);  // the index runs past the end
   fs::path truncated = dir / "truncated.package";
@@ -102,7 +96,7 @@ TEST_F(PackageCli, ExtractVerifyAndFlatten) {
   const fs::path out = dir / "description.bin";
   test::CliResult r = test::RunCli({"package", "extract", package.string(), "AACE2EFB", "0xA", "-o", out.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(test::ReadFileOrDie(out), Text("description ", 50));
+  EXPECT_EQ(test::ReadFileOrDie(out), test::RepeatedText("description ", 50));
 
   r = test::RunCli({"package", "verify", package.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -116,9 +110,9 @@ TEST_F(PackageCli, ExtractVerifyAndFlatten) {
   EXPECT_NE(r.out.find("\"entries\":2,\"compressed\":0"), std::string::npos) << r.out;
 
   // A damaged resource: verify names it and fails; flatten in place refuses and keeps the file.
-  Bytes broken = QfsEncode(Text("gene ", 40));
+  Bytes broken = QfsEncode(test::RepeatedText("gene ", 40));
   broken.resize(broken.size() - 4);
-  const Bytes damaged = PackageWriter().Add(1, 1, 1, Text("fine", 2)).AddStored(ResourceKey{2, 3, 4}, broken, true).Build();
+  const Bytes damaged = PackageWriter().Add(1, 1, 1, test::RepeatedText("fine", 2)).AddStored(ResourceKey{2, 3, 4}, broken, true).Build();
   test::WriteFileOrDie(package, damaged);
   r = test::RunCli({"package", "verify", package.string()});
   EXPECT_EQ(r.exitCode, 1);
@@ -169,7 +163,7 @@ TEST_F(PackageCli, AFolderOrADeviceAsTheOutputIsRefusedAndStaysWhatItWas) {
 TEST_F(PackageCli, OutputThatCannotBeWrittenFailsTheCommand) {
   // A reader that has gone: more output than a pipe holds, to a pipe whose reading end is closed.
   PackageWriter many;
-  for (std::uint32_t i = 0; i < 4000; ++i) many.Add(1, 1, i, Text("x", 1));
+  for (std::uint32_t i = 0; i < 4000; ++i) many.Add(1, 1, i, test::RepeatedText("x", 1));
   test::WriteFileOrDie(package, many.Build());
   EXPECT_EQ(test::RunCli({"package", "list", test::Utf8(package)}, {.output = test::Output::ReaderGone}).exitCode, 1);
   EXPECT_EQ(test::RunCli({"--help"}, {.output = test::Output::ReaderGone}).exitCode, 1);

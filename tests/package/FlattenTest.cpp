@@ -10,12 +10,6 @@ namespace vandrel {
 namespace {
 namespace fs = std::filesystem;
 
-Bytes Text(std::string_view text, int repeat = 1) {
-  Bytes b;
-  for (int i = 0; i < repeat; ++i) AppendText(b, text);
-  return b;
-}
-
 struct Expected {
   std::uint32_t type, instance;
   Bytes data;
@@ -41,7 +35,7 @@ void ExpectFlat(const FlattenOutcome& flat, std::int32_t entrySize, const std::v
 }
 
 TEST(FlattenImage, DecodesEverythingAndDropsTheDirectory) {
-  const Bytes a = Text("character description ", 40), b = Text("short"), c = Text("text set ", 30);
+  const Bytes a = test::RepeatedText("character description ", 40), b = test::RepeatedText("short"), c = test::RepeatedText("text set ", 30);
   for (std::int32_t entrySize : {kIndexEntrySize20, kIndexEntrySize24}) {
     SCOPED_TRACE(entrySize);
     PackageWriter writer(entrySize);
@@ -66,9 +60,9 @@ TEST(FlattenImage, DecodesEverythingAndDropsTheDirectory) {
 TEST(FlattenImage, ASecondDirectoryIsReportedAndLeftOut) {
   // Two directories: the last is dropped silently, the earlier one is reported and not indexed.
   PackageWriter writer;
-  const Bytes data = Text("relationship ", 20);
+  const Bytes data = test::RepeatedText("relationship ", 20);
   writer.Add(0xCC364C2A, 1, 1, data, true)
-      .AddStored(ResourceKey{kCompressionDirectoryType, kCompressionDirectoryGroupId, 7}, Text("old directory record", 1))
+      .AddStored(ResourceKey{kCompressionDirectoryType, kCompressionDirectoryGroupId, 7}, test::RepeatedText("old directory record", 1))
       .Add(0xCC364C2A, 1, 2, data, false);
   Bytes image = writer.Build();
   ASSERT_EQ(writer.entries().size(), 4u);
@@ -80,7 +74,7 @@ TEST(FlattenImage, ASecondDirectoryIsReportedAndLeftOut) {
 }
 
 TEST(FlattenImage, ADamagedResourceFailsTheWholeFlattenAndNamesIt) {
-  const Bytes good = Text("neighborhood ", 50);
+  const Bytes good = test::RepeatedText("neighborhood ", 50);
   // A literal run of 4 with only 2 bytes left in the resource.
   const Bytes truncated = {14, 0, 0, 0, 0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b'};
   Bytes wrongSize = QfsEncode(good);
@@ -111,7 +105,7 @@ TEST(FlattenImage, ADamagedResourceFailsTheWholeFlattenAndNamesIt) {
 }
 
 TEST(FlattenImage, RefusesWhatItCannotIndex) {
-  Bytes noIndex = PackageWriter().Add(1, 2, 3, Text("x")).Build();
+  Bytes noIndex = PackageWriter().Add(1, 2, 3, test::RepeatedText("x")).Build();
   StoreLE32(&noIndex[kHeaderIndexSize], 7);  // entry size 7: the index cannot be read
   NullMessageSink quiet;
   EXPECT_FALSE(FlattenImage(noIndex, quiet).status.ok());
@@ -131,7 +125,7 @@ class FlattenPackageFile : public ::testing::Test {
 };
 
 TEST_F(FlattenPackageFile, RewritesInPlace) {
-  const Bytes data = Text("family ties ", 30);
+  const Bytes data = test::RepeatedText("family ties ", 30);
   fs::path path = dir / "N001_Neighborhood.package";
   test::WriteFileOrDie(path, PackageWriter().Add(0x8C870743, 1, 1, data, true).Build());
   NullMessageSink quiet;
@@ -144,7 +138,7 @@ TEST_F(FlattenPackageFile, RewritesInPlace) {
 }
 
 TEST_F(FlattenPackageFile, NeverReplacesASaveWithADamagedOrPartialImage) {
-  const Bytes data = Text("gene set ", 100);
+  const Bytes data = test::RepeatedText("gene set ", 100);
   fs::path path = dir / "save.package";
 
   // A resource that does not decode: the file stays byte for byte as it was.

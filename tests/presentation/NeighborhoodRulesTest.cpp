@@ -15,16 +15,16 @@ using NeighborhoodRulesTest = PageRulesTest;
 // With no backup of any neighborhood the page advises making one; once the open neighborhood has a
 // backup, its group is the one the tree opens and the advice is gone.
 TEST_F(NeighborhoodRulesTest, BackupsAndTheMissingBackupAdvice) {
-  const NeighborhoodPageView none = ViewNeighborhoodPage(editor());
+  const BackupTreeView none = ViewBackupTree(editor());
   EXPECT_TRUE(none.Backups.empty());
   EXPECT_FALSE(none.OpenGroup);
   EXPECT_EQ(none.MissingBackupAdvice, MissingBackupWarning(DisplayText(editor().Current()->Name)));
-  EXPECT_EQ(none.VersionLabel, "Version : " + editor().Current()->VersionText);
+  EXPECT_EQ(ViewNeighborhoodTexts(editor()).VersionLabel, "Version : " + editor().Current()->VersionText);
 
   const fs::path backups = DefaultBackupFolder(editor().Environment().ProgramDocumentsFolder);
   fs::create_directories(backups / "G001 01-02-2009 030405");
   fs::create_directories(backups / (editor().Current()->FolderName + " 01-02-2009 030405"));
-  const NeighborhoodPageView two = ViewNeighborhoodPage(editor());
+  const BackupTreeView two = ViewBackupTree(editor());
   ASSERT_EQ(two.Backups.size(), 2u);
   ASSERT_TRUE(two.OpenGroup);
   EXPECT_EQ(two.Backups[*two.OpenGroup].Text, BackupGroupText(editor().Current()->FolderName));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,12 @@ std::vector<std::filesystem::path> CorpusPackages();
   } while (0)
 
 Bytes ReadFileOrDie(const std::filesystem::path& path);
+// `text` written `times` times over, as resource contents for a test package.
+inline Bytes RepeatedText(std::string_view text, int times = 1) {
+  Bytes out;
+  for (int i = 0; i < times; ++i) AppendText(out, text);
+  return out;
+}
 void WriteFileOrDie(const std::filesystem::path& path, ByteSpan data);
 
 // A path as UTF-8 text, the form the environment functions below and the CLI's arguments take.

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include "base/MessageSink.h"
@@ -31,15 +30,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: vandrel_page_screenshots (--wine-prefix DIR | --user-data DIR) --pictures FILE [--neighborhood FOLDER] "
     "--page BUTTON --out DIR NAME=FIRSTNAME...\n";
-
-void WaitForWork(vandrel::gui::MainWindow& window) {
-  if (!window.Busy()) return;
-  QEventLoop loop;
-  QObject::connect(&window, &vandrel::gui::MainWindow::WorkFinished, &loop, [&] {
-    if (!window.Busy()) loop.quit();
-  });
-  loop.exec();
-}
 
 }  // namespace
 
@@ -81,15 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   vandrel::gui::MainWindow window(settings, pictures, messages, prompts);
-  if (!window.PrepareStart(options)) return 1;
-  std::string chosen;
-  {
-    auto dialog = window.CreateSelectionDialog();
-    chosen = dialog->ChosenFolder();
-  }
-  window.show();
-  window.OpenChosen(chosen);
-  WaitForWork(window);
+  if (!window.StartOnPreselected(options)) return 1;
 
   int status = 0;
   for (int scheme : {vandrel::gui::kDarkScheme, vandrel::gui::kLightScheme}) {
@@ -109,7 +91,7 @@ int main(int argc, char** argv) {
         continue;
       }
       window.ShowPage(page);
-      WaitForWork(window);
+      window.WaitForWork();
       const QString file = QDir(out).filePath(name + suffix + QStringLiteral(".png"));
       if (!window.grab().save(file)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));

@@ -21,7 +21,6 @@
 #include "gui/shell/Interaction.h"
 #include "gui/shell/Pictures.h"
 #include "platform/FileIo.h"
-#include "presentation/NeighborhoodRules.h"
 #include "ui_NeighborhoodPage.h"
 #include "workspace/NeighborhoodCheck.h"
 
@@ -135,14 +134,13 @@ NeighborhoodPage::~NeighborhoodPage() = default;
 // ---- Showing -----------------------------------------------------------------------------------
 
 void NeighborhoodPage::Fill() {
-  const NeighborhoodPageView view = ViewNeighborhoodPage(editor());
-  ShowTexts(view);
+  FillTexts();
   ShowPicture();
-  ShowTree(view);
+  const BackupTreeView tree = RebuildTree();
   FillRestorePoints();
   // No backup at all: advise making one before changing anything.
-  if (const Neighborhood* open = editor().Current(); open && !view.MissingBackupAdvice.empty())
-    TellOnOpening(open->FolderName, {view.MissingBackupAdvice});
+  if (const Neighborhood* open = editor().Current(); open && !tree.MissingBackupAdvice.empty())
+    TellOnOpening(open->FolderName, {tree.MissingBackupAdvice});
 }
 
 void NeighborhoodPage::FillRestorePoints() {
@@ -165,9 +163,8 @@ void NeighborhoodPage::OnRestorePointsKeptChanged(int kept) {
   Report(editor().Config().WriteInteger(kSettingRestorePointsKept, kept));
 }
 
-void NeighborhoodPage::FillTexts() { ShowTexts(ViewNeighborhoodPage(editor())); }
-
-void NeighborhoodPage::ShowTexts(const NeighborhoodPageView& view) {
+void NeighborhoodPage::FillTexts() {
+  const NeighborhoodTextsView view = ViewNeighborhoodTexts(editor());
   refusedName_.reset();
   ui->edtNGBDName->setText(ToQString(view.Name));
   ui->memNGBDDescription->setPlainText(ToQString(view.Description));
@@ -200,9 +197,8 @@ void NeighborhoodPage::SetTreeIcons() {
   for (; *it; ++it) (*it)->setIcon(0, LevelOf(*it) == 0 ? root : node);
 }
 
-void NeighborhoodPage::RebuildTree() { ShowTree(ViewNeighborhoodPage(editor())); }
-
-void NeighborhoodPage::ShowTree(const NeighborhoodPageView& view) {
+BackupTreeView NeighborhoodPage::RebuildTree() {
+  BackupTreeView view = ViewBackupTree(editor());
   QTreeWidget* tree = ui->tvNGBD;
   tree->clear();
   auto* root = new QTreeWidgetItem(tree, QStringList(QString::fromUtf8(kBackupTreeRootText)));
@@ -223,6 +219,7 @@ void NeighborhoodPage::ShowTree(const NeighborhoodPageView& view) {
     openGroup->setExpanded(true);
     tree->setCurrentItem(openGroup);
   }
+  return view;
 }
 
 void NeighborhoodPage::SchemeChanged() { SetTreeIcons(); }

@@ -8,6 +8,7 @@
 
 #include "environment/Backups.h"
 #include "gui/shell/Page.h"
+#include "presentation/NeighborhoodRules.h"
 
 class QMenu;
 class QAction;
@@ -15,10 +16,6 @@ class QTreeWidgetItem;
 
 namespace Ui {
 class NeighborhoodPage;
-}
-
-namespace vandrel {
-struct NeighborhoodPageView;
 }
 
 namespace vandrel::gui {
@@ -70,11 +67,10 @@ class NeighborhoodPage : public Page {
   // stays, and the reason is told when the person leaves the box.
   std::optional<Status> refusedName_;
   BackupNode SelectedNode() const;
-  void RebuildTree();
-  void ShowTree(const NeighborhoodPageView& view);
+  // Fills the backup tree; returns what it shows.
+  BackupTreeView RebuildTree();
   void ShowPicture();
   void FillTexts();
-  void ShowTexts(const NeighborhoodPageView& view);
   void FillRestorePoints();
   void SetTreeIcons();
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
@@ -258,6 +259,24 @@ void MainWindow::OpenChosen(const std::string& folderName) {
   LoadNeighborhood(folderName, [this] {
     if (ui->ckAdvanced->isChecked()) OnAdvancedToggled();
   });
+}
+
+bool MainWindow::StartOnPreselected(const DiscoveryOptions& options) {
+  if (!PrepareStart(options)) return false;
+  const std::string folder = CreateSelectionDialog()->ChosenFolder();
+  show();
+  OpenChosen(folder);
+  WaitForWork();
+  return true;
+}
+
+void MainWindow::WaitForWork() {
+  if (!Busy()) return;
+  QEventLoop loop;
+  connect(this, &MainWindow::WorkFinished, &loop, [&] {
+    if (!Busy()) loop.quit();
+  });
+  loop.exec();
 }
 
 // ---- The page framework ------------------------------------------------------------------------

@@ -52,11 +52,16 @@ class MainWindow : public QWidget, public PageFramework {
   // Advanced setting, the selection dialog, and the first load (which goes on after this returns).
   StartOutcome Start(const DiscoveryOptions& options);
 
-  // The start sequence in two halves, for callers that choose the neighborhood themselves (the
-  // screenshots): everything before the selection (false: the program ends), then the load of
-  // the chosen neighborhood.
+  // The start sequence in two halves, for callers that time or choose the load themselves (the
+  // window's benchmark): everything before the selection (false: the program ends), then the load
+  // of the chosen neighborhood.
   bool PrepareStart(const DiscoveryOptions& options);
   void OpenChosen(const std::string& folderName);
+  // The start sequence without asking (the screenshots): the neighborhood the selection dialog
+  // would preselect is opened and its load waited for. False when there is nothing to open.
+  bool StartOnPreselected(const DiscoveryOptions& options);
+  // Runs the event loop until the long work in progress, if any, has finished.
+  void WaitForWork();
   // The selection dialog as the start shows it, filled and preselected.
   std::unique_ptr<NeighborhoodChooser> CreateSelectionDialog();
 

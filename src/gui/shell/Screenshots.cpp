@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QPushButton>
 
 #include "gui/shell/Interaction.h"
@@ -25,15 +24,6 @@ bool Save(QWidget& widget, const QDir& dir, const QString& name) {
   return true;
 }
 
-void WaitForWork(MainWindow& window) {
-  if (!window.Busy()) return;
-  QEventLoop loop;
-  QObject::connect(&window, &MainWindow::WorkFinished, &loop, [&] {
-    if (!window.Busy()) loop.quit();
-  });
-  loop.exec();
-}
-
 }  // namespace
 
 int TakeScreenshots(MainWindow& window, const DiscoveryOptions& options, const QString& folder) {
@@ -42,15 +32,7 @@ int TakeScreenshots(MainWindow& window, const DiscoveryOptions& options, const Q
     std::fprintf(stderr, "vandrel: cannot create %s\n", folder.toLocal8Bit().constData());
     return 1;
   }
-  if (!window.PrepareStart(options)) return 1;
-  std::string chosen;
-  {
-    auto dialog = window.CreateSelectionDialog();
-    chosen = dialog->ChosenFolder();
-  }
-  window.show();
-  window.OpenChosen(chosen);
-  WaitForWork(window);
+  if (!window.StartOnPreselected(options)) return 1;
   const int first = window.Scheme().Id;
   bool ok = true;
   for (int scheme : {kDarkScheme, kLightScheme}) {
@@ -64,7 +46,7 @@ int TakeScreenshots(MainWindow& window, const DiscoveryOptions& options, const Q
     for (const PageSlot& slot : kPageSlots) {
       const QString button = QString::fromUtf8(slot.Button.data(), static_cast<qsizetype>(slot.Button.size()));
       window.ShowPage(button);
-      WaitForWork(window);
+      window.WaitForWork();
       const QString name = QString::fromUtf8(slot.Screenshot.data(), static_cast<qsizetype>(slot.Screenshot.size()));
       ok = Save(window, dir, name + suffix) && ok;
     }
