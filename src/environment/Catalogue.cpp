@@ -111,7 +111,7 @@ NeighborhoodRead ReadNeighborhood(const fs::path& neighborhoodsFolder, std::stri
     resource.clear();
     if (file.Extract(entry, resource, messages, kListedRecordLimit) != ExtractResult::Ok) continue;
     if (type == kVersionInfoType) {
-      record.VersionText = VersionText(ReadVersionValues(resource)).substr(0, kVersionTextLimit);
+      record.VersionText = ShownVersionText(resource);
     } else {
       std::array<std::string*, 2> targets{&record.Name, &record.Description};
       // A text set whose entries run past its end leaves the name as it was.

@@ -8,7 +8,6 @@
 namespace vandrel {
 
 inline constexpr std::size_t kFolderNameLimit = 8;    // FolderName holds at most 8 characters
-inline constexpr std::size_t kVersionTextLimit = 36;  // VersionText holds at most 36 characters
 
 struct Neighborhood {
   std::string FolderName;                // the folder inside the neighborhoods folder, e.g. "N001"

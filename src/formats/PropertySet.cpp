@@ -76,6 +76,12 @@ VersionValues ReadVersionValues(ByteSpan data) {
   return values;
 }
 
+std::string ShownVersionText(ByteSpan data) {
+  std::string text = VersionText(ReadVersionValues(data));
+  if (text.size() > kVersionTextLimit) text.resize(kVersionTextLimit);
+  return text;
+}
+
 std::string VersionText(const VersionValues& values) {
   if (!values.SecondSeen) return {};
   return values.First + " - " + values.Second;

@@ -59,6 +59,9 @@ struct VersionValues {
 VersionValues ReadVersionValues(ByteSpan data);
 // First + " - " + Second when "1" was seen, else an empty text.
 std::string VersionText(const VersionValues& values);
+// The version text as a neighborhood or character holds it: at most 36 bytes of VersionText.
+inline constexpr std::size_t kVersionTextLimit = 36;
+std::string ShownVersionText(ByteSpan data);
 
 // The character's own properties. Values not found keep what the struct held.
 struct CharacterProperties {

@@ -11,6 +11,7 @@
 #include "formats/Texts.h"
 #include "environment/Catalogue.h"
 #include "platform/FileIo.h"
+#include "workspace/RecordKinds.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -88,11 +89,6 @@ class DescriptionIndex {
   std::optional<std::uint32_t> lastExtracted_;
 };
 
-std::string CutTo(std::string text, std::size_t length) {
-  if (text.size() > length) text.resize(length);
-  return text;
-}
-
 // The library's picture as a bitmap. One load makes the bitmap once and shares it, so every
 // character without a thumbnail holds the same placeholder. A library that cannot be loaded is
 // reported once per load, not once per character.
@@ -151,7 +147,7 @@ bool ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries,
       std::copy_n(stream.begin() + kObjectDefinitionIdPosition, character.CharacterId.size(),
                   character.CharacterId.begin());
     } else if (type == kVersionInfoType) {
-      character.VersionText = CutTo(VersionText(ReadVersionValues(stream)), kVersionTextLength);
+      character.VersionText = ShownVersionText(stream);
     } else if (type == kCharacterPropertiesType) {
       if (!IsBinaryPropertySet(stream)) continue;
       CharacterProperties properties{character.PropAge, character.PropGender, character.PropSkinColor,
@@ -189,100 +185,6 @@ std::vector<std::string> CharacterPackageNames(const fs::path& folder) {
 void Report(const LoadOptions& options, LoadPhase phase, std::size_t position, std::size_t maximum) {
   if (options.progress) options.progress(phase, position, maximum);
 }
-
-// What one walk over the neighborhood package's index reads into the load.
-struct PassContext {
-  NeighborhoodData& data;
-  Neighborhood& record;
-  int gameLanguage;
-  bool textSetFound = false;
-  bool textSetDamaged = false;
-  Household* named = nullptr;  // the household a string table taken by its walk names
-};
-
-// One walk over the index: the records it takes, and what it makes of each (`bytes` holds the
-// record's uncompressed bytes when `extracted` is Ok). A walk marked FirstOnly stops at the first
-// record it takes.
-struct LoadPass {
-  LoadPhase Phase;
-  bool FirstOnly;
-  bool (*Takes)(PassContext&, const IndexEntry&);
-  void (*Read)(PassContext&, const IndexEntry&, ExtractResult extracted, const Bytes& bytes);
-};
-
-// The walks in the order they run: a household's names need the household read before them.
-const LoadPass kLoadPasses[] = {
-    {LoadPhase::Households, false,
-     [](PassContext&, const IndexEntry& e) { return e.TypeId == kHouseholdType; },
-     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
-       if (extracted != ExtractResult::Ok) return;
-       Household household;
-       household.InstanceId = e.InstanceId;
-       // A record too short for its layout is left out; Save then copies it as stored.
-       if (!ReadHousehold(bytes, household)) return;
-       household.Modified = false;
-       c.data.Households.push_back(std::move(household));
-     }},
-    {LoadPhase::HouseholdNames, false,
-     [](PassContext& c, const IndexEntry& e) {
-       if (e.TypeId != kStringTableType) return false;
-       auto household = std::find_if(c.data.Households.begin(), c.data.Households.end(),
-                                     [&](const Household& h) { return h.InstanceId == e.InstanceId; });
-       c.named = household == c.data.Households.end() ? nullptr : &*household;
-       return c.named != nullptr;
-     },
-     [](PassContext& c, const IndexEntry&, ExtractResult extracted, const Bytes& bytes) {
-       if (extracted != ExtractResult::Ok) return;
-       std::array<std::string*, 2> targets{&c.named->Name, &c.named->Description};
-       if (ReadTexts(bytes, c.gameLanguage, targets)) c.named->NameFound = true;
-     }},
-    // The family ties: the first record only.
-    {LoadPhase::TiesAndGenes, true,
-     [](PassContext&, const IndexEntry& e) { return e.TypeId == kFamilyTiesType; },
-     [](PassContext& c, const IndexEntry&, ExtractResult extracted, const Bytes& bytes) {
-       if (extracted != ExtractResult::Ok) {
-         c.data.TiesState = FamilyTiesState::Incomplete;
-         return;
-       }
-       FamilyTiesReadResult ties = ReadFamilyTies(bytes);
-       c.data.FamilyTies = std::move(ties.ties);
-       c.data.TiesState = ties.complete ? FamilyTiesState::Loaded : FamilyTiesState::Incomplete;
-     }},
-    {LoadPhase::TiesAndGenes, false,
-     [](PassContext&, const IndexEntry& e) { return e.TypeId == kGenePropertySetType; },
-     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
-       if (extracted != ExtractResult::Ok) return;
-       DNA dna;
-       static_cast<DnaGenes&>(dna) = ReadDna(ByteSpan(bytes));
-       dna.ReadWhole = IsWholeGeneSet(ByteSpan(bytes));
-       dna.InstanceId = e.InstanceId;
-       dna.Modified = false;
-       c.data.Dna.push_back(std::move(dna));
-     }},
-    {LoadPhase::Relationships, false,
-     [](PassContext&, const IndexEntry& e) { return e.TypeId == kRelationshipType; },
-     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
-       if (extracted != ExtractResult::Ok) return;
-       if (auto relationship = ReadRelationship(e.InstanceId, bytes)) c.data.Relations.push_back(*relationship);
-     }},
-    // The neighborhood's own version and texts.
-    {LoadPhase::Texts, false,
-     [](PassContext&, const IndexEntry& e) { return e.TypeId == kVersionInfoType || e.TypeId == kTextSetType; },
-     [](PassContext& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
-       if (e.TypeId == kVersionInfoType) {
-         if (extracted == ExtractResult::Ok)
-           c.record.VersionText = CutTo(VersionText(ReadVersionValues(bytes)), kVersionTextLength);
-         return;
-       }
-       c.textSetFound = true;
-       if (extracted != ExtractResult::Ok) {
-         c.textSetDamaged = true;
-         return;
-       }
-       std::array<std::string*, 2> targets{&c.record.Name, &c.record.Description};
-       if (!ReadTexts(bytes, c.gameLanguage, targets)) c.textSetDamaged = true;
-     }},
-};
 
 }  // namespace
 
@@ -364,7 +266,7 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   PlaceholderCache placeholder;
   Bytes stream;
   std::vector<IndexEntry> entries;
-  const std::size_t total = names.size() + std::size(kLoadPasses) * workspace.NeighborhoodIndex.size();
+  const std::size_t total = names.size() + std::size(kLoadWalks) * workspace.NeighborhoodIndex.size();
   std::size_t position = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     Report(options, LoadPhase::CharacterFiles, ++position, total);
@@ -402,22 +304,26 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   // The index is walked once for each pass, after the character files: the bar moves forward
   // only, over files and walks alike.
   const std::size_t count = index.size();
-  PassContext context{workspace, neighborhood, gameLanguage};
-  for (const LoadPass& pass : kLoadPasses) {
+  NeighborhoodReading reading{workspace, neighborhood, gameLanguage};
+  const std::span<const RecordKind> kinds = NeighborhoodRecordKinds();
+  for (const LoadPhase walk : kLoadWalks) {
+    std::vector<bool> taken(kinds.size(), false);  // a kind read only once has been
     for (std::size_t i = 0; i < count; ++i) {
-      Report(options, pass.Phase, position++, total);
+      Report(options, walk, position++, total);
       const IndexEntry& entry = index[i];
-      if (!pass.Takes(context, entry)) continue;
+      const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const RecordKind& k) {
+        return k.TypeId == entry.TypeId && k.Phase == walk && k.Read;
+      });
+      if (kind == kinds.end()) continue;
+      const std::size_t k = static_cast<std::size_t>(kind - kinds.begin());
+      if (taken[k] || (kind->Takes && !kind->Takes(reading, entry))) continue;
       stream.clear();
       const ExtractResult extracted = ExtractResource(nbh, entry, stream, messages);
-      pass.Read(context, entry, extracted, stream);
-      if (pass.FirstOnly) {
-        position += count - 1 - i;
-        break;
-      }
+      kind->Read(reading, entry, extracted, stream);
+      taken[k] = kind->FirstOnly;
     }
   }
-  workspace.TextsReadWhole = context.textSetFound && !context.textSetDamaged;
+  workspace.TextsReadWhole = reading.textSetFound && !reading.textSetDamaged;
   neighborhood.Modified = false;
   // Done: the bar is cleared.
   Report(options, LoadPhase::Texts, 0, 100);

@@ -14,8 +14,9 @@
 
 namespace vandrel {
 
-// The phases the progress bar moves through: the character files, then four passes over the
-// neighborhood index (households, household names, family ties and gene sets, relationships).
+// The phases the progress bar moves through: the character files, then one walk over the
+// neighborhood index for each other phase (households, household names, family ties and gene sets,
+// relationships, the neighborhood's version and texts).
 enum class LoadPhase { CharacterFiles, Households, HouseholdNames, TiesAndGenes, Relationships, Texts };
 
 // Called between files and entries: `position` of `maximum`, as the progress bar shows them. The

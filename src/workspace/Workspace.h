@@ -30,7 +30,6 @@ namespace vandrel {
 
 inline constexpr std::size_t kObjectDefinitionIdPosition = 92;
 inline constexpr std::size_t kCharacterFileNameLength = 28;
-inline constexpr std::size_t kVersionTextLength = 36;
 
 // One character: one package in the neighborhood's Characters folder. The description block (the
 // attributes of the character description record) is the embedded CharacterDescription, so the

@@ -14,6 +14,7 @@
 #include "platform/Journal.h"
 #include "workspace/Cloning.h"
 #include "workspace/NeighborhoodLoader.h"
+#include "workspace/RecordKinds.h"
 
 namespace vandrel {
 namespace fs = std::filesystem;
@@ -103,24 +104,6 @@ std::string BodyNotClonedMessage(const Character& character, const Status& why) 
          " was not replaced: " + why.message() + "\r\nThe character keeps its own body.";
 }
 
-// The removed character that an id of a relationship or family tie names; nullptr when none.
-const RemovedCharacter* RemovedNamedBy(const std::vector<RemovedCharacter>& removed, std::uint16_t id) {
-  for (const RemovedCharacter& r : removed)
-    if (r.DescriptionFound && IdMatchesInstance(id, r.InstanceId)) return &r;
-  return nullptr;
-}
-
-Status CannotRemove(const RemovedCharacter& who, const std::string& record) {
-  return Status::Refused(record + " cannot be read whole, so " + who.Name +
-                         " cannot be taken out of it; nothing was deleted");
-}
-
-// An id as one number, to look characters up by it.
-std::uint32_t IdKey(const Id4& id) {
-  return static_cast<std::uint32_t>(id[0]) | static_cast<std::uint32_t>(id[1]) << 8 |
-         static_cast<std::uint32_t>(id[2]) << 16 | static_cast<std::uint32_t>(id[3]) << 24;
-}
-
 std::string Describe(const Status& status) { return status.message().empty() ? "unknown error" : status.message(); }
 
 }  // namespace
@@ -145,139 +128,19 @@ SaveJob PrepareSave(const Workspace& workspace) {
 Result<Bytes> RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSink& messages) {
   Flattened source = Flatten(file, messages, /*whole=*/false);
   if (!source.status.ok()) return source.status;
-  NeighborhoodData& data = job.Data;
-  const Neighborhood& neighborhood = job.Record;
-  const int language = job.GameLanguage;
   // Room for the image as it was, or as it decodes (reserved room that is never used costs nothing).
   const std::size_t expected = source.flat ? file.size() + file.size() / 8 : 2 * file.size() + file.size() / 4;
   PackageImage out(file, expected, source.entries.size());
+  NeighborhoodRewrite rewrite(job, out);
 
-  // The first relationship entry of each owner and target, so that each record finds its entry
-  // without a walk through the whole list.
-  std::unordered_map<std::uint32_t, std::size_t> firstRelation;
-  firstRelation.reserve(data.Relations.size());
-  for (std::size_t i = 0; i < data.Relations.size(); ++i) {
-    const Relationship& r = data.Relations[i];
-    firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
-  }
-  // The modified records each resource may be written from, found once rather than searched for
-  // with every resource: the characters whose descriptions are written (every one with the id, in
-  // list order), and the first modified character, gene set and household of each instance.
-  std::unordered_map<std::uint32_t, std::vector<Character*>> describedById;
-  std::unordered_map<std::uint32_t, const Character*> modifiedCharacter;
-  std::unordered_map<std::uint32_t, const DNA*> modifiedDna;
-  std::unordered_map<std::uint32_t, Household*> modifiedHousehold;
-  for (Character& c : data.Characters) {
-    if (!c.Modified) continue;
-    modifiedCharacter.emplace(c.InstanceId, &c);
-    // A character whose description was never found keeps its initial block; writing it would
-    // overwrite a description with zeros.
-    if (c.DescriptionFound) describedById[IdKey(c.CharacterId)].push_back(&c);
-  }
-  for (const DNA& d : data.Dna)
-    if (d.Modified) modifiedDna.emplace(d.InstanceId, &d);
-  for (Household& h : data.Households)
-    if (h.Modified) modifiedHousehold.emplace(h.InstanceId, &h);
-
-  // Rebuilds one resource from its uncompressed bytes into the image; drops it or fails as the
-  // records say.
+  // Writes one resource from its uncompressed bytes into the image as its kind says.
   auto rebuildOne = [&](const IndexEntry& entry, ByteSpan stored) -> Status {
-    const std::uint32_t type = entry.TypeId;
     const std::size_t offset = out.size();
-
-    if (type == kTextSetType) {
-      // A text set is rebuilt from the neighborhood's texts only when it was read whole; one that
-      // cannot be read is carried as stored rather than replaced by what could be made of it.
-      if (TextsReadWhole(stored))
-        out.Append(WriteNeighborhoodTexts(neighborhood.Name, neighborhood.Description, language, TextTail(stored)));
-      else
-        out.Copy(stored);
-    } else if (type == kCharacterDescriptionType) {
-      const auto id = DescriptionCharacterId(stored);
-      // A removed character's description goes with it; one whose id cannot be read while its
-      // instance is the removed character's may be it, and is never guessed at.
-      bool drop = false;
-      for (const RemovedCharacter& r : job.Removed) {
-        if (id && *id == r.CharacterId) drop = true;
-        if (!id && r.DescriptionFound && entry.InstanceId == r.InstanceId)
-          return CannotRemove(r, "The description record " + TypeText(entry.InstanceId));
-      }
-      if (drop) return Status::Ok();
-      out.Copy(stored);
-      if (id) {
-        if (auto described = describedById.find(IdKey(*id)); described != describedById.end()) {
-          for (Character* character : described->second) {
-            std::span<std::uint8_t> copy(out.out().data() + offset, stored.size());
-            WriteCharacterDescription(copy, *character);
-          }
-        }
-      }
-    } else if (type == kRelationshipType) {
-      const RemovedCharacter* named = RemovedNamedBy(job.Removed, RelationOwnerOf(entry.InstanceId));
-      if (!named) named = RemovedNamedBy(job.Removed, RelationTargetOf(entry.InstanceId));
-      if (named) {
-        // Every record naming a removed character goes, in both directions; a record too short to
-        // hold its fields would otherwise be carried as stored.
-        if (stored.size() < kRelationshipFieldsEnd)
-          return CannotRemove(*named, "The relationship record " + TypeText(entry.InstanceId));
-        return Status::Ok();
-      }
-      auto found = firstRelation.find(entry.InstanceId);
-      const Relationship* relation = found != firstRelation.end() ? &data.Relations[found->second] : nullptr;
-      if (AppendRelationship(relation, stored, out.out()) == RelationshipSave::Dropped) return Status::Ok();
-    } else if (type == kHouseholdType || type == kStringTableType) {
-      const auto found = modifiedHousehold.find(entry.InstanceId);
-      Household* household = found != modifiedHousehold.end() ? found->second : nullptr;
-      const bool rebuild = household != nullptr;
-      if (type == kHouseholdType && !job.Removed.empty()) {
-        // A household record that cannot be read may list a removed character; one that can and
-        // still lists it (it was not marked) is rebuilt without it.
-        HouseholdRecord record;
-        if (!ReadHousehold(stored, record))
-          return CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId));
-        if (!rebuild) {
-          const auto before = record.Members.size();
-          for (const RemovedCharacter& r : job.Removed) std::erase(record.Members, r.CharacterId);
-          if (record.Members.size() != before) {
-            if (!WriteHousehold(stored, record, out.out()))
-              return CannotRemove(job.Removed.front(), "The household record " + TypeText(entry.InstanceId));
-            out.Keep(entry, offset);
-            return Status::Ok();
-          }
-        }
-      }
-      if (!rebuild) {
-        out.Copy(stored);
-      } else if (type == kHouseholdType) {
-        if (!WriteHousehold(stored, *household, out.out())) out.Copy(stored);
-      } else if (household->NameFound && TextsReadWhole(stored)) {
-        out.Append(WriteHouseholdTexts(household->Name, household->Description, language, TextTail(stored)));
-      } else {
-        out.Copy(stored);
-      }
-    } else if (type == kGenePropertySetType) {
-      // A removed character's gene set goes too: a later character given its instance would take it.
-      if (std::any_of(job.Removed.begin(), job.Removed.end(), [&](const RemovedCharacter& r) {
-            return r.DescriptionFound && r.InstanceId == entry.InstanceId;
-          }))
-        return Status::Ok();
-      const auto dna = modifiedDna.find(entry.InstanceId);
-      if (modifiedCharacter.count(entry.InstanceId) && dna != modifiedDna.end() && dna->second->ReadWhole &&
-          IsWholeGeneSet(stored))
-        out.Append(WriteDna(*dna->second));
-      else
-        out.Copy(stored);
-    } else if (type == kFamilyTiesType) {
-      // A record that could not be read whole is kept as stored, so that no tie is lost.
-      if (data.TiesState == FamilyTiesState::Incomplete) {
-        for (const RemovedCharacter& r : job.Removed)
-          if (r.DescriptionFound) return CannotRemove(r, "The family ties record");
-        out.Copy(stored);
-      } else {
-        // The list no longer holds a removed character's ties; written from it, none is left. Bytes
-        // after the stored blocks are not the program's and are kept.
-        AppendFamilyTies(data.FamilyTies, out.out(), FamilyTiesTail(stored));
-      }
+    const RecordKind* kind = FindRecordKind(entry.TypeId);
+    if (kind && kind->Rewrite) {
+      Result<RecordFate> fate = kind->Rewrite(rewrite, entry, stored);
+      if (!fate) return fate.status();
+      if (*fate == RecordFate::Dropped) return Status::Ok();
     } else {
       out.Copy(stored);
     }

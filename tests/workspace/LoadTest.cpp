@@ -376,7 +376,7 @@ TEST(WorkspaceLoadTest, ProgressOnlyMovesForwardOverFilesAndPasses) {
   EXPECT_EQ(steps.back().position, 0u);
   steps.pop_back();
   const std::size_t total = steps.front().maximum;
-  EXPECT_EQ(total, 3 + 6 * entries);  // three character files, six walks
+  EXPECT_EQ(total, 3 + 5 * entries);  // three character files, five walks
   std::vector<std::size_t> characterPositions;
   for (std::size_t k = 0; k < steps.size(); ++k) {
     EXPECT_EQ(steps[k].maximum, total) << k;
