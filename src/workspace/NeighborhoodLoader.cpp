@@ -1,14 +1,9 @@
 #include "workspace/NeighborhoodLoader.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <system_error>
 
-#include "formats/Jpeg.h"
-#include "formats/PropertySet.h"
-#include "formats/Resample.h"
-#include "formats/Texts.h"
 #include "environment/Catalogue.h"
 #include "platform/FileIo.h"
 #include "workspace/RecordKinds.h"
@@ -114,18 +109,6 @@ class PlaceholderCache {
   bool libraryMissingShown_ = false;
 };
 
-// Whether a resource of this entry is read into the character (a body is only noted).
-bool ReadFromCharacterPackage(const IndexEntry& entry) {
-  switch (entry.TypeId) {
-    case kObjectDefinitionType:
-    case kVersionInfoType:
-    case kCharacterPropertiesType:
-    case kTextSetType: return true;
-    case kThumbnailType: return (entry.InstanceId & 0xFF) != 0;
-    default: return false;
-  }
-}
-
 // Reads one character package into `character`. False when the package is damaged part way (a
 // resource that does not decode, an object definition too short for its id, texts that do not
 // read): the package is then ignored with the data error message. A resource whose size does not
@@ -133,45 +116,17 @@ bool ReadFromCharacterPackage(const IndexEntry& entry) {
 bool ReadCharacterPackage(ByteSpan file, const std::vector<IndexEntry>& entries, Character& character,
                           const LoadOptions& options, int gameLanguage, Bytes& stream) {
   for (const IndexEntry& entry : entries) {
-    const std::uint32_t type = entry.TypeId;
-    if (type == kBodyType) character.HasBody = true;
-    if (!ReadFromCharacterPackage(entry)) continue;
+    // A body is only noted: its bytes are not read.
+    if (entry.TypeId == kBodyType) character.HasBody = true;
+    const CharacterRecordKind* kind = FindCharacterRecordKind(entry.TypeId);
+    if (!kind || !kind->Read || (kind->Takes && !kind->Takes(entry))) continue;
     stream.clear();
     switch (ExtractResource(file, entry, stream, options.messages)) {
       case ExtractResult::Ok: break;
       case ExtractResult::SizeMismatch: continue;
       case ExtractResult::DataError: return false;
     }
-    if (type == kObjectDefinitionType) {
-      if (stream.size() < kObjectDefinitionIdPosition + character.CharacterId.size()) return false;
-      std::copy_n(stream.begin() + kObjectDefinitionIdPosition, character.CharacterId.size(),
-                  character.CharacterId.begin());
-    } else if (type == kVersionInfoType) {
-      character.VersionText = ShownVersionText(stream);
-    } else if (type == kCharacterPropertiesType) {
-      if (!IsBinaryPropertySet(stream)) continue;
-      CharacterProperties properties{character.PropAge, character.PropGender, character.PropSkinColor,
-                                     character.PropHairColor, character.PropEyeColor};
-      ReadCharacterProperties(stream, properties);
-      character.PropAge = properties.Age;
-      character.PropGender = properties.Gender;
-      character.PropSkinColor = std::move(properties.SkinColor);
-      character.PropHairColor = std::move(properties.HairColor);
-      character.PropEyeColor = std::move(properties.EyeColor);
-    } else if (type == kTextSetType) {
-      std::array<std::string*, 3> targets{&character.FirstName, &character.Description, &character.LastName};
-      if (!ReadTexts(stream, gameLanguage, targets)) return false;
-    } else if (type == kThumbnailType) {
-      if (!IsJfif(stream)) continue;
-      // A thumbnail that does not decode is passed over like one that is not JFIF: the picture
-      // before it stays.
-      if (auto decoded = DecodeThumbnail(stream)) {
-        // A picture no larger than the thumbnail size is kept as it is (the resampler would copy it).
-        if (decoded->Width > kThumbnailSize || decoded->Height > kThumbnailSize)
-          decoded = MakeThumbnail(*decoded, kThumbnailSize);
-        character.Picture = std::make_shared<const Bitmap>(std::move(*decoded));
-      }
-    }
+    if (!kind->Read(character, stream, gameLanguage)) return false;
   }
   return true;
 }

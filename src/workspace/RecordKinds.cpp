@@ -4,7 +4,9 @@
 #include <array>
 #include <iterator>
 
+#include "formats/Jpeg.h"
 #include "formats/PropertySet.h"
+#include "formats/Resample.h"
 #include "formats/Texts.h"
 
 namespace vandrel {
@@ -239,7 +241,85 @@ constexpr RecordKind kRecordKinds[] = {
     {kCharacterDescriptionType, LoadPhase::CharacterFiles, false, nullptr, nullptr, RewriteDescription},
 };
 
+// ---- A character's package -----------------------------------------------------------------------
+
+bool ReadObjectDefinition(Character& character, const Bytes& bytes, int) {
+  if (bytes.size() < kObjectDefinitionIdPosition + character.CharacterId.size()) return false;
+  std::copy_n(bytes.begin() + kObjectDefinitionIdPosition, character.CharacterId.size(),
+              character.CharacterId.begin());
+  return true;
+}
+
+bool ReadCharacterVersion(Character& character, const Bytes& bytes, int) {
+  character.VersionText = ShownVersionText(bytes);
+  return true;
+}
+
+bool ReadCharacterPropertySet(Character& character, const Bytes& bytes, int) {
+  if (!IsBinaryPropertySet(bytes)) return true;
+  CharacterProperties properties{character.PropAge, character.PropGender, character.PropSkinColor,
+                                 character.PropHairColor, character.PropEyeColor};
+  ReadCharacterProperties(bytes, properties);
+  character.PropAge = properties.Age;
+  character.PropGender = properties.Gender;
+  character.PropSkinColor = std::move(properties.SkinColor);
+  character.PropHairColor = std::move(properties.HairColor);
+  character.PropEyeColor = std::move(properties.EyeColor);
+  return true;
+}
+
+void RewriteCharacterPropertySet(CharacterRewrite& w, ByteSpan stored) {
+  const std::size_t offset = w.out.size();
+  w.out.Copy(stored);
+  std::span<std::uint8_t> copy(w.out.out().data() + offset, stored.size());
+  if (IsBinaryPropertySet(copy))
+    PatchColorTexts(copy, w.character.PropSkinColor, w.character.PropHairColor, w.character.PropEyeColor,
+                    w.messages);
+}
+
+bool ReadCharacterTexts(Character& character, const Bytes& bytes, int gameLanguage) {
+  std::array<std::string*, 3> targets{&character.FirstName, &character.Description, &character.LastName};
+  return ReadTexts(bytes, gameLanguage, targets);
+}
+
+void RewriteCharacterTexts(CharacterRewrite& w, ByteSpan stored) {
+  const Character& c = w.character;
+  if (TextsReadWhole(stored))
+    w.out.Append(WriteCharacterTexts(c.FirstName, c.Description, c.LastName, w.gameLanguage, TextTail(stored)));
+  else
+    w.out.Copy(stored);
+}
+
+// The package's thumbnails are those of instances whose low byte is not 0.
+bool TakesThumbnail(const IndexEntry& entry) { return (entry.InstanceId & 0xFF) != 0; }
+
+bool ReadThumbnail(Character& character, const Bytes& bytes, int) {
+  // A thumbnail that is not JFIF, or does not decode, is passed over: the picture before it stays.
+  if (!IsJfif(bytes)) return true;
+  if (auto decoded = DecodeThumbnail(bytes)) {
+    // A picture no larger than the thumbnail size is kept as it is (the resampler would copy it).
+    if (decoded->Width > kThumbnailSize || decoded->Height > kThumbnailSize)
+      decoded = MakeThumbnail(*decoded, kThumbnailSize);
+    character.Picture = std::make_shared<const Bitmap>(std::move(*decoded));
+  }
+  return true;
+}
+
+constexpr CharacterRecordKind kCharacterRecordKinds[] = {
+    {kObjectDefinitionType, nullptr, ReadObjectDefinition, nullptr},
+    {kVersionInfoType, nullptr, ReadCharacterVersion, nullptr},
+    {kCharacterPropertiesType, nullptr, ReadCharacterPropertySet, RewriteCharacterPropertySet},
+    {kTextSetType, nullptr, ReadCharacterTexts, RewriteCharacterTexts},
+    {kThumbnailType, TakesThumbnail, ReadThumbnail, nullptr},
+};
+
 }  // namespace
+
+const CharacterRecordKind* FindCharacterRecordKind(std::uint32_t type) {
+  for (const CharacterRecordKind& kind : kCharacterRecordKinds)
+    if (kind.TypeId == type) return &kind;
+  return nullptr;
+}
 
 NeighborhoodRewrite::NeighborhoodRewrite(SaveJob& saveJob, PackageImage& image) : job(saveJob), out(image) {
   NeighborhoodData& data = job.Data;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/MessageSink.h"
 #include "base/Result.h"
 #include "base/Status.h"
 #include "package/Package.h"
@@ -68,6 +69,29 @@ std::span<const RecordKind> NeighborhoodRecordKinds();
 
 // The kind of `type`, or nullptr.
 const RecordKind* FindRecordKind(std::uint32_t type);
+
+// What a save writes a character's package from.
+struct CharacterRewrite {
+  const Character& character;
+  int gameLanguage;
+  PackageImage& out;
+  MessageSink& messages;
+};
+
+// The kinds of record of a character's package that the program reads and writes again; the same
+// shape for the character's own package and, with a body clone, the records taken from the donor.
+struct CharacterRecordKind {
+  std::uint32_t TypeId;
+  // Whether a load reads this record, beyond its type (nullptr: every record of the type).
+  bool (*Takes)(const IndexEntry&);
+  // Reads the record's uncompressed bytes into the character; false when they show the package is
+  // damaged (it is then ignored). nullptr: a load does not read it.
+  bool (*Read)(Character&, const Bytes& bytes, int gameLanguage);
+  // Appends the record as the save writes it; nullptr: it is copied as stored.
+  void (*Rewrite)(CharacterRewrite&, ByteSpan stored);
+};
+
+const CharacterRecordKind* FindCharacterRecordKind(std::uint32_t type);
 
 // The walks of a load over the neighborhood index, in the order they run: a household's names need
 // the household read before them.

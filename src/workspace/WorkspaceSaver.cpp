@@ -1,14 +1,10 @@
 #include "workspace/WorkspaceSaver.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "environment/Backups.h"
-#include "formats/PropertySet.h"
-#include "formats/Texts.h"
 #include "package/PackageImage.h"
 #include "package/PackageWriter.h"
-#include "environment/Backups.h"
 #include "platform/FileIo.h"
 #include "platform/FileOps.h"
 #include "platform/Journal.h"
@@ -206,40 +202,30 @@ Result<Bytes> RebuildCharacterPackage(const SaveJob& job, const Character& chara
   }
 
   PackageImage out(image, image.size() + (donorFile ? donor.image.size() : 0) + 8192);
-  auto patchColors = [&](std::size_t offset, std::size_t size) {
-    std::span<std::uint8_t> copy(out.out().data() + offset, size);
-    if (IsBinaryPropertySet(copy))
-      PatchColorTexts(copy, character.PropSkinColor, character.PropHairColor, character.PropEyeColor, messages);
+  CharacterRewrite rewrite{character, job.GameLanguage, out, messages};
+  // Writes one resource into the image as its kind says.
+  auto rewriteOne = [&](const IndexEntry& entry, ByteSpan stored) {
+    const std::size_t offset = out.size();
+    const CharacterRecordKind* kind = FindCharacterRecordKind(entry.TypeId);
+    if (kind && kind->Rewrite)
+      kind->Rewrite(rewrite, stored);
+    else
+      out.Copy(stored);
+    out.Keep(entry, offset);
   };
   for (const IndexEntry& entry : entries) {
     ByteSpan stored;
     if (!StoredBytes(image, entry, stored))
       return Status::Damaged("resource " + TypeText(entry.TypeId) + " lies outside the file");
-    const std::uint32_t type = entry.TypeId;
-    const std::size_t offset = out.size();
-    if (type == kTextSetType && TextsReadWhole(stored)) {
-      out.Append(WriteCharacterTexts(character.FirstName, character.Description, character.LastName,
-                                     job.GameLanguage, TextTail(stored)));
-    } else if (type == kCharacterPropertiesType) {
-      out.Copy(stored);
-      patchColors(offset, stored.size());
-    } else {
-      out.Copy(stored);
-    }
-    out.Keep(entry, offset);
+    rewriteOne(entry, stored);
   }
   if (donorFile) {
-    const ByteSpan donorImage = donor.image;
     for (const IndexEntry& entry : donor.entries) {
-      const std::uint32_t type = entry.TypeId;
-      if (!TakenFromCloneDonor(type)) continue;
+      if (!TakenFromCloneDonor(entry.TypeId)) continue;
       ByteSpan stored;
-      if (!StoredBytes(donorImage, entry, stored))
+      if (!StoredBytes(donor.image, entry, stored))
         return Status::Damaged("a resource of the clone source lies outside its file");
-      const std::size_t offset = out.size();
-      out.Copy(stored);
-      if (type == kCharacterPropertiesType) patchColors(offset, stored.size());
-      out.Keep(entry, offset);
+      rewriteOne(entry, stored);
     }
   }
   if (Status fits = out.Check(); !fits) return fits;
