@@ -161,7 +161,7 @@ Status Load(Workspace& ws, const fs::path& neighborhoods, ImageLibrary& images, 
   ws.NeighborhoodsFolder = neighborhoods;
   ws.Neighborhoods = ScanCatalogue(neighborhoods, 1, messages).Items;
   if (ws.Neighborhoods.empty()) return Status::Io("catalogue empty");
-  LoadOutcome outcome = LoadNeighborhood(ws, 0, {images, messages, SortOrder::First, {}});
+  LoadOutcome outcome = LoadNeighborhood(ws, ws.Neighborhoods.front().FolderName, {images, messages, SortOrder::First, {}});
   if (outcome.result != LoadResult::Loaded) return Status::Io("load failed");
   return Status::Ok();
 }

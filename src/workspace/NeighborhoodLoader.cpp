@@ -302,8 +302,10 @@ void AdoptNeighborhood(Workspace& workspace, LoadedNeighborhood&& loaded) {
   workspace.Neighborhoods.insert(at, std::move(loaded.Record));
 }
 
-LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhoodIndex, const LoadOptions& options) {
-  LoadRequest request{workspace.Neighborhoods.at(neighborhoodIndex), workspace.GameLanguage, options.sort};
+LoadOutcome LoadNeighborhood(Workspace& workspace, std::string_view folderName, const LoadOptions& options) {
+  const Neighborhood* record = workspace.NeighborhoodNamed(folderName);
+  if (!record) return {LoadResult::NoPackage, Status::NotFound("the catalogue does not list " + std::string(folderName))};
+  LoadRequest request{*record, workspace.GameLanguage, options.sort};
   LoadedNeighborhood loaded = LoadNeighborhood(request, options);
   LoadOutcome outcome{loaded.Result, loaded.Error};
   AdoptNeighborhood(workspace, std::move(loaded));

@@ -70,8 +70,9 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
 // of the same package takes the loaded texts (a record the catalogue lacks is added in its place).
 void AdoptNeighborhood(Workspace& workspace, LoadedNeighborhood&& loaded);
 
-// Both in one: loads `workspace.Neighborhoods[neighborhood]` and opens it.
-LoadOutcome LoadNeighborhood(Workspace& workspace, std::size_t neighborhood, const LoadOptions& options);
+// Both in one: loads the catalogue's neighborhood in folder `folderName` and opens it; NoPackage,
+// with nothing changed, when the catalogue does not list it.
+LoadOutcome LoadNeighborhood(Workspace& workspace, std::string_view folderName, const LoadOptions& options);
 
 // The messages of loading, as shown.
 std::string NeighborhoodIndexErrorMessage(const std::string& folderName);

@@ -93,7 +93,7 @@ TEST(WorkspaceLoadTest, ChangingNeighborhoodKeepsCatalogueAndGenesAndEmptiesTheR
   CollectingMessageSink messages;
   ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
   ws.GeneMods.push_back(GeneMod{"8C1580B5", "family", "x.package", "Red", 0});
-  ASSERT_EQ(LoadNeighborhood(ws, 1, {images, messages, SortOrder::First, {}}).result, LoadResult::Loaded);
+  ASSERT_EQ(LoadNeighborhood(ws, "N002", {images, messages, SortOrder::First, {}}).result, LoadResult::Loaded);
   EXPECT_EQ(ws.Neighborhoods.size(), 2u);
   EXPECT_EQ(ws.GeneMods.size(), 1u);
   EXPECT_TRUE(ws.Characters.empty());
@@ -155,7 +155,7 @@ TEST(WorkspaceLoadTest, DamagedPackagesAreReportedAndSkipped) {
   StoreLE32(nbh.data() + kHeaderIndexSize, 7);
   WriteFileOrDie(dir.path() / "N001" / "N001_Neighborhood.package", nbh);
   messages.messages.clear();
-  ASSERT_EQ(LoadNeighborhood(ws, 0, {images, messages, SortOrder::First, {}}).result, LoadResult::IndexError);
+  ASSERT_EQ(LoadNeighborhood(ws, "N001", {images, messages, SortOrder::First, {}}).result, LoadResult::IndexError);
   EXPECT_EQ(messages.messages, std::vector<std::string>{"An Index Error was found in N001_Neighborhood.package\r\n"
                                                         "This Neighborhood will be ignored."});
   EXPECT_TRUE(ws.Characters.empty());
@@ -368,7 +368,7 @@ TEST(WorkspaceLoadTest, ProgressOnlyMovesForwardOverFilesAndPasses) {
                       [&](LoadPhase phase, std::size_t position, std::size_t maximum) {
                         steps.push_back({phase, position, maximum});
                       }};
-  ASSERT_EQ(LoadNeighborhood(ws, 0, options).result, LoadResult::Loaded);
+  ASSERT_EQ(LoadNeighborhood(ws, plan.folder, options).result, LoadResult::Loaded);
   const std::size_t entries = ws.NeighborhoodIndex.size();
   ASSERT_GT(entries, 0u);
   ASSERT_GE(steps.size(), 3u);

@@ -221,10 +221,7 @@ LoadOutcome OpenAndLoad(Workspace& workspace, const fs::path& neighborhoodsFolde
   workspace.GameLanguage = gameLanguage;
   NullMessageSink quiet;
   workspace.Neighborhoods = ScanCatalogue(neighborhoodsFolder, static_cast<std::uint32_t>(gameLanguage), quiet).Items;
-  std::size_t index = 0;
-  while (index < workspace.Neighborhoods.size() && workspace.Neighborhoods[index].FolderName != folder) ++index;
-  if (index == workspace.Neighborhoods.size()) return {LoadResult::NoPackage, Status::NotFound("not in the catalogue")};
-  return LoadNeighborhood(workspace, index, LoadOptions{images, messages, sort, {}});
+  return LoadNeighborhood(workspace, folder, LoadOptions{images, messages, sort, {}});
 }
 
 std::vector<IndexEntry> IndexOf(ByteSpan package) {

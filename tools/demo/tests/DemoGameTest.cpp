@@ -332,7 +332,7 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
     const std::string folder = ws.Neighborhoods[i].FolderName;
     SCOPED_TRACE(folder);
     CollectingMessageSink messages;
-    ASSERT_EQ(LoadNeighborhood(ws, i, LoadOptions{images, messages, SortOrder::First, {}}).result, LoadResult::Loaded);
+    ASSERT_EQ(LoadNeighborhood(ws, folder, LoadOptions{images, messages, SortOrder::First, {}}).result, LoadResult::Loaded);
     const Expected& want = expected.at(folder);
     EXPECT_EQ(ws.Characters.size(), want.characters);
     EXPECT_EQ(ws.Households.size(), want.households);
