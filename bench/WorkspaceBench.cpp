@@ -285,14 +285,14 @@ int main(int argc, char** argv) {
   };
   {
     auto start = std::chrono::steady_clock::now();
-    FlattenOutcome flat = FlattenImage(nbh, messages);
+    Result<FlatPackage> flat = FlattenImage(nbh, messages);
     std::printf("flattening the compressed neighborhood package alone: %.3f s (%zu -> %zu bytes)\n", Seconds(start),
-                nbh.size(), flat.image.size());
+                nbh.size(), flat->image.size());
     start = std::chrono::steady_clock::now();
     SaveJob job = PrepareSave(ws);
     std::printf("copying the open neighborhood for a save: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
-    Result<Bytes> rebuilt = RebuildNeighborhoodPackage(job, flat.image, messages);
+    Result<Bytes> rebuilt = RebuildNeighborhoodPackage(job, flat->image, messages);
     std::printf("rebuilding it in memory from the flattened image: %.3f s\n", Seconds(start));
     start = std::chrono::steady_clock::now();
     rebuilt = RebuildNeighborhoodPackage(job, nbh, messages);

@@ -205,12 +205,13 @@ Status CheckBackup(const fs::path& backup, const std::string& folderName) {
   if (!IsFolder(backup)) return Status::NotFound("Unable to restore " + backup.string() + ": the backup is not there");
   const std::string packageName = folderName + kNeighborhoodPackageSuffix;
   const fs::path package = ResolveCaseInsensitive(backup / PathFromUtf8(packageName));
-  FileRead read = ReadFileBytes(package);
-  if (read.status.kind() == StatusKind::NotFound)
+  Result<Bytes> read = ReadFileBytes(package);
+  if (read.status().kind() == StatusKind::NotFound)
     return Status::Damaged("Unable to restore " + backup.string() + ": it holds no " + packageName);
-  if (!read.status.ok())
-    return Status::Damaged("Unable to restore " + backup.string() + ": " + packageName + " cannot be read: " + read.why);
-  PackageIndex index = ReadPackageIndex(read.data);
+  if (!read)
+    return Status::Damaged("Unable to restore " + backup.string() + ": " + packageName +
+                           " cannot be read: " + read.status().message());
+  PackageIndex index = ReadPackageIndex(*read);
   if (!index.usable()) {
     std::string why = !index.error.ok() ? index.error.message()
                       : index.problems.empty() ? "its index cannot be read"

@@ -391,14 +391,10 @@ Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, cons
   return image.Finish(entrySize);
 }
 
-FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
-  FlattenOutcome result;
+Result<FlatPackage> FlattenImage(ByteSpan file, MessageSink& messages) {
   // Writing a new index from a damaged one would lose every resource it fails to list.
   const PackageIndex index = ReadPackageIndex(file);
-  if (!index.writable()) {
-    result.status = index.WriteStatus();
-    return result;
-  }
+  if (!index.writable()) return index.WriteStatus();
   const std::vector<IndexEntry>& entries = index.entries;
 
   // The last compression directory is dropped; any earlier one is reported and left out too.
@@ -422,30 +418,26 @@ FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages) {
       case ExtractResult::Ok:
         break;
       case ExtractResult::SizeMismatch:
-        result.status = Status::Damaged(DescribeEntry(entries[i], i) + " does not decompress to its stated size");
-        return result;
+        return Status::Damaged(DescribeEntry(entries[i], i) + " does not decompress to its stated size");
       case ExtractResult::DataError:
-        result.status = Status::Damaged(DescribeEntry(entries[i], i) + " lies outside the file or is damaged");
-        return result;
+        return Status::Damaged(DescribeEntry(entries[i], i) + " lies outside the file or is damaged");
     }
     image.Keep(entries[i], offset);
   }
-  if (Status fits = image.Check(); !fits) {
-    result.status = fits;
-    return result;
-  }
-  result.entrySize = index.entrySize;  // 20 or 24, or anything for an empty index
-  result.entries = image.entries();
-  result.image = image.Finish(index.entrySize);
-  return result;
+  if (Status fits = image.Check(); !fits) return fits;
+  FlatPackage flat;
+  flat.entrySize = index.entrySize;  // 20 or 24, or anything for an empty index
+  flat.entries = image.entries();
+  flat.image = image.Finish(index.entrySize);
+  return flat;
 }
 
 Status FlattenPackage(const std::filesystem::path& path, MessageSink& messages) {
-  FileRead file = ReadFileBytes(path);
-  if (!file.status.ok()) return file.status;
-  FlattenOutcome flat = FlattenImage(file.data, messages);
-  if (!flat.status.ok()) return flat.status.WithContext(path.string());
-  return WriteFileAtomic(path, flat.image);
+  Result<Bytes> file = ReadFileBytes(path);
+  if (!file) return UnableToRead(path, file.status());
+  Result<FlatPackage> flat = FlattenImage(*file, messages);
+  if (!flat) return flat.status().WithContext(path.string());
+  return WriteFileAtomic(path, flat->image);
 }
 
 }  // namespace vandrel

@@ -17,6 +17,7 @@
 
 #include "base/Bytes.h"
 #include "base/MessageSink.h"
+#include "base/Result.h"
 #include "base/Status.h"
 
 namespace vandrel {
@@ -157,13 +158,12 @@ Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, cons
 // image never replaces a save; fails too, naming every problem, when the index is not sound enough
 // to write from (PackageIndex::writable), rather than writing a new index that leaves out
 // resources nobody could find again.
-struct FlattenOutcome {
-  Status status;
+struct FlatPackage {
   Bytes image;
   std::int32_t entrySize = 0;
   std::vector<IndexEntry> entries;  // the index of `image`
 };
-FlattenOutcome FlattenImage(ByteSpan file, MessageSink& messages);
+Result<FlatPackage> FlattenImage(ByteSpan file, MessageSink& messages);
 
 // Flattens the package at `path` in place, through one atomic replace. On failure the file is
 // left byte for byte as it was and the status says why.

@@ -287,17 +287,13 @@ AtomicWriteFaultHook FailNthAtomicWriteStage(AtomicWriteStage stage, int n) {
   return [stage, n, count](AtomicWriteStage s) { return s == stage && ++*count == n; };
 }
 
-FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
-  FileRead result;
-  auto fail = [&](Status status) {
-    result.status = std::move(status);
-    result.data.clear();  // `why` was set with the message
-    return std::move(result);
-  };
-  auto why = [&](const std::string& what) {
-    result.why = what;
-    return "Unable to read " + path.string() + ": " + what;
-  };
+Status UnableToRead(const fs::path& path, const Status& failure) {
+  return failure.WithContext("Unable to read " + path.string());
+}
+
+Result<Bytes> ReadFileBytes(const fs::path& path, std::uint64_t largest) {
+  auto fail = [](Status status) { return Result<Bytes>(std::move(status)); };
+  auto why = [](std::string what) { return what; };
   std::error_code ec;
   // A folder opens as a stream on some systems and reports a nonsense size; a pipe or a device may
   // never end: only regular files are read.
@@ -316,11 +312,11 @@ FileRead ReadFileBytes(const fs::path& path, std::uint64_t largest) {
     return fail(Status::Refused(why("it holds " + std::to_string(size) + " bytes, more than the " +
                                     std::to_string(largest) + " this program reads")));
   in.seekg(0, std::ios::beg);
-  result.data.resize(static_cast<std::size_t>(size));
+  Bytes data(static_cast<std::size_t>(size));
   errno = 0;
-  if (size > 0 && !in.read(reinterpret_cast<char*>(result.data.data()), size))
+  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size))
     return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "the file ended early")));
-  return result;
+  return data;
 }
 
 namespace {
@@ -410,9 +406,9 @@ bool ReadFileInPieces(const fs::path& path, const std::function<void(ByteSpan)>&
 }
 
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
-  FileRead read = ReadFileBytes(path);
-  if (!read.status.ok()) return std::nullopt;
-  return std::move(read.data);
+  Result<Bytes> read = ReadFileBytes(path);
+  if (!read) return std::nullopt;
+  return std::move(read).value();
 }
 
 TemporaryName::TemporaryName(const fs::path& target) : path_(TemporaryBeside(target)) { Reserve(path_); }

@@ -32,15 +32,13 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 // package is never held in memory. False when it cannot be opened or read to its end.
 bool ReadFileInPieces(const std::filesystem::path& path, const std::function<void(ByteSpan)>& take);
 
-// Reads a whole file; on failure the status says why ("Unable to read X: no such file", "...: it is
-// a folder", "...: Permission denied", ...) and has the kind NotFound, Refused or Io.
-struct FileRead {
-  Status status;
-  Bytes data;
-  std::string why;  // the cause alone ("No such file or directory", "it is a folder"), for failures
-};
-// A file larger than `largest` bytes is refused by its size, before anything is read.
-FileRead ReadFileBytes(const std::filesystem::path& path, std::uint64_t largest = UINT64_MAX);
+// Reads a whole file. On failure the status has the kind NotFound, Refused or Io and its message is
+// the cause alone ("No such file or directory", "it is a folder", "Permission denied", ...), for
+// the caller to put in its own words; UnableToRead gives the usual ones. A file larger than
+// `largest` bytes is refused by its size, before anything is read.
+Result<Bytes> ReadFileBytes(const std::filesystem::path& path, std::uint64_t largest = UINT64_MAX);
+// "Unable to read <path>: <cause>", of the same kind as the failure of ReadFileBytes.
+Status UnableToRead(const std::filesystem::path& path, const Status& failure);
 
 // The items directly inside `folder` ("." and ".." left out), each as folder / name. On failure `ec`
 // says why and the list is empty. Windows reads the folder with the system's own search, in the

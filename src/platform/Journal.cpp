@@ -386,9 +386,9 @@ Status KeepOldContents(const fs::path& target, const fs::path& kept) {
     fs::create_hard_link(target, kept, ec);
     if (!ec) return Status::Ok();
   }
-  FileRead old = ReadFileBytes(target);
-  if (!old.status.ok()) return old.status;
-  return CreateFileWith(kept, old.data);
+  Result<Bytes> old = ReadFileBytes(target);
+  if (!old) return UnableToRead(target, old.status());
+  return CreateFileWith(kept, *old);
 }
 
 // Gives `target` the old contents kept under `kept` back, in one rename.

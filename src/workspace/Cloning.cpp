@@ -190,11 +190,11 @@ BodyCheck CheckBody(const fs::path& path) {
   const std::optional<Bytes> file = ReadWholeFile(path);
   if (!file) return {Status::Io("the body source " + path.string() + " cannot be read"), {}};
   NullMessageSink quiet;
-  const FlattenOutcome flat = FlattenImage(*file, quiet);
-  if (!flat.status.ok()) return {flat.status.WithContext("the body source " + path.string()), {}};
+  const Result<FlatPackage> flat = FlattenImage(*file, quiet);
+  if (!flat.ok()) return {flat.status().WithContext("the body source " + path.string()), {}};
   BodyCheck check;
   for (std::uint32_t type : kBodyResourceTypes) {
-    const bool found = std::any_of(flat.entries.begin(), flat.entries.end(),
+    const bool found = std::any_of(flat->entries.begin(), flat->entries.end(),
                                    [&](const IndexEntry& e) { return e.TypeId == type; });
     if (!found) check.missing += (check.missing.empty() ? "" : ", ") + TypeText(type);
   }
@@ -331,7 +331,7 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
   const std::optional<Bytes> bytes = ReadWholeFile(file);
   if (!bytes) return Status::Io("The clone file " + file.string() + " cannot be read; nothing was changed.");
   const Result<CloneFile> read = ReadCloneFile(*bytes);
-  if (!read.status().ok())
+  if (!read.ok())
     return Status::Damaged("The clone file " + file.string() + " is damaged (" + read.status().message() +
                            "); nothing was changed.");
   if (groups.Body) {
@@ -391,8 +391,8 @@ CloneImage BuildCloneImage(const Workspace& workspace, const Character& characte
   if (!file) return {Status::Io("the package " + package.string() + " cannot be read"), {}};
   NullMessageSink quiet;
   // A flattened copy in memory: the game's file is never rewritten for a clone.
-  FlattenOutcome flat = FlattenImage(*file, quiet);
-  if (!flat.status.ok()) return {flat.status.WithContext("the package " + package.string()), {}};
+  Result<FlatPackage> flat = FlattenImage(*file, quiet);
+  if (!flat.ok()) return {flat.status().WithContext("the package " + package.string()), {}};
 
   CloneFileContents contents;
   contents.Description = character;
@@ -403,10 +403,10 @@ CloneImage BuildCloneImage(const Workspace& workspace, const Character& characte
   if (const DNA* dna = workspace.DnaOf(character))
     contents.Genes = CloneGenes{*dna, character.PropSkinColor, character.PropHairColor, character.PropEyeColor};
   contents.WithAspiration = !packs.FreeTime;
-  contents.EntrySize = flat.entrySize;
-  for (const IndexEntry& e : flat.entries) {
+  contents.EntrySize = flat->entrySize;
+  for (const IndexEntry& e : flat->entries) {
     if (!IsBodyResourceType(e.TypeId)) continue;
-    const auto begin = flat.image.begin() + e.Offset;
+    const auto begin = flat->image.begin() + e.Offset;
     contents.Body.push_back({e, Bytes(begin, begin + e.Size)});
   }
   return {Status::Ok(), WriteCloneFile(contents)};

@@ -194,13 +194,13 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   // during it) then never matches, so a save never writes over it unasked.
   workspace.Files = FileSnapshot(packagePath, packagePath.parent_path() / "Characters");
   const FileState packageSeen = SizeAndTimeOf(packagePath);
-  FileRead read = ReadFileBytes(packagePath, kLargestNeighborhoodPackage);
-  if (!read.status.ok()) {
+  Result<Bytes> read = ReadFileBytes(packagePath, kLargestNeighborhoodPackage);
+  if (!read) {
     workspace.Files.Record(packagePath, StateOfFile(packagePath));
-    return finish(LoadResult::Unreadable, read.status);
+    return finish(LoadResult::Unreadable, UnableToRead(packagePath, read.status()));
   }
-  workspace.Files.Record(packagePath, StateOfContents(packageSeen, read.data));
-  const std::optional<Bytes> file = std::move(read.data);
+  workspace.Files.Record(packagePath, StateOfContents(packageSeen, *read));
+  const std::optional<Bytes> file = std::move(read).value();
   // An index read in neither entry size is an index error rather than an empty package.
   PackageIndex nbhIndex = ReadPackageIndex(*file);
   if (!nbhIndex.usable()) {

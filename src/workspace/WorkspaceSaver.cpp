@@ -80,18 +80,20 @@ Flattened Flatten(ByteSpan file, MessageSink& messages, bool whole = true) {
     result.flat = false;
     return result;
   }
-  FlattenOutcome flat = FlattenImage(file, messages);
-  if (!flat.status.ok()) {
-    result.status = flat.status;
-  } else if (flat.entrySize != kIndexEntrySize20 && flat.entrySize != kIndexEntrySize24) {
+  Result<FlatPackage> flat = FlattenImage(file, messages);
+  if (!flat) {
+    result.status = flat.status();
+    return result;
+  }
+  if (flat->entrySize != kIndexEntrySize20 && flat->entrySize != kIndexEntrySize24) {
     result.status = Status::Damaged("its index is unusable");
-  } else if (flat.image.size() < kPackageHeaderSize) {
+  } else if (flat->image.size() < kPackageHeaderSize) {
     result.status = Status::Damaged("its flattened image is too short");
   }
-  result.owned = std::move(flat.image);
+  result.owned = std::move(flat->image);
   result.image = result.owned;
-  result.entries = std::move(flat.entries);
-  result.entrySize = flat.entrySize;
+  result.entries = std::move(flat->entries);
+  result.entrySize = flat->entrySize;
   return result;
 }
 

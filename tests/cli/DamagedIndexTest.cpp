@@ -94,9 +94,8 @@ TEST_F(DamagedIndex, IsReportedReadAsFarAsItCanBeAndNeverWrittenFrom) {
     EXPECT_FALSE(std::regex_search(why.message(), std::regex("[ (]-[0-9]"))) << "sizes are unsigned: " << why.message();
 
     NullMessageSink quiet;
-    FlattenOutcome flat = FlattenImage(file, quiet);
-    EXPECT_FALSE(flat.status.ok());
-    EXPECT_TRUE(flat.image.empty());
+    Result<FlatPackage> flat = FlattenImage(file, quiet);
+    EXPECT_FALSE(flat.ok()) << "an image was made from a damaged index";
 
     const fs::path path = dir / "N001_Neighborhood.package";
     test::WriteFileOrDie(path, file);

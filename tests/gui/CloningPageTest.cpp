@@ -55,12 +55,12 @@ const Character& CharacterCalled(GuiHarness& h, const char* first) {
 std::map<std::uint32_t, std::vector<Bytes>> BodyOf(const fs::path& package) {
   CollectingMessageSink quiet;
   const Bytes file = ReadFileOrDie(package);
-  const FlattenOutcome flat = FlattenImage(file, quiet);
+  const Result<FlatPackage> flat = FlattenImage(file, quiet);
   std::map<std::uint32_t, std::vector<Bytes>> body;
-  if (!flat.status.ok()) return body;
-  for (const IndexEntry& e : flat.entries)
+  if (!flat.ok()) return body;
+  for (const IndexEntry& e : flat->entries)
     if (IsBodyResourceType(e.TypeId) && e.TypeId != kCharacterPropertiesType)
-      body[e.TypeId].emplace_back(flat.image.begin() + e.Offset, flat.image.begin() + e.Offset + e.Size);
+      body[e.TypeId].emplace_back(flat->image.begin() + e.Offset, flat->image.begin() + e.Offset + e.Size);
   return body;
 }
 
@@ -123,7 +123,7 @@ void CloningPageTest::createAndGetAClone() {
   QVERIFY2(h.messages.messages.empty(), h.messages.messages.empty() ? "" : h.messages.messages.front().c_str());
   const Bytes written = ReadFileOrDie(clone);
   const Result<CloneFile> read = ReadCloneFile(written);
-  QVERIFY(read.status().ok());
+  QVERIFY(read.ok());
   QVERIFY(read->HasWholeBody());
   QCOMPARE(h.Window().editor().Config().ClonePath(), (folder / "").string());
   QVERIFY(ReadFileOrDie(fenwickFile) == fenwickBefore);  // the game's file is never rewritten for a clone

@@ -54,15 +54,15 @@ TEST(RealPackages, EveryResourceDecodesAndFlatteningKeepsThemAll) {
     std::vector<Decoded> decoded = DecodeAll(file, anyCompressed);
 
     CollectingMessageSink messages;
-    FlattenOutcome flat = FlattenImage(file, messages);
-    ASSERT_TRUE(flat.status.ok()) << flat.status.message();
+    Result<FlatPackage> flat = FlattenImage(file, messages);
+    ASSERT_TRUE(flat.ok()) << flat.status().message();
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_EQ(LoadLE32(&flat.image[kHeaderIndexOffset]), flat.image.size() - flat.entries.size() * 24);
-    EXPECT_EQ(LoadLE32(&flat.image[kHeaderHoleCount]), 0u);
-    EXPECT_TRUE(std::equal(file.begin(), file.begin() + kHeaderIndexCount, flat.image.begin()));
+    EXPECT_EQ(LoadLE32(&flat->image[kHeaderIndexOffset]), flat->image.size() - flat->entries.size() * 24);
+    EXPECT_EQ(LoadLE32(&flat->image[kHeaderHoleCount]), 0u);
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + kHeaderIndexCount, flat->image.begin()));
 
     std::vector<IndexEntry> entries;
-    ASSERT_EQ(ReadIndex(flat.image, entries), kIndexEntrySize24);
+    ASSERT_EQ(ReadIndex(flat->image, entries), kIndexEntrySize24);
     // Same resources in the same order, minus the directory, with the decoded bytes.
     std::size_t j = 0;
     for (const auto& d : decoded) {
@@ -73,16 +73,16 @@ TEST(RealPackages, EveryResourceDecodesAndFlatteningKeepsThemAll) {
       EXPECT_EQ(e.GroupId, d.entry.GroupId);
       EXPECT_EQ(e.InstanceId, d.entry.InstanceId);
       EXPECT_EQ(e.InstanceHi, d.entry.InstanceHi);
-      EXPECT_FALSE(IsCompressed(flat.image, e));
+      EXPECT_FALSE(IsCompressed(flat->image, e));
       ASSERT_EQ(e.Size, d.data.size());
-      EXPECT_TRUE(std::equal(d.data.begin(), d.data.end(), flat.image.begin() + e.Offset));
+      EXPECT_TRUE(std::equal(d.data.begin(), d.data.end(), flat->image.begin() + e.Offset));
     }
     EXPECT_EQ(j, entries.size());
     for (const auto& e : entries) EXPECT_NE(e.TypeId, kCompressionDirectoryType);
 
-    FlattenOutcome twice = FlattenImage(flat.image, messages);
-    ASSERT_TRUE(twice.status.ok());
-    EXPECT_TRUE(twice.image == flat.image);
+    Result<FlatPackage> twice = FlattenImage(flat->image, messages);
+    ASSERT_TRUE(twice.ok());
+    EXPECT_TRUE(twice->image == flat->image);
   }
 }
 

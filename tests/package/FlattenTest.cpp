@@ -15,21 +15,21 @@ struct Expected {
   Bytes data;
 };
 
-void ExpectFlat(const FlattenOutcome& flat, std::int32_t entrySize, const std::vector<Expected>& expected) {
-  ASSERT_TRUE(flat.status.ok()) << flat.status.message();
+void ExpectFlat(const Result<FlatPackage>& flat, std::int32_t entrySize, const std::vector<Expected>& expected) {
+  ASSERT_TRUE(flat.ok()) << flat.status().message();
   std::vector<IndexEntry> entries;
-  ASSERT_EQ(ReadIndex(flat.image, entries), entrySize);
+  ASSERT_EQ(ReadIndex(flat->image, entries), entrySize);
   ASSERT_EQ(entries.size(), expected.size());
-  EXPECT_EQ(LoadLE32(&flat.image[kHeaderIndexCount]), expected.size());
-  EXPECT_EQ(LoadLE32(&flat.image[kHeaderIndexSize]), expected.size() * static_cast<std::size_t>(entrySize));
+  EXPECT_EQ(LoadLE32(&flat->image[kHeaderIndexCount]), expected.size());
+  EXPECT_EQ(LoadLE32(&flat->image[kHeaderIndexSize]), expected.size() * static_cast<std::size_t>(entrySize));
   NullMessageSink quiet;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(entries[i].TypeId, expected[i].type);
     EXPECT_EQ(entries[i].InstanceId, expected[i].instance);
-    EXPECT_FALSE(IsCompressed(flat.image, entries[i]));
+    EXPECT_FALSE(IsCompressed(flat->image, entries[i]));
     Bytes data;
-    ASSERT_EQ(ExtractResource(flat.image, entries[i], data, quiet), ExtractResult::Ok);
+    ASSERT_EQ(ExtractResource(flat->image, entries[i], data, quiet), ExtractResult::Ok);
     EXPECT_EQ(data, expected[i].data);
   }
 }
@@ -44,16 +44,16 @@ TEST(FlattenImage, DecodesEverythingAndDropsTheDirectory) {
     ASSERT_EQ(writer.entries().size(), 4u);  // directory appended
 
     CollectingMessageSink messages;
-    FlattenOutcome flat = FlattenImage(image, messages);
+    Result<FlatPackage> flat = FlattenImage(image, messages);
     ExpectFlat(flat, entrySize, {{0xAACE2EFB, 10, a}, {0x43545353, 11, b}, {0x53545223, 12, c}});
     EXPECT_TRUE(messages.messages.empty());
     // Header bytes outside the index fields are kept.
-    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 36, flat.image.begin()));
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 36, flat->image.begin()));
 
     // A flat package flattens to the same bytes.
-    FlattenOutcome again = FlattenImage(flat.image, messages);
-    ASSERT_TRUE(again.status.ok());
-    EXPECT_EQ(again.image, flat.image);
+    Result<FlatPackage> again = FlattenImage(flat->image, messages);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->image, flat->image);
   }
 }
 
@@ -68,7 +68,7 @@ TEST(FlattenImage, ASecondDirectoryIsReportedAndLeftOut) {
   ASSERT_EQ(writer.entries().size(), 4u);
 
   CollectingMessageSink messages;
-  FlattenOutcome flat = FlattenImage(image, messages);
+  Result<FlatPackage> flat = FlattenImage(image, messages);
   ExpectFlat(flat, kIndexEntrySize24, {{0xCC364C2A, 1, data}, {0xCC364C2A, 2, data}});
   EXPECT_EQ(messages.messages, std::vector<std::string>{"Decompression List Error, Exists"});
 }
@@ -94,13 +94,12 @@ TEST(FlattenImage, ADamagedResourceFailsTheWholeFlattenAndNamesIt) {
     writer.Add(0xAACE2EFB, 1, 1, good, true).AddStored(ResourceKey{0x46414D49, 0x11, 0x22}, c.stored, true);
     Bytes image = writer.Build();
     CollectingMessageSink messages;
-    FlattenOutcome flat = FlattenImage(image, messages);
-    EXPECT_FALSE(flat.status.ok());
-    EXPECT_NE(flat.status.message().find("resource 2 (type 46414D49, group 00000011, instance 00000022)"),
+    Result<FlatPackage> flat = FlattenImage(image, messages);
+    EXPECT_FALSE(flat.ok());
+    EXPECT_NE(flat.status().message().find("resource 2 (type 46414D49, group 00000011, instance 00000022)"),
               std::string::npos)
-        << flat.status.message();
-    EXPECT_NE(flat.status.message().find(c.says), std::string::npos) << flat.status.message();
-    EXPECT_TRUE(flat.image.empty());
+        << flat.status().message();
+    EXPECT_NE(flat.status().message().find(c.says), std::string::npos) << flat.status().message();
   }
 }
 
@@ -108,14 +107,14 @@ TEST(FlattenImage, RefusesWhatItCannotIndex) {
   Bytes noIndex = PackageWriter().Add(1, 2, 3, test::RepeatedText("x")).Build();
   StoreLE32(&noIndex[kHeaderIndexSize], 7);  // entry size 7: the index cannot be read
   NullMessageSink quiet;
-  EXPECT_FALSE(FlattenImage(noIndex, quiet).status.ok());
-  EXPECT_FALSE(FlattenImage(Bytes(50, 0), quiet).status.ok());
+  EXPECT_FALSE(FlattenImage(noIndex, quiet).ok());
+  EXPECT_FALSE(FlattenImage(Bytes(50, 0), quiet).ok());
 
   // An empty package stays an empty package.
   Bytes empty = PackageWriter().Build();
-  FlattenOutcome flat = FlattenImage(empty, quiet);
-  ASSERT_TRUE(flat.status.ok());
-  EXPECT_EQ(flat.image, empty);
+  Result<FlatPackage> flat = FlattenImage(empty, quiet);
+  ASSERT_TRUE(flat.ok());
+  EXPECT_EQ(flat->image, empty);
 }
 
 class FlattenPackageFile : public ::testing::Test {
@@ -131,9 +130,9 @@ TEST_F(FlattenPackageFile, RewritesInPlace) {
   NullMessageSink quiet;
   ASSERT_TRUE(FlattenPackage(path, quiet).ok());
   Bytes after = test::ReadFileOrDie(path);
-  FlattenOutcome flat = FlattenImage(after, quiet);
+  Result<FlatPackage> flat = FlattenImage(after, quiet);
   ExpectFlat(flat, kIndexEntrySize24, {{0x8C870743, 1, data}});
-  EXPECT_EQ(flat.image, after);
+  EXPECT_EQ(flat->image, after);
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());
 }
 

@@ -227,10 +227,10 @@ TEST_F(AtomicWrite, ReadFileBytesSaysWhy) {
   for (const Case& c : {Case{dir / "missing", StatusKind::NotFound, "No such file"},
                         Case{dir.path(), StatusKind::Refused, "it is a folder"},
                         Case{dir / "pipe", StatusKind::Refused, "not a regular file"}}) {
-    FileRead r = ReadFileBytes(c.path);
-    EXPECT_EQ(r.status.kind(), c.kind) << r.status.message();
-    EXPECT_NE(r.status.message().find(c.why), std::string::npos) << r.status.message();
-    EXPECT_NE(r.status.message().find(c.path.string()), std::string::npos) << r.status.message();
+    const Status r = UnableToRead(c.path, ReadFileBytes(c.path).status());
+    EXPECT_EQ(r.kind(), c.kind) << r.message();
+    EXPECT_NE(r.message().find(c.why), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find(c.path.string()), std::string::npos) << r.message();
   }
 #endif
 }

@@ -95,14 +95,14 @@ TEST_F(FileReplace, ReadsSayWhyTheyFail) {
   };
   for (const Case& c : {Case{folder / L"\u015C missing.package", StatusKind::NotFound, "Unable to read"},
                         Case{folder, StatusKind::Refused, "it is a folder"}}) {
-    FileRead read = ReadFileBytes(c.path);
-    EXPECT_EQ(read.status.kind(), c.kind) << read.status.message();
-    EXPECT_NE(read.status.message().find(c.why), std::string::npos) << read.status.message();
-    EXPECT_NE(read.status.message().find(c.path.string()), std::string::npos) << read.status.message();
+    const Status read = UnableToRead(c.path, ReadFileBytes(c.path).status());
+    EXPECT_EQ(read.kind(), c.kind) << read.message();
+    EXPECT_NE(read.message().find(c.why), std::string::npos) << read.message();
+    EXPECT_NE(read.message().find(c.path.string()), std::string::npos) << read.message();
   }
-  FileRead read = ReadFileBytes(target);
-  ASSERT_TRUE(read.status.ok()) << read.status.message();
-  EXPECT_EQ(ToString(read.data), "years of play");
+  Result<Bytes> read = ReadFileBytes(target);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  EXPECT_EQ(ToString(*read), "years of play");
 }
 
 TEST_F(FileReplace, TemporariesOfEndedProcessesAreSweptOnTheNextWrite) {

@@ -41,14 +41,14 @@ TEST(RealPackagesOnWindows, CopyVerifyAndFlattenInPlace) {
     }
     EXPECT_TRUE(messages.messages.empty());
 
-    FlattenOutcome expected = FlattenImage(*original, messages);
-    ASSERT_TRUE(expected.status.ok()) << expected.status.message();
+    Result<FlatPackage> expected = FlattenImage(*original, messages);
+    ASSERT_TRUE(expected.ok()) << expected.status().message();
     Status flattened = FlattenPackage(path, messages);
     ASSERT_TRUE(flattened) << flattened.message();
     Bytes written = test::ReadFileOrDie(path);
-    EXPECT_TRUE(written == expected.image);
+    EXPECT_TRUE(written == expected->image);
     ASSERT_TRUE(FlattenPackage(path, messages));
-    EXPECT_TRUE(test::ReadFileOrDie(path) == expected.image);
+    EXPECT_TRUE(test::ReadFileOrDie(path) == expected->image);
   }
   EXPECT_GT(packages, 0u);
   EXPECT_TRUE(test::StrayTemporaryFiles(dir.path()).empty());

@@ -51,8 +51,8 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
   const fs::path packagePath = before.ws.Current()->PackagePath;
   NullMessageSink quiet;
   const Bytes original = ReadFileOrDie(packagePath);
-  FlattenOutcome flat = FlattenImage(original, quiet);
-  ASSERT_TRUE(flat.status.ok());
+  Result<FlatPackage> flat = FlattenImage(original, quiet);
+  ASSERT_TRUE(flat.ok());
 
   CliResult set = RunCli({"--wine-prefix", prefix.string(), "set", "N001", target->FileName,
                           "SkillBody=" + std::to_string(newValue)});
@@ -69,13 +69,13 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
 
   // Compare the saved package with its flattened original, resource by resource.
   const Bytes saved = ReadFileOrDie(packagePath);
-  const std::vector<IndexEntry> oldIndex = flat.entries;
+  const std::vector<IndexEntry> oldIndex = flat->entries;
   const std::vector<IndexEntry> newIndex = IndexOf(saved);
   ASSERT_EQ(newIndex.size(), oldIndex.size());
   // Header: only the index fields may change.
   for (std::size_t i = 0; i < kPackageHeaderSize; ++i) {
     if (i >= kHeaderIndexCount && i < kHeaderHoleSize + 4) continue;
-    EXPECT_EQ(saved[i], flat.image[i]) << "header byte " << i;
+    EXPECT_EQ(saved[i], flat->image[i]) << "header byte " << i;
   }
   std::set<std::uint32_t> relationshipsSeen;
   std::size_t changedDescriptions = 0;
@@ -85,7 +85,7 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
     ASSERT_EQ(n.TypeId, o.TypeId);
     ASSERT_EQ(n.GroupId, o.GroupId);
     ASSERT_EQ(n.InstanceId, o.InstanceId);
-    const ByteSpan oldBytes = ByteSpan(flat.image).subspan(o.Offset, o.Size);
+    const ByteSpan oldBytes = ByteSpan(flat->image).subspan(o.Offset, o.Size);
     const ByteSpan newBytes = ByteSpan(saved).subspan(n.Offset, n.Size);
     const std::uint32_t type = n.TypeId;
     SCOPED_TRACE(type + " " + TypeText(n.InstanceId));

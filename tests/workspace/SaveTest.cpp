@@ -53,7 +53,7 @@ TEST_F(WorkspaceSaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
   Open(plan);
   const Bytes before = ReadFileOrDie(package_);
   NullMessageSink quiet;
-  const Bytes flattened = FlattenImage(before, quiet).image;
+  const Bytes flattened = FlattenImage(before, quiet)->image;
   std::map<fs::path, Bytes> characterFiles;
   for (const auto& c : plan.characters) characterFiles[CharacterFile(c.fileName)] = ReadFileOrDie(CharacterFile(c.fileName));
 
@@ -612,8 +612,8 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
   ws_.Households[0].Cash = 777;
   ws_.Households[0].Modified = true;
   const Bytes compressed = ReadFileOrDie(package_);
-  const FlattenOutcome flat = FlattenImage(compressed, messages_);
-  ASSERT_TRUE(flat.status.ok());
+  const Result<FlatPackage> flat = FlattenImage(compressed, messages_);
+  ASSERT_TRUE(flat.ok());
 
   // The same resources with a second compression directory in front: it is reported and left out.
   const std::vector<IndexEntry> entries = IndexOf(compressed);
@@ -634,7 +634,7 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
     messages_.messages.clear();
     const Result<Bytes> rebuilt = RebuildNeighborhoodPackage(fromFile, *source, messages_);
     const std::vector<std::string> shown = messages_.messages;
-    const Result<Bytes> expected = RebuildNeighborhoodPackage(fromFlat, flat.image, messages_);
+    const Result<Bytes> expected = RebuildNeighborhoodPackage(fromFlat, flat->image, messages_);
     ASSERT_TRUE(rebuilt.ok()) << rebuilt.status().message();
     ASSERT_TRUE(expected.ok());
     EXPECT_EQ(*rebuilt, *expected);
@@ -649,12 +649,12 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
   });
   ASSERT_NE(packed, entries.end());
   damaged[packed->Offset + 6] ^= 0x7F;
-  const FlattenOutcome failed = FlattenImage(damaged, messages_);
-  ASSERT_FALSE(failed.status.ok());
+  const Result<FlatPackage> failed = FlattenImage(damaged, messages_);
+  ASSERT_FALSE(failed.ok());
   SaveJob job = PrepareSave(ws_);
   const Result<Bytes> refused = RebuildNeighborhoodPackage(job, damaged, messages_);
   EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(refused.status().message(), failed.status.message());
+  EXPECT_EQ(refused.status().message(), failed.status().message());
 }
 
 }  // namespace

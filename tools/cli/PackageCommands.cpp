@@ -487,13 +487,13 @@ int RunFlatten(Context& ctx, std::vector<std::string> args) {
 
   auto p = OpenPackage(ctx, args[0], false);  // a damaged index is named by the flattening below
   if (!p) return kExitFailure;
-  FlattenOutcome flat = FlattenImage(p->file, ctx.messages);
-  if (!flat.status.ok()) return Fail(ctx, p->path + ": " + flat.status.message() + "; nothing written");
+  Result<FlatPackage> flat = FlattenImage(p->file, ctx.messages);
+  if (!flat.ok()) return Fail(ctx, p->path + ": " + flat.status().message() + "; nothing written");
   const std::string target = output ? *output : p->path;
-  Status written = WriteFileAtomic(PathFromUtf8(target), flat.image);
+  Status written = WriteFileAtomic(PathFromUtf8(target), flat->image);
   if (!written.ok()) return Fail(ctx, written.message());
-  ctx.out << "wrote " << target << " (" << flat.entries.size() << " resources, uncompressed; " << p->file.size()
-          << " -> " << flat.image.size() << " bytes)\n";
+  ctx.out << "wrote " << target << " (" << flat->entries.size() << " resources, uncompressed; " << p->file.size()
+          << " -> " << flat->image.size() << " bytes)\n";
   return kExitOk;
 }
 

@@ -10,12 +10,12 @@ namespace vandrel::cli {
 std::optional<OpenedPackage> OpenPackage(Context& ctx, const std::string& path, bool requireUsableIndex) {
   OpenedPackage p;
   p.path = path;
-  FileRead read = ReadFileBytes(PathFromUtf8(path));
-  if (!read.status.ok()) {
-    Fail(ctx, "cannot read " + path + ": " + read.why);
+  Result<Bytes> read = ReadFileBytes(PathFromUtf8(path));
+  if (!read) {
+    Fail(ctx, "cannot read " + path + ": " + read.status().message());
     return std::nullopt;
   }
-  p.file = std::move(read.data);
+  p.file = std::move(read).value();
   if (p.file.size() < kPackageHeaderSize) {
     Fail(ctx, path + " is not a package (shorter than the 96-byte header)");
     return std::nullopt;

@@ -148,7 +148,7 @@ TEST(DemoGameTest, EveryPackageReadsBackAndEveryCompressedResourceIsListedAndDec
     compressedTotal += compressed;
 
     CollectingMessageSink messages;
-    EXPECT_TRUE(FlattenImage(file.data, messages).status);
+    EXPECT_TRUE(FlattenImage(file.data, messages).status());
   }
   EXPECT_GT(packages, 30u);
   EXPECT_EQ(damaged, 1u);
