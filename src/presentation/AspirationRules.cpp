@@ -107,7 +107,7 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
   AspirationPick pick;
   const Character* c = editor.FindCharacter(key);
   if (!c) {
-    pick.Result = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+    pick.status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
     return pick;
   }
   const auto entries = AspirationEntries(packs);
@@ -124,7 +124,7 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
     flags |= bitOf(shown);
     pick.SecondaryShown = shown;
   }
-  pick.Result = editor.SetField(key, "AspirationFlags", flags);
+  pick.status = editor.SetField(key, "AspirationFlags", flags);
   return pick;
 }
 
@@ -141,7 +141,7 @@ RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std:
   const DigitsEdit digits = EditDigits(rounded, 0, kInt16Maximum * 10);
   const long long stored = digits.Value / 10;
   edit.Text = digits.Limited ? std::to_string(stored * 10) : digits.Text;
-  edit.Result = editor.SetField(key, "AspirationRewardPoints", stored);
+  edit.status = editor.SetField(key, "AspirationRewardPoints", stored);
   return edit;
 }
 

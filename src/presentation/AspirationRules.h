@@ -83,7 +83,7 @@ std::string InfluenceLevelLabel(int level);  // "Influence Level: (3)"
 // Bits 0..7 become the primary's bit and, with FreeTime, the secondary's; a secondary equal to the
 // primary is reset to "-". "-" and "Grilled Cheese" set no bit.
 struct AspirationPick {
-  Status Result;
+  Status status;
   std::size_t SecondaryShown = 0;  // what the secondary list shows afterwards
 };
 AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
@@ -95,7 +95,7 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
 // holds ("125" -> "120", stores 12).
 struct RewardPointsEdit {
   std::string Text;
-  Status Result;
+  Status status;
 };
 RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std::string_view text);
 

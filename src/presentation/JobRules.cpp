@@ -85,27 +85,27 @@ CareerPick PickFromList(Editor& editor, const CharacterKey& key, const std::vect
                         std::int16_t storedLevel, bool current) {
   CareerPick pick;
   if (position >= list.size()) {
-    pick.Result = Status::Refused("the career list has no entry " + std::to_string(position));
+    pick.status = Status::Refused("the career list has no entry " + std::to_string(position));
     return pick;
   }
   for (std::string_view f : {careerField, levelField})
     if (Editability e = editor.CanEditField(key, f); !e) {
-      pick.Result = Status::Refused(e.Reason);
+      pick.status = Status::Refused(e.Reason);
       return pick;
     }
   const CareerEntry& entry = list[position];
   const auto id = ParseIdText(entry.Id);
   const DescriptionField* field = FindDescriptionField(careerField);
   if (!id || !field) {
-    pick.Result = Status::Refused("the career id " + entry.Id + " cannot be stored");
+    pick.status = Status::Refused("the career id " + entry.Id + " cannot be stored");
     return pick;
   }
   pick.Levels = LevelsFor(entry.Id, storedLevel);
   if (!pick.Levels.Selected) pick.Levels.Selected = 0;
   const auto level = static_cast<int>(*pick.Levels.Selected);
   if (current) pick.Schedule = ScheduleOf(entry.Id, level);
-  pick.Result = editor.SetIdField(key, *field, *id);
-  if (pick.Result.ok()) pick.Result = editor.SetField(key, levelField, level);
+  pick.status = editor.SetIdField(key, *field, *id);
+  if (pick.status.ok()) pick.status = editor.SetField(key, levelField, level);
   return pick;
 }
 
@@ -295,15 +295,15 @@ CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_
 LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position) {
   const Packs packs = editor.InstalledPacks();
   LevelPick pick;
-  const Character* c = Find(editor, key, pick.Result);
+  const Character* c = Find(editor, key, pick.status);
   if (!c) return pick;
   const std::string careerId = IdText(c->CareerId);
   if (position >= LevelEntries(careerId).size()) {
-    pick.Result = Status::Refused("the level list has no entry " + std::to_string(position));
+    pick.status = Status::Refused("the level list has no entry " + std::to_string(position));
     return pick;
   }
   const bool offered = Offered(CareerList(*c, packs), careerId);
-  pick.Result = editor.SetField(key, "JobLevel", static_cast<long long>(position));
+  pick.status = editor.SetField(key, "JobLevel", static_cast<long long>(position));
   if (offered) pick.Schedule = ScheduleOf(careerId, static_cast<int>(position));
   return pick;
 }
@@ -351,7 +351,7 @@ Result<DigitsEdit> EditPension(Editor& editor, const CharacterKey& key, std::str
 VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
                                   std::size_t caret) {
   VacationDaysEdit edit;
-  const Character* c = Find(editor, key, edit.Result);
+  const Character* c = Find(editor, key, edit.status);
   if (!c) return edit;
   CleanedText cleaned = CleanDecimal(typed, caret);
   edit.Text = std::move(cleaned.Text);
@@ -371,7 +371,7 @@ VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::
     edit.Caret = std::min(edit.Caret, edit.Text.size());
     edit.TextReplaced = true;
   }
-  edit.Result = editor.SetField(key, "VacationDays", value);
+  edit.status = editor.SetField(key, "VacationDays", value);
   return edit;
 }
 

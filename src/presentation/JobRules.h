@@ -117,7 +117,7 @@ ScheduleView ScheduleOf(std::string_view careerId, int level);
 // A career (current or retired) chosen from its list: the id is stored, the level list becomes the
 // new career's, and the level keeps its position where the new list has it, else becomes 0.
 struct CareerPick {
-  Status Result;
+  Status status;
   LevelsView Levels;
   ScheduleView Schedule;  // of the new level (current career only)
 };
@@ -126,7 +126,7 @@ CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_
 
 // A level chosen from the level list of the stored career.
 struct LevelPick {
-  Status Result;
+  Status status;
   ScheduleView Schedule;  // current career only
 };
 LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position);
@@ -153,7 +153,7 @@ struct VacationDaysEdit {
   std::string Text;
   std::size_t Caret = 0;
   bool TextReplaced = false;  // the box shows the stored value instead of what was typed
-  Status Result;
+  Status status;
 };
 VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
                                   std::size_t caret);

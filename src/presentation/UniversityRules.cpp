@@ -78,17 +78,17 @@ UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t po
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
   if (!c) {
-    pick.Result = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+    pick.status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
     return pick;
   }
   const auto majors = Majors();
   if (position >= majors.size()) {
-    pick.Result = Status::Refused("the major list has no entry " + std::to_string(position));
+    pick.status = Status::Refused("the major list has no entry " + std::to_string(position));
     return pick;
   }
   for (std::string_view f : {"MajorId", "UniversityYear"})
     if (Editability e = editor.CanEditField(key, f); !e) {
-      pick.Result = Status::Refused(e.Reason);
+      pick.status = Status::Refused(e.Reason);
       return pick;
     }
   const std::string_view majorId = majors[position].Id;
@@ -98,8 +98,8 @@ UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t po
     FillYearAndHours(pick.Classes, majorId);
   }
   const long long year = pick.Classes.Selected ? static_cast<long long>(*pick.Classes.Selected) + 1 : 0;
-  pick.Result = editor.SetIdField(key, *FindDescriptionField("MajorId"), *ParseIdText(majorId));
-  if (pick.Result.ok()) pick.Result = editor.SetField(key, "UniversityYear", year);
+  pick.status = editor.SetIdField(key, *FindDescriptionField("MajorId"), *ParseIdText(majorId));
+  if (pick.status.ok()) pick.status = editor.SetField(key, "UniversityYear", year);
   return pick;
 }
 
@@ -107,16 +107,16 @@ UniversityPick PickClass(Editor& editor, const CharacterKey& key, std::size_t po
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
   if (!c) {
-    pick.Result = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+    pick.status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
     return pick;
   }
   const std::string majorId = IdText(c->MajorId);
   pick.Classes = ClassesOf(majorId, static_cast<int>(position) + 1);
   if (!pick.Classes.Selected) {
-    pick.Result = Status::Refused("the class list has no entry " + std::to_string(position));
+    pick.status = Status::Refused("the class list has no entry " + std::to_string(position));
     return pick;
   }
-  pick.Result = editor.SetField(key, "UniversityYear", static_cast<long long>(position) + 1);
+  pick.status = editor.SetField(key, "UniversityYear", static_cast<long long>(position) + 1);
   return pick;
 }
 

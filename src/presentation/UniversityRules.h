@@ -56,7 +56,7 @@ std::string GpaLabel(int gpa);                    // "GPA: (" gpa / 250 as the s
 std::string RemainingHoursLabel(int hours);       // "Remaining Hours: (24)"
 
 struct UniversityPick {
-  Status Result;
+  Status status;
   ClassesView Classes;  // what the class list, year and hours show afterwards
 };
 // A major chosen: `MajorId` is stored, and `UniversityYear` becomes the class position kept (or the

@@ -216,7 +216,7 @@ LoadOutcome Editor::OpenNeighborhood(std::string_view folderName, MessageSink& m
             Status::NotFound("no neighborhood '" + std::string(folderName) + "' in " +
                              environment_.NeighborhoodsFolder.string())};
   LoadedNeighborhood loaded = RunLoad(*request, images_, messages, std::move(progress));
-  LoadOutcome outcome{loaded.Result, loaded.Error};
+  LoadOutcome outcome = loaded.Outcome;
   Adopt(std::move(loaded));
   return outcome;
 }

@@ -181,8 +181,7 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
   const int gameLanguage = request.GameLanguage;
   MessageSink& messages = options.messages;
   auto finish = [&](LoadResult result, Status error = {}) {
-    loaded.Result = result;
-    loaded.Error = std::move(error);
+    loaded.Outcome = {result, std::move(error)};
     return std::move(loaded);
   };
 
@@ -307,7 +306,7 @@ LoadOutcome LoadNeighborhood(Workspace& workspace, std::string_view folderName, 
   if (!record) return {LoadResult::NoPackage, Status::NotFound("the catalogue does not list " + std::string(folderName))};
   LoadRequest request{*record, workspace.GameLanguage, options.sort};
   LoadedNeighborhood loaded = LoadNeighborhood(request, options);
-  LoadOutcome outcome{loaded.Result, loaded.Error};
+  LoadOutcome outcome = loaded.Outcome;
   AdoptNeighborhood(workspace, std::move(loaded));
   return outcome;
 }

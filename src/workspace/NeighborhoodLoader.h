@@ -40,7 +40,7 @@ enum class LoadResult {
 
 struct LoadOutcome {
   LoadResult result = LoadResult::Loaded;
-  Status error;
+  Status status;  // why, for Unreadable
 };
 
 // What a load needs, copied, so that it can run on any thread while the open neighborhood stays as
@@ -53,8 +53,7 @@ struct LoadRequest {
 
 // A neighborhood as loading built it, not yet open.
 struct LoadedNeighborhood {
-  LoadResult Result = LoadResult::Loaded;
-  Status Error;           // why, for Unreadable
+  LoadOutcome Outcome;
   Neighborhood Record;    // the request's record with its name, description and version text read
   NeighborhoodData Data;  // the open neighborhood (only OpenPackage when nothing could be loaded)
 };

@@ -170,7 +170,7 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
 
   // A new career keeps the level position.
   CareerPick pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Law Enforcement"));
-  ASSERT_TRUE(pick.Result.ok());
+  ASSERT_TRUE(pick.status.ok());
   EXPECT_EQ(IdText(Of("Ann").CareerId), "E3BC9EAC");
   EXPECT_EQ(Of("Ann").JobLevel, 5);
   EXPECT_EQ(pick.Levels.Selected, 5u);
@@ -182,18 +182,18 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   // Where the new career has no such level: level 0.
   Stored("Ann").JobLevel = 12;
   pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Business"));
-  ASSERT_TRUE(pick.Result.ok());
+  ASSERT_TRUE(pick.status.ok());
   EXPECT_EQ(Of("Ann").JobLevel, 0);
   EXPECT_EQ(pick.Levels.Selected, 0u);
   EXPECT_EQ(pick.Schedule.Hours, "");
   EXPECT_TRUE(pick.Schedule.Known);
 
   LevelPick level = PickJobLevel(editor(), Key("Ann"), 10);
-  ASSERT_TRUE(level.Result.ok());
+  ASSERT_TRUE(level.status.ok());
   EXPECT_EQ(Of("Ann").JobLevel, 10);
   EXPECT_EQ(level.Schedule.Salary, "$2100");
-  EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), 11).Result.ok());
-  EXPECT_FALSE(PickCareer(editor(), Key("Ann"), careers.size()).Result.ok());
+  EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), 11).status.ok());
+  EXPECT_FALSE(PickCareer(editor(), Key("Ann"), careers.size()).status.ok());
 
   // Retired: an elder's University career shows its titles when opened and after choosing it.
   Stored("Ann").LifeStage = kLifeStageElder;
@@ -202,7 +202,7 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   const auto retired = RetiredCareerList(Of("Ann"), university);
   Install(university);
   pick = PickRetiredCareer(editor(), Key("Ann"), IndexOf(retired, "Artist"));
-  ASSERT_TRUE(pick.Result.ok());
+  ASSERT_TRUE(pick.status.ok());
   EXPECT_EQ(IdText(Of("Ann").RetiredCareerId), "BCFF6F4E");
   EXPECT_EQ(pick.Levels.Entries[1], "Canvas Stretcher");
   ASSERT_TRUE(PickRetiredLevel(editor(), Key("Ann"), 10).ok());
@@ -294,12 +294,12 @@ TEST_F(JobRulesTest, PensionAndVacationDays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const VacationDaysEdit edit = EditVacationDays(editor(), Key("Ann"), c.typed, c.typed.size());
-    ASSERT_TRUE(edit.Result.ok());
+    ASSERT_TRUE(edit.status.ok());
     EXPECT_EQ(edit.Text, c.shown);
     EXPECT_EQ(edit.TextReplaced, c.replaced);
     EXPECT_EQ(Of("Ann").VacationDays, c.stored);
     if (edit.Text != "2") {
-      ASSERT_TRUE(EditVacationDays(editor(), Key("Ann"), "2", 1).Result.ok());
+      ASSERT_TRUE(EditVacationDays(editor(), Key("Ann"), "2", 1).status.ok());
     }
   }
 }

@@ -63,7 +63,7 @@ bool OpenNeighborhood(Context& ctx, const std::string& folder, OpenedWorkspace& 
     case LoadResult::Loaded: return true;
     case LoadResult::NoPackage: exitCode = Fail(ctx, "the neighborhood package of " + folder + " does not exist"); break;
     case LoadResult::IndexError: exitCode = Fail(ctx, "the neighborhood package of " + folder + " has an unusable index"); break;
-    case LoadResult::Unreadable: exitCode = Fail(ctx, outcome.error.message()); break;
+    case LoadResult::Unreadable: exitCode = Fail(ctx, outcome.status.message()); break;
   }
   return false;
 }

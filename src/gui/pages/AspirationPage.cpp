@@ -171,7 +171,7 @@ void AspirationPage::OnAspirationActivated() {
   const Packs packs = editor().InstalledPacks();
   const AspirationPick pick =
       PickAspiration(editor(), CurrentKey(), Position(ui->cbAspiration1), Position(ui->cbAspiration2));
-  const bool ok = Report(pick.Result);
+  const bool ok = Report(pick.status);
   const Character* c = CurrentCharacter();
   FillGuard guard(*this);
   if (!ok && c) ShowAspirations(*c);
@@ -231,7 +231,7 @@ void AspirationPage::CommitRewardPoints() {
   pendingPoints_.reset();
   if (!editor().FindCharacter(pending.key)) return;  // the character is gone, and the entry with it
   const RewardPointsEdit edit = LeaveRewardPoints(editor(), pending.key, ToUtf8(pending.text));
-  const bool ok = Report(edit.Result);
+  const bool ok = Report(edit.status);
   if (pending.key != CurrentKey()) return;
   FillGuard guard(*this);
   QLineEdit* box = ui->edtAspirationRewardPoints;

@@ -216,17 +216,17 @@ void JobsPage::SliderMoved(const SliderMove& move) {
 
 void JobsPage::OnCareerActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
+  Picked(PickCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
 }
 
 void JobsPage::OnJobActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickJobLevel(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
+  Picked(PickJobLevel(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
 }
 
 void JobsPage::OnRetiredCareerActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickRetiredCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
+  Picked(PickRetiredCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
 }
 
 void JobsPage::OnRetiredJobActivated(int index) {
@@ -264,7 +264,7 @@ void JobsPage::OnPtoEdited(const QString& text) {
     if (ui->edtPTO->text() != shown) ui->edtPTO->setText(shown);
     ui->edtPTO->setCursorPosition(static_cast<int>(edit.Caret));
   }
-  if (!Report(edit.Result)) ShowRecord(true);
+  if (!Report(edit.status)) ShowRecord(true);
 }
 
 void JobsPage::OnNpcTypeActivated(int index) {
@@ -274,12 +274,12 @@ void JobsPage::OnNpcTypeActivated(int index) {
 
 void JobsPage::OnMajorActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickMajor(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
+  Picked(PickMajor(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
 }
 
 void JobsPage::OnClassActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickClass(editor(), CurrentKey(), static_cast<std::size_t>(index)).Result);
+  Picked(PickClass(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
 }
 
 }  // namespace vandrel::gui
