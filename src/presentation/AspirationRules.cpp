@@ -107,7 +107,7 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
   AspirationPick pick;
   const Character* c = editor.FindCharacter(key);
   if (!c) {
-    pick.status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+    pick.status = NoSuchCharacter(key);
     return pick;
   }
   const auto entries = AspirationEntries(packs);
@@ -147,7 +147,7 @@ RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std:
 
 Status PickLtaUnlocks(Editor& editor, const CharacterKey& key, std::size_t position) {
   const Character* c = editor.FindCharacter(key);
-  if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!c) return NoSuchCharacter(key);
   const LtaUnlocksView unlocks = ViewLtaUnlocks(c->LtaUnlocksUsed, c->LtaUnlocksTotal);
   if (position >= unlocks.Entries.size())
     return Status::Refused("the unlocks list has no entry " + std::to_string(position));

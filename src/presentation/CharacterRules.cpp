@@ -55,7 +55,7 @@ bool FixThumbnailEnabled(const Character& character) {
 Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t position) {
   const Packs packs = editor.InstalledPacks();
   const Character* c = editor.FindCharacter(key);
-  if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!c) return NoSuchCharacter(key);
   if (Editability e = editor.CanEditField(key, "LifeStage"); !e) return Status::Refused(e.Reason);
   const bool pet = IsPet(*c, packs);
   const auto stages = LifeStagesFor(pet);
@@ -78,7 +78,7 @@ Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t positi
 
 Status SetYoungAdult(Editor& editor, const CharacterKey& key, bool ticked) {
   const Character* c = editor.FindCharacter(key);
-  if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!c) return NoSuchCharacter(key);
   const bool adult = c->LifeStage == kLifeStageAdult;
   if (Status s = editor.SetField(key, "AtUniversity", ticked ? 1 : 0); !s.ok()) return s;
   if (ticked && adult) return editor.SetProperty(key, CharacterProperty::Age, kPropAgeYoungAdult);

@@ -109,7 +109,7 @@ struct Resolved {
 Status Resolve(const Editor& editor, const CharacterKey& key, Resolved& out) {
   if (Editability e = editor.CanEditFamilyTies(); !e) return Status::Refused(e.Reason);
   out.self = editor.FindCharacter(key);
-  if (!out.self) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!out.self) return NoSuchCharacter(key);
   const auto id = TieIdOf(*out.self);
   if (!id) return Status::Refused(out.self->FileName + " cannot be named by a family tie");
   out.id = *id;

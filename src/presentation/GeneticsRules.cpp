@@ -77,7 +77,7 @@ GeneticsPageView ViewGeneticsPage(const Editor& editor, const Character& charact
 
 Status ChooseGene(Editor& editor, const CharacterKey& key, GeneList list, int position) {
   const Character* c = editor.FindCharacter(key);
-  if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!c) return NoSuchCharacter(key);
   const GeneticsPageView view = ViewGeneticsPage(editor, *c);
   const GeneListView& shown = view.Lists[static_cast<std::size_t>(list)];
   if (!shown.Editable) return Status::Refused(shown.Editable.Reason);

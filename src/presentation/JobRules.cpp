@@ -76,7 +76,7 @@ bool Offered(const std::vector<CareerEntry>& list, std::string_view careerId) {
 
 const Character* Find(const Editor& editor, const CharacterKey& key, Status& status) {
   const Character* c = editor.FindCharacter(key);
-  if (!c) status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!c) status = NoSuchCharacter(key);
   return c;
 }
 
@@ -113,60 +113,52 @@ CareerPick PickFromList(Editor& editor, const CharacterKey& key, const std::vect
 
 // ---- Lists ----------------------------------------------------------------------------------------
 
-std::vector<CareerEntry> CareerList(const Character& character, const Packs& packs) {
+namespace {
+
+// The careers a character may be given, current or retired: "Unemployed" for every life stage; a
+// teen's current career may be a youth one; a grown pet's a pet career; a grown person's current
+// career one of its age, its retired career any adult one or, by the packs, a youth one.
+std::vector<CareerEntry> CareersOf(const Character& character, const Packs& packs, bool retired) {
   std::vector<CareerEntry> list;
-  const bool pet = IsPet(character, packs);
-  const bool other = OtherSpecies(character, packs);
-  switch (character.LifeStage) {
+  const std::int16_t stage = character.LifeStage;
+  switch (stage) {
     case kLifeStageBaby:
     case kLifeStageToddler:
     case kLifeStageChild:
-      AddCareer(list, kUnemployedName, kUnemployedCareerId);
-      break;
     case kLifeStageTeen:
-      AddCareer(list, kUnemployedName, kUnemployedCareerId);
-      AddPeopleCareers(list, packs, Ids::Youth);
-      break;
     case kLifeStageAdult:
     case kLifeStageElder:
-      AddCareer(list, kUnemployedName, kUnemployedCareerId);
-      if (pet) AddPetCareers(list);
-      else if (!other) AddPeopleCareers(list, packs, character.LifeStage == kLifeStageAdult ? Ids::Adult : Ids::Youth);
       break;
     default:
-      break;
+      return list;
+  }
+  AddCareer(list, kUnemployedName, kUnemployedCareerId);
+  if (stage == kLifeStageTeen && !retired) AddPeopleCareers(list, packs, Ids::Youth);
+  if (stage != kLifeStageAdult && stage != kLifeStageElder) return list;
+  if (IsPet(character, packs)) {
+    AddPetCareers(list);
+  } else if (OtherSpecies(character, packs)) {
+    // no careers of their own
+  } else if (!retired) {
+    AddPeopleCareers(list, packs, stage == kLifeStageAdult ? Ids::Adult : Ids::Youth);
+  } else {
+    AddPeopleCareers(list, packs, Ids::Adult, kAdultPrefix);
+    const std::string_view youthPrefix = stage == kLifeStageElder ? kElderPrefix : std::string_view();
+    AddPackCareers(list, packs, CareerPack::Base, Ids::Youth, youthPrefix);
+    AddPackCareers(list, packs, CareerPack::Seasons, Ids::Youth);
+    AddPackCareers(list, packs, CareerPack::FreeTime, Ids::Youth);
   }
   return list;
 }
 
+}  // namespace
+
+std::vector<CareerEntry> CareerList(const Character& character, const Packs& packs) {
+  return CareersOf(character, packs, /*retired=*/false);
+}
+
 std::vector<CareerEntry> RetiredCareerList(const Character& character, const Packs& packs) {
-  std::vector<CareerEntry> list;
-  const bool pet = IsPet(character, packs);
-  const bool other = OtherSpecies(character, packs);
-  switch (character.LifeStage) {
-    case kLifeStageBaby:
-    case kLifeStageToddler:
-    case kLifeStageChild:
-    case kLifeStageTeen:
-      AddCareer(list, kUnemployedName, kUnemployedCareerId);
-      break;
-    case kLifeStageAdult:
-    case kLifeStageElder:
-      AddCareer(list, kUnemployedName, kUnemployedCareerId);
-      if (pet) {
-        AddPetCareers(list);
-      } else if (!other) {
-        AddPeopleCareers(list, packs, Ids::Adult, kAdultPrefix);
-        const std::string_view youthPrefix = character.LifeStage == kLifeStageElder ? kElderPrefix : std::string_view();
-        AddPackCareers(list, packs, CareerPack::Base, Ids::Youth, youthPrefix);
-        AddPackCareers(list, packs, CareerPack::Seasons, Ids::Youth);
-        AddPackCareers(list, packs, CareerPack::FreeTime, Ids::Youth);
-      }
-      break;
-    default:
-      break;
-  }
-  return list;
+  return CareersOf(character, packs, /*retired=*/true);
 }
 
 std::optional<std::size_t> CareerSelection(const std::vector<CareerEntry>& list, std::string_view careerId) {

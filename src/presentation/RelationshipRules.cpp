@@ -180,7 +180,7 @@ Status MaxBothRelationships(Editor& editor, const RelationshipItem& item) {
 
 Status ChooseTurns(Editor& editor, const CharacterKey& key, int turnOn1Row, int turnOn2Row, int turnOffRow) {
   const Character* c = editor.FindCharacter(key);
-  if (!c) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!c) return NoSuchCharacter(key);
   const AttractionPart part = AttractionOf(*c);
   if (!part.Visible)
     return Status::Refused(c->HasBody ? c->FileName + " has no attraction data"

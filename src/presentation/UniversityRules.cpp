@@ -77,10 +77,7 @@ UniversityView ViewUniversity(const Editor& editor, const Character& character, 
 UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t position) {
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
-  if (!c) {
-    pick.status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
-    return pick;
-  }
+  if (!c) return {NoSuchCharacter(key), {}};
   const auto majors = Majors();
   if (position >= majors.size()) {
     pick.status = Status::Refused("the major list has no entry " + std::to_string(position));
@@ -106,10 +103,7 @@ UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t po
 UniversityPick PickClass(Editor& editor, const CharacterKey& key, std::size_t position) {
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
-  if (!c) {
-    pick.status = Status::NotFound("no character " + key.FileName + " in this neighborhood");
-    return pick;
-  }
+  if (!c) return {NoSuchCharacter(key), {}};
   const std::string majorId = IdText(c->MajorId);
   pick.Classes = ClassesOf(majorId, static_cast<int>(position) + 1);
   if (!pick.Classes.Selected) {

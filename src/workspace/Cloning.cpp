@@ -94,7 +94,7 @@ struct ClonePlan {
 // target's description does not store are left out (Save could not write them).
 Status ApplyPlan(Editor& editor, const CharacterKey& key, const ClonePlan& plan) {
   const Character* before = editor.FindCharacter(key);
-  if (!before) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!before) return NoSuchCharacter(key);
   std::vector<std::pair<std::string, std::string>> genes;
   if (plan.genes) {
     const DNA* dna = editor.Model().DnaOf(*before);
@@ -238,7 +238,7 @@ Status DirectClone(Editor& editor, const CharacterKey& targetKey, const Characte
   const Workspace& ws = editor.Model();
   const Character* target = editor.FindCharacter(targetKey);
   const Character* source = editor.FindCharacter(sourceKey);
-  if (!target) return Status::NotFound("no character " + targetKey.FileName + " in this neighborhood");
+  if (!target) return NoSuchCharacter(targetKey);
   if (!source) return Status::NotFound("no clone source is chosen");
   if (Status s = CheckTarget(*target); !s.ok()) return s;
   if (source == target) return Status::Refused("a character cannot be cloned from itself");
@@ -303,7 +303,7 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
                    MessageSink& messages) {
   const Workspace& ws = editor.Model();
   const Character* target = editor.FindCharacter(targetKey);
-  if (!target) return Status::NotFound("no character " + targetKey.FileName + " in this neighborhood");
+  if (!target) return NoSuchCharacter(targetKey);
   if (Status s = CheckTarget(*target); !s.ok()) return s;
   const CloneGroups groups = VisibleGroups(checked, editor.InstalledPacks());
   ClonePlan plan{*target, std::nullopt, std::nullopt};
@@ -441,7 +441,7 @@ std::string ReplaceCloneQuestion(const fs::path& target) {
 
 Status CreateAClone(Editor& editor, const CharacterKey& key, Prompts& prompts) {
   const Character* character = editor.FindCharacter(key);
-  if (!character) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!character) return NoSuchCharacter(key);
   if (!character->HasBody) return Status::Refused(kMemoriesOnlyMessage);
   const CloneImage built = BuildCloneImage(editor.Model(), *character, editor.InstalledPacks());
   if (!built.status.ok()) return built.status;

@@ -329,13 +329,13 @@ SortOrder Editor::CycleSort() {
 
 Status Editor::CheckCharacter(const CharacterKey& key, Character*& out) {
   out = Find(key);
-  if (!out) return Status::NotFound("no character " + key.FileName + " in this neighborhood");
+  if (!out) return NoSuchCharacter(key);
   return Status::Ok();
 }
 
 Editability Editor::CanEditDescription(const CharacterKey& key) const {
   const Character* c = FindCharacter(key);
-  if (!c) return Editability::No("no character " + key.FileName + " in this neighborhood");
+  if (!c) return Editability::No(NoSuchCharacterText(key));
   if (!c->DescriptionFound) return Editability::No("no character description was found for " + c->FileName);
   if (!FindDescriptionVersion(c->Version))
     return Editability::No("the character description of " + c->FileName + " has an unknown version");
@@ -613,7 +613,7 @@ DeletePlan Editor::PlanDelete(const CharacterKey& key) const {
   plan.Key = key;
   const Character* c = FindCharacter(key);
   if (!c) {
-    plan.Refusal = Status::NotFound("no character " + key.FileName + " in this neighborhood");
+    plan.Refusal = NoSuchCharacter(key);
     return plan;
   }
   plan.Name = NameOf(*c);
@@ -739,7 +739,7 @@ Status Editor::MoveIn(const CharacterKey& key, std::uint32_t household) {
   Character* c = nullptr;
   if (Status s = CheckCharacter(key, c); !s.ok()) return s;
   Household* target = workspace_.HouseholdWithInstance(household);
-  if (!target) return Status::NotFound("no household " + std::to_string(household) + " in this neighborhood");
+  if (!target) return NoSuchHousehold(household);
   const Id4 id = c->CharacterId;
   for (Household& h : workspace_.Households) {
     auto& members = h.Members;
@@ -759,7 +759,7 @@ Status Editor::MoveIn(const CharacterKey& key, std::uint32_t household) {
 
 Editability Editor::CanEditHouseholdTexts(std::uint32_t household) const {
   const Household* h = workspace_.HouseholdWithInstance(household);
-  if (!h) return Editability::No("no household " + std::to_string(household) + " in this neighborhood");
+  if (!h) return Editability::No(NoSuchHouseholdText(household));
   if (!h->NameFound)
     return Editability::No("household " + HouseholdListText(*h) + " has no string table to hold a name or description");
   return Editability::Yes();
@@ -791,7 +791,7 @@ Status Editor::SetHouseholdDescription(std::uint32_t household, std::string_view
 
 Status Editor::SetHouseholdCash(std::uint32_t household, long long cash) {
   Household* h = workspace_.HouseholdWithInstance(household);
-  if (!h) return Status::NotFound("no household " + std::to_string(household) + " in this neighborhood");
+  if (!h) return NoSuchHousehold(household);
   if (cash < INT32_MIN || cash > INT32_MAX)
     return Status::Refused(std::to_string(cash) + " is not a valid value for cash (-2147483648..2147483647)");
   if (h->Cash == cash) return Status::Ok();

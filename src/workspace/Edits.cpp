@@ -3,6 +3,14 @@
 #include <optional>
 
 namespace vandrel {
+
+std::string NoSuchCharacterText(const CharacterKey& key) {
+  return "no character " + key.FileName + " in this neighborhood";
+}
+
+std::string NoSuchHouseholdText(std::uint32_t household) {
+  return "no household " + std::to_string(household) + " in this neighborhood";
+}
 namespace {
 
 // The next code point of valid UTF-8 starting at `i` (advancing it); nullopt for invalid bytes,

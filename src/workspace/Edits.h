@@ -20,6 +20,13 @@ struct CharacterKey {
   bool empty() const { return FileName.empty(); }
 };
 
+// Why an operation on a character or household the open neighborhood lacks does nothing: "no
+// character <file> in this neighborhood", "no household <number> in this neighborhood".
+std::string NoSuchCharacterText(const CharacterKey& key);
+inline Status NoSuchCharacter(const CharacterKey& key) { return Status::NotFound(NoSuchCharacterText(key)); }
+std::string NoSuchHouseholdText(std::uint32_t household);
+inline Status NoSuchHousehold(std::uint32_t household) { return Status::NotFound(NoSuchHouseholdText(household)); }
+
 enum class ChangeKind {
   CharacterField,     // a description field, a property, a colour text or a flag of one character
   CharacterText,      // a first name, last name or biography (the character's list text changed)
