@@ -1,5 +1,7 @@
 // The main window driven as a person drives it: start, pages, lists, households, saving, backups,
 // deleting characters, the unsaved-changes question and Advanced.
+#include <functional>
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -8,8 +10,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -103,6 +107,7 @@ class MainWindowTest : public QObject {
   void closingIsRefusedWhileALoadRuns();
   void advancedWarnsTheFirstFiveTimes();
   void everyControlHasAnAccessibleName();
+  void wrappedTextsFitTheirBoxesInALargerFace();
   void neighborhoodPictureIsReplacedAndNeverLeftOver();
   void aChosenPictureIsDecodedOffTheWindowsThreadAndACutJpegIsRefused();
   void aNeighborhoodWithoutCharactersShowsNoPage();
@@ -631,6 +636,42 @@ void MainWindowTest::everyControlHasAnAccessibleName() {
   QCOMPARE(h.Find<QComboBox>("cbUserName")->accessibleName(), QStringLiteral("Characters:"));
   QCOMPARE(h.Find<QCheckBox>("ckAdvanced")->accessibleName(), QStringLiteral("Advanced"));
   QCOMPARE(h.Find<QLineEdit>("edtCash")->accessibleName(), QStringLiteral("$"));
+}
+
+// The help texts sit in boxes of fixed size, drawn for one face; on another system (Windows' own
+// face, or Wine's stand-in) the texts are taller, and none may run out of its box.
+void MainWindowTest::wrappedTextsFitTheirBoxesInALargerFace() {
+  std::size_t fitted = 0;
+  auto checkEveryPage = [&](GuiHarness& h) {
+    fitted = 0;
+    for (const auto& slot : gui::kPageSlots) {
+      h.Click(std::string(slot.Button).c_str());
+      for (QLabel* label : h.Window().findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&h.Window())) continue;
+        QVERIFY2(gui::TextFitsBox(label), qPrintable(label->objectName()));
+        if (label->property("vandrelFittedSize").isValid()) ++fitted;
+      }
+    }
+  };
+  {
+    GuiHarness h;
+    h.Write(TypicalNeighborhood());
+    h.Start();
+    checkEveryPage(h);
+    QCOMPARE(fitted, std::size_t{0});  // in the face the forms were drawn with, every text fits as it is
+  }
+  if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Serif")))
+    QSKIP("this system has no DejaVu Serif to stand in for a larger face");
+  const QFont before = QApplication::font();
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Serif")));
+  {
+    GuiHarness h;
+    h.Write(TypicalNeighborhood());
+    h.Start();
+    checkEveryPage(h);
+    QVERIFY(fitted > 0);  // the face did make texts too tall (the cloning lab's and genetics' notes), and they were fitted
+  }
+  QApplication::setFont(before);
 }
 
 void MainWindowTest::neighborhoodPictureIsReplacedAndNeverLeftOver() {

@@ -133,6 +133,7 @@ void FamilyTreePage::Fill() {
   ui->lblChildrenNames->setText(childrenText);
   ui->lblChildrenNames->setToolTip(childrenText);
   ui->lblChildrenNames->setVisible(!childrenText.isEmpty());
+  FitTextToBox(ui->lblChildrenNames);
 
   const Editability& edits = view_.ParentMenus;
   const QString reason = edits ? QString() : ToQString(edits.Reason);

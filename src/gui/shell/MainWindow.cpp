@@ -230,6 +230,7 @@ bool MainWindow::PrepareStart(const DiscoveryOptions& options) {
   const OpenResult opened = editor_.Open(options, messages_);
   fontName_ = ToQString(editor_.Environment().UiFontName);
   ApplyScheme(this, scheme_, fontName_);
+  FitWrappedTexts(this);
   if (waitCursor_) {
     QApplication::restoreOverrideCursor();
     waitCursor_ = false;
@@ -890,6 +891,7 @@ void MainWindow::SetColorScheme(int scheme) {
   LoadSchemePictures();
   ui->imgTitle->setPixmap(SchemePicture(kTitlePicture));
   for (Page* page : pages_) page->SchemeChanged();
+  FitWrappedTexts(this);
   update();
 }
 

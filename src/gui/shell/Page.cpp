@@ -2,6 +2,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QTextDocument>
+#include <QVariant>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -58,6 +62,56 @@ void PopupMenu(QMenu* menu, const QPoint& at) {
       menu->setActiveAction(action);
       return;
     }
+}
+
+namespace {
+
+constexpr const char* kFittedSize = "vandrelFittedSize";
+
+bool Fits(const QLabel* label, const QFont& font) {
+  const QRect box = label->contentsRect();
+  const QRect needed = QFontMetrics(font).boundingRect(
+      QRect(0, 0, box.width(), 1 << 16), static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+  return needed.height() <= box.height();
+}
+
+bool PlainWrapped(const QLabel* label) {
+  return label->wordWrap() && !label->text().isEmpty() && label->textFormat() != Qt::RichText &&
+         !(label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+}  // namespace
+
+bool TextFitsBox(const QLabel* label) { return !PlainWrapped(label) || Fits(label, label->font()); }
+
+void FitTextToBox(QLabel* label) {
+  // The size set here before comes off first: the label is measured in the font its form and the
+  // style sheets give it. A label with a style sheet of its own is left as it is.
+  if (label->property(kFittedSize).isValid()) {
+    label->setStyleSheet(QString());
+    label->setProperty(kFittedSize, QVariant());
+  }
+  if (!label->styleSheet().isEmpty() || label->height() <= 0 || !PlainWrapped(label)) return;
+  label->ensurePolished();
+  if (Fits(label, label->font())) return;
+  QFont smaller = label->font();
+  const qreal size = smaller.pointSizeF();
+  if (size <= 0) return;
+  qreal points = size;
+  do {
+    points -= 0.5;
+    smaller.setPointSizeF(points);
+  } while (points - 0.5 >= size * 0.75 && !Fits(label, smaller));
+  label->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(points));
+  label->setProperty(kFittedSize, points);
+}
+
+void FitWrappedTexts(QWidget* root) {
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    QWidget* parent = label->parentWidget();
+    if (parent && parent->layout() && parent->layout()->indexOf(label) >= 0) continue;
+    FitTextToBox(label);
+  }
 }
 
 void NameControlsFromLabels(QWidget* root) {

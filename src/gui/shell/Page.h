@@ -160,6 +160,19 @@ class Page : public QWidget {
 // by the menu key or Shift+F10 is worked by the arrow keys at once and a screen reader names it.
 void PopupMenu(QMenu* menu, const QPoint& at);
 
+// Makes the wrapped text of a label placed in a fixed box fit the box: when the label's font makes it
+// taller than the box (a larger or wider face than the form was drawn with, as on another system),
+// the label is given a smaller size, half a point at a time, down to three quarters of its own. The
+// label is measured in its own font again each time, so that a new face or text is fitted anew.
+// Labels with a style sheet of their own keep their font.
+void FitTextToBox(QLabel* label);
+// FitTextToBox for every label below `root` that no layout places. Run after the face or the style
+// sheets change.
+void FitWrappedTexts(QWidget* root);
+// Whether a label's plain text, wrapped as the label paints it, stays inside its contents; a label
+// that does not wrap, or shows rich text, counts as fitting.
+bool TextFitsBox(const QLabel* label);
+
 // Gives every control below `root` that has a buddy label the label's text as its accessible name
 // (without the mnemonic ampersand) unless it has one already. Pages call it after setupUi.
 void NameControlsFromLabels(QWidget* root);
