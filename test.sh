@@ -39,9 +39,18 @@ elif ! command -v clang++ >/dev/null 2>&1; then
 else
   fuzzdir="$VANDREL_ROOT/build-fuzz"
   echo "== Building the fuzz targets (clang, sanitizers) in $fuzzdir"
-  if CXX=clang++ cmake -S "$VANDREL_ROOT" -B "$fuzzdir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-       >"$fuzzdir.configure.log" 2>&1 &&
-     cmake --build "$fuzzdir" -j "$(nproc)" >"$fuzzdir/build.log" 2>&1; then
+  # The configure step checks that clang can link a fuzz target: without its fuzzer runtime the runs
+  # are skipped. Once it can, a target that does not build is a failure like any other.
+  if ! CXX=clang++ cmake -S "$VANDREL_ROOT" -B "$fuzzdir" -DVANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       >"$fuzzdir.configure.log" 2>&1; then
+    echo "== Fuzzing skipped: clang cannot build fuzz targets here (is its fuzzer runtime installed?);"
+    echo "   the last lines of $fuzzdir.configure.log:"
+    tail -n 15 "$fuzzdir.configure.log" | sed 's/^/   /'
+  elif ! cmake --build "$fuzzdir" -j "$(nproc)" >"$fuzzdir/build.log" 2>&1; then
+    echo "== The fuzz targets do not build; counted as one failed. The errors in $fuzzdir/build.log:"
+    grep -E 'error' "$fuzzdir/build.log" | head -n 20 | sed 's/^/   /'
+    failed=$((failed + 1))
+  else
     for target in "$fuzzdir"/fuzz/fuzz_*; do
       [ -x "$target" ] || continue
       name="$(basename "$target")"
@@ -59,12 +68,6 @@ else
       fi
       rm -rf "$work" "$work.log"
     done
-  else
-    log="$fuzzdir.configure.log"
-    [ -f "$fuzzdir/build.log" ] && log="$fuzzdir/build.log"
-    echo "== Fuzzing skipped: the fuzz targets did not build with clang (is its fuzzer runtime installed?);"
-    echo "   the last lines of $log:"
-    tail -n 15 "$log" | sed 's/^/   /'
   fi
 fi
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "formats/Jpeg.h"
 #include "formats/PropertySet.h"

@@ -653,6 +653,22 @@ void MainWindowTest::wrappedTextsFitTheirBoxesInALargerFace() {
       }
     }
   };
+  // The boxes are measured in known faces: the one the forms were drawn with, and a larger serif one,
+  // like Wine's stand-in on a system set to larger text.
+  const QStringList faces = QFontDatabase::families();
+  if (!faces.contains(QStringLiteral("DejaVu Sans")) || !faces.contains(QStringLiteral("DejaVu Serif")))
+    QSKIP("this system's font database lacks the DejaVu faces (Wine's offscreen platform has no fonts)");
+  struct KeepFont {
+    QFont before = QApplication::font();
+    ~KeepFont() { QApplication::setFont(before); }
+  } keep;
+  auto useFace = [&](const QString& family, qreal scale) {
+    QFont face = keep.before;
+    face.setFamily(family);
+    face.setPointSizeF(face.pointSizeF() * scale);
+    QApplication::setFont(face);
+  };
+  useFace(QStringLiteral("DejaVu Sans"), 1.0);
   {
     GuiHarness h;
     h.Write(TypicalNeighborhood());
@@ -660,10 +676,7 @@ void MainWindowTest::wrappedTextsFitTheirBoxesInALargerFace() {
     checkEveryPage(h);
     QCOMPARE(fitted, std::size_t{0});  // in the face the forms were drawn with, every text fits as it is
   }
-  if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Serif")))
-    QSKIP("this system has no DejaVu Serif to stand in for a larger face");
-  const QFont before = QApplication::font();
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Serif")));
+  useFace(QStringLiteral("DejaVu Serif"), 4.0 / 3.0);  // a third larger, as on a system set to larger text
   {
     GuiHarness h;
     h.Write(TypicalNeighborhood());
@@ -671,7 +684,6 @@ void MainWindowTest::wrappedTextsFitTheirBoxesInALargerFace() {
     checkEveryPage(h);
     QVERIFY(fitted > 0);  // the face did make texts too tall (the cloning lab's and genetics' notes), and they were fitted
   }
-  QApplication::setFont(before);
 }
 
 void MainWindowTest::neighborhoodPictureIsReplacedAndNeverLeftOver() {
