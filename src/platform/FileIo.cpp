@@ -292,30 +292,28 @@ Status UnableToRead(const fs::path& path, const Status& failure) {
 }
 
 Result<Bytes> ReadFileBytes(const fs::path& path, std::uint64_t largest) {
-  auto fail = [](Status status) { return Result<Bytes>(std::move(status)); };
-  auto why = [](std::string what) { return what; };
   std::error_code ec;
   // A folder opens as a stream on some systems and reports a nonsense size; a pipe or a device may
   // never end: only regular files are read.
   fs::file_status st = fs::status(path, ec);
-  if (st.type() == fs::file_type::not_found) return fail(Status::NotFound(why(ec.message())));
-  if (ec) return fail(Status::Io(why(ec.message())));
-  if (fs::is_directory(st)) return fail(Status::Refused(why("it is a folder")));
-  if (!fs::is_regular_file(st)) return fail(Status::Refused(why("it is not a regular file")));
+  if (st.type() == fs::file_type::not_found) return Status::NotFound(ec.message());
+  if (ec) return Status::Io(ec.message());
+  if (fs::is_directory(st)) return Status::Refused("it is a folder");
+  if (!fs::is_regular_file(st)) return Status::Refused("it is not a regular file");
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(Status::Io(why(WhyNotOpenedForReading(path))));
+  if (!in) return Status::Io(WhyNotOpenedForReading(path));
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
-  if (size < 0) return fail(Status::Io(why("its size cannot be read")));
+  if (size < 0) return Status::Io("its size cannot be read");
   if (static_cast<std::uint64_t>(size) > largest)
-    return fail(Status::Refused(why("it holds " + std::to_string(size) + " bytes, more than the " +
-                                    std::to_string(largest) + " this program reads")));
+    return Status::Refused("it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(largest) +
+                           " this program reads");
   in.seekg(0, std::ios::beg);
   Bytes data(static_cast<std::size_t>(size));
   errno = 0;
   if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size))
-    return fail(Status::Io(why(errno != 0 ? std::strerror(errno) : "the file ended early")));
+    return Status::Io(errno != 0 ? std::strerror(errno) : "the file ended early");
   return data;
 }
 
