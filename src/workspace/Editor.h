@@ -271,9 +271,6 @@ class Editor {
   int AddListener(ChangeListener listener);
   void RemoveListener(int id);
 
-  // Only for tests and tools that build a workspace by hand.
-  Workspace& MutableModelForTesting() { return workspace_; }
-
  private:
   Character* Find(const CharacterKey& key);
   Status CheckCharacter(const CharacterKey& key, Character*& out);

@@ -154,7 +154,7 @@ TEST_F(AspirationRulesTest, ValuesADescriptionDoesNotHoldAreNotShown) {
   const AspirationPageView cid = ViewAspirationPage(editor(), Of("Cid"), false);
   EXPECT_EQ(cid.LevelLabel, "Aspiration Level:(600)");
   EXPECT_EQ(cid.ScoreLabel, "Aspiration Score:(40)");
-  Stored("Cid").DescriptionFound = false;
+  PlanOf("Cid").description = false;
   Install(Packs::All());
   const AspirationPageView lost = ViewAspirationPage(editor(), Of("Cid"), true);
   EXPECT_FALSE(lost.Known);

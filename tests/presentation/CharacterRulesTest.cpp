@@ -97,7 +97,7 @@ TEST_F(CharacterRulesTest, ControlsFollowTheDescription) {
   EXPECT_TRUE(cid.LifeStage.Enabled);
 
   // A character whose description was not found: no description control, but the names.
-  Stored("Bob").DescriptionFound = false;
+  PlanOf("Bob").description = false;
   CharacterPageView bob = ViewCharacterPage(editor(), Of("Bob"), true);
   for (const ControlState* c : {&bob.LifeStage, &bob.Gender, &bob.Preferences, &bob.Fatness, &bob.DaysLeft,
                                 &bob.AgeDuration, &bob.FitnessPreference, &bob.SanityBalance, &bob.YoungAdult}) {
@@ -113,8 +113,9 @@ TEST_F(CharacterRulesTest, ControlsFollowTheDescription) {
 TEST_F(CharacterRulesTest, FixThumbnailEnabling) {
   EXPECT_TRUE(ViewCharacterPage(editor(), Of("Ann"), false).FixThumbnail.Enabled);
   EXPECT_FALSE(FixThumbnailEnabled(Of("Cid")));  // no household
-  Stored("Bob").Picture = nullptr;
-  EXPECT_FALSE(FixThumbnailEnabled(Of("Bob")));
+  Character pictureless = Of("Bob");  // as loaded without the picture library
+  pictureless.Picture = nullptr;
+  EXPECT_FALSE(FixThumbnailEnabled(pictureless));
   ASSERT_TRUE(editor().MarkThumbnailStale(Key("Ann")).ok());
   EXPECT_FALSE(FixThumbnailEnabled(Of("Ann")));
 }
@@ -141,7 +142,7 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   EXPECT_EQ(Of("Ann").AtUniversity, 1);
 
   // Choosing the stage already stored changes nothing and keeps the thumbnail.
-  Stored("Bob").PropAge = 8;
+  PlanOf("Bob").age = 8;
   ASSERT_TRUE(PickLifeStage(editor(), Key("Bob"), kSimAdultPosition).ok());
   EXPECT_FALSE(Of("Bob").Modified);
   EXPECT_FALSE(Of("Bob").ThumbnailStale);
@@ -149,12 +150,12 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   // A pet maps through the pets' list.
   Packs pets;
   pets.Pets = true;
-  Stored("Bob").Species = kSpeciesSmallDog;
+  Stored("Ann").Species = kSpeciesSmallDog;
   Install(pets);
-  ASSERT_TRUE(PickLifeStage(editor(), Key("Bob"), 0).ok());
-  EXPECT_EQ(Of("Bob").LifeStage, kLifeStageBaby);
-  EXPECT_EQ(Of("Bob").PropAge, 32);
-  EXPECT_EQ(PickLifeStage(editor(), Key("Bob"), 3).kind(), StatusKind::Refused);
+  ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), 0).ok());
+  EXPECT_EQ(Of("Ann").LifeStage, kLifeStageBaby);
+  EXPECT_EQ(Of("Ann").PropAge, 32);
+  EXPECT_EQ(PickLifeStage(editor(), Key("Ann"), 3).kind(), StatusKind::Refused);
 
   // Cid's description has no AtUniversity: the stage is stored all the same.
   Stored("Cid").AtUniversity = 1;
@@ -216,18 +217,16 @@ TEST_F(CharacterRulesTest, DigitsBoxesAndCash) {
 // The households page lists every household by its text, joins a household's members to the
 // loaded characters, and shows the texts only of a household someone loaded belongs to.
 TEST_F(CharacterRulesTest, HouseholdViewJoinsTheLoadedMembers) {
-  Workspace& model = editor().MutableModelForTesting();
-  Household empty;
-  empty.InstanceId = 7;
-  empty.LotInstance = 42;
-  empty.NameFound = true;
-  empty.Name = "Aardvark Family";
-  empty.Members = {Id4{9, 9, 9, 9}};  // nobody loaded
-  model.Households.push_back(empty);
-  model.HouseholdWithInstance(1)->Members.push_back(Id4{8, 8, 8, 8});
+  HouseholdPlan empty;
+  empty.instance = 7;
+  empty.lot = 42;
+  empty.name = "Aardvark Family";
+  empty.members = {Id4{9, 9, 9, 9}};  // nobody loaded
+  Plan().households.push_back(empty);
+  Plan().households.front().members.push_back(Id4{8, 8, 8, 8});
 
   const std::vector<HouseholdItem> list = HouseholdList(editor());
-  ASSERT_EQ(list.size(), model.Households.size());
+  ASSERT_EQ(list.size(), editor().Model().Households.size());
   EXPECT_TRUE(std::any_of(list.begin(), list.end(),
                           [](const HouseholdItem& h) { return h.Instance == 7 && h.Text == "Aardvark Family"; }));
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_FALSE(ItemTextLess(list[i].Text, list[i - 1].Text));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "formats/LifeStages.h"
 #include "presentation/GeneticsRules.h"
 
 namespace vandrel::test {
@@ -103,9 +104,9 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
 TEST(GeneticsRulesTest, WithoutAGeneSetAndForPets) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.characters[2].hair = kBlonde;  // Cid has no gene set
+  plan.characters[0].keptFields = true;  // Ann is a cat
+  plan.characters[0].fields.Species = kSpeciesCat;
   EditorFixture f(plan, Packs::All());
-  for (Character& c : f.editor().MutableModelForTesting().Characters)
-    if (c.FirstName == "Ann") c.Species = 3;  // Ann is a cat
 
   const GeneticsPageView cid = ViewGeneticsPage(f.editor(), f.Named("Cid"));
   EXPECT_FALSE(cid.HasGeneSet);

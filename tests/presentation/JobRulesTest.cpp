@@ -20,13 +20,13 @@ std::size_t IndexOf(const std::vector<CareerEntry>& list, std::string_view name)
   return static_cast<std::size_t>(
       std::find_if(list.begin(), list.end(), [&](const CareerEntry& e) { return e.Name == name; }) - list.begin());
 }
-void SetCareer(Character& c, std::string_view id, std::int16_t level) {
+void SetCareer(CharacterDescription& c, std::string_view id, std::int16_t level) {
   c.CareerId = *ParseIdText(id);
   c.JobLevel = level;
 }
 
 TEST_F(JobRulesTest, CareerListsByAgeSpeciesAndPacks) {
-  Character& ann = Stored("Ann");
+  Character ann = Of("Ann");
   Packs pets;
   pets.Pets = true;
 
@@ -177,7 +177,7 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   EXPECT_EQ(pick.Levels.Entries[5], "Vice Squad");
   EXPECT_FALSE(pick.Schedule.Known);
   EXPECT_TRUE(Of("Ann").Modified);
-  EXPECT_EQ(Of("Ann").CareerIdAtLoad, (Id4{0x01, 0x02, 0x03, 0x04}));  // Save compares against it
+  EXPECT_EQ(IdText(Of("Ann").CareerIdAtLoad), "55651945");  // the stored career, which Save compares against
 
   // Where the new career has no such level: level 0.
   Stored("Ann").JobLevel = 12;

@@ -165,7 +165,7 @@ TEST_F(TraitRulesTest, InterestsForPeopleAndPets) {
   // Every version holds the interests; a character whose description was not found has none to show.
   Install(NoPacks());
   EXPECT_TRUE(ViewInterestsPage(editor(), Of("Cid")).Known);
-  Stored("Cid").DescriptionFound = false;
+  PlanOf("Cid").description = false;
   const InterestsPageView lost = ViewInterestsPage(editor(), Of("Cid"));
   EXPECT_FALSE(lost.Known);
   EXPECT_FALSE(lost.Sliders.Enabled);

@@ -14,7 +14,7 @@ Packs WithUniversity() {
   p.University = true;
   return p;
 }
-void SetMajor(Character& c, std::string_view id, std::int16_t year) {
+void SetMajor(CharacterDescription& c, std::string_view id, std::int16_t year) {
   c.MajorId = *ParseIdText(id);
   c.UniversityYear = year;
 }

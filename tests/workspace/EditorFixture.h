@@ -26,19 +26,6 @@ class EditorFixture {
     EXPECT_EQ(editor_->OpenNeighborhood(plan.folder, quiet).result, LoadResult::Loaded);
   }
 
-  // Opens the game folder again as one with `packs` installed, keeping the open neighborhood's
-  // records as they stand in memory (the values a test set up, the edits made so far). Nothing
-  // happens when those packs are installed already. References to records taken before a change
-  // of packs are no longer valid.
-  void InstallPacks(const Packs& packs) {
-    if (editor_->InstalledPacks() == packs) return;
-    Workspace kept = editor_->Model();
-    CollectingMessageSink quiet;
-    EXPECT_EQ(editor_->Open(EnvironmentWith(packs), quiet), OpenResult::Ready);
-    EXPECT_EQ(editor_->OpenNeighborhood(plan_.folder, quiet).result, LoadResult::Loaded);
-    editor_->MutableModelForTesting() = std::move(kept);
-  }
-
   Editor& editor() { return *editor_; }
   const Workspace& model() const { return editor_->Model(); }
   const TempDir& dir() const { return dir_; }

@@ -338,23 +338,26 @@ TEST_F(DeleteTest, ARecordThatCannotBeTakenOutRefusesAndChangesNothing) {
   struct Case {
     const char* name;
     std::function<void(NeighborhoodPlan&)> plan;
-    std::function<void(Workspace&)> model;
     const char* reason;
   };
   const Case cases[] = {
       {"a relationship record too short to read", [](NeighborhoodPlan& p) { p.relationships.push_back({5, 4, 0, 0, 0, 0, 12}); },
-       nullptr, "relationship record 00050004 cannot be read whole"},
-      {"a family ties record not read whole", nullptr, [](Workspace& w) { w.TiesState = FamilyTiesState::Incomplete; },
+       "relationship record 00050004 cannot be read whole"},
+      {"a family ties record not read whole",
+       [](NeighborhoodPlan& p) {
+         Bytes ties = WriteFamilyTies(*p.ties);
+         StoreLE32(ties.data() + 4, 40);  // claims more blocks than it holds
+         p.tiesRecord = ties;
+       },
        "family ties record cannot be read whole"},
       {"another character with the same id", [](NeighborhoodPlan& p) { p.characters[2].id = p.characters[1].id; },
-       nullptr, "shares its character id with"},
+       "shares its character id with"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NeighborhoodPlan plan = TypicalNeighborhood();
     if (c.plan) c.plan(plan);
     OpenForDelete(plan);
-    if (c.model) c.model(editor_->MutableModelForTesting());
     const Bytes before = ReadFileOrDie(package_);
     const DeleteOutcome outcome = editor_->DeleteCharacter(kBob, messages_);
     EXPECT_FALSE(outcome.ok());

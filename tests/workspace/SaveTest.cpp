@@ -227,17 +227,8 @@ TEST_F(WorkspaceSaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   Bytes ties = WriteFamilyTies(*plan.ties);
   StoreLE32(ties.data() + 4, 40);  // claims more blocks than it holds
-  plan.ties.reset();
+  plan.tiesRecord = ties;
   Open(plan);
-  // Put the damaged record in place of the missing one.
-  PackageWriter writer(24);
-  const Bytes source = ReadFileOrDie(package_);
-  for (const IndexEntry& e : IndexOf(source))
-    writer.AddStored({e.TypeId, e.GroupId, e.InstanceId, e.InstanceHi}, ByteSpan(source).subspan(e.Offset, e.Size));
-  writer.Add(kFamilyTiesType, 0, 1, ties);
-  WriteFileOrDie(package_, writer.Build());
-  ws_ = Workspace();
-  ASSERT_EQ(OpenAndLoad(ws_, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
   EXPECT_EQ(ws_.TiesState, FamilyTiesState::Incomplete);
   EXPECT_EQ(ws_.FamilyTies.size(), 4u);
   ASSERT_TRUE(Save().ok());

@@ -67,7 +67,8 @@ Bytes RelationshipBytes(const RelationshipPlan& plan) {
 
 }  // namespace
 
-Bytes DescriptionBytes(std::int16_t version, const Id4& id, const CharacterDescription& fields) {
+Bytes DescriptionBytes(std::int16_t version, const Id4& id, const CharacterDescription& fields,
+                       bool keptFields) {
   const DescriptionVersion* v = FindDescriptionVersion(version);
   std::size_t size = v ? DescriptionMinimumSize(*v) + 8 : 480;
   Bytes out(size, 0);
@@ -77,7 +78,17 @@ Bytes DescriptionBytes(std::int16_t version, const Id4& id, const CharacterDescr
     std::copy(id.begin(), id.end(), out.begin() + static_cast<std::ptrdiff_t>(v->CharacterIdPosition));
     CharacterDescription copy = fields;
     copy.CareerIdAtLoad = copy.CareerId;
+    copy.Version = version;
     WriteCharacterDescription(out, copy);
+    for (const DescriptionField& f : DescriptionFields()) {
+      if (!keptFields || f.Save != SaveRule::Kept || !FieldPresent(f, *v)) continue;
+      std::uint8_t* at = out.data() + f.Position;
+      switch (f.Kind) {
+        case FieldKind::Int16: StoreLE16(at, static_cast<std::uint16_t>(f.Int16Of(copy))); break;
+        case FieldKind::Byte: *at = f.ByteOf(copy); break;
+        case FieldKind::Id: std::copy(f.IdOf(copy).begin(), f.IdOf(copy).end(), at); break;
+      }
+    }
   }
   return out;
 }
@@ -111,7 +122,7 @@ Bytes CharacterPackage(const CharacterPlan& plan) {
   AppendStringProperty(props, "1", "Fixture");
   writer.Add(kVersionInfoType, 0x7FD46CD0, 1, BinarySet(2, props), plan.compressed);
   writer.Add(kTextSetType, 0x7FD46CD0, 1, WriteCharacterTexts(plan.first, plan.bio, plan.last, 1), plan.compressed);
-  writer.Add(kCharacterPropertiesType, 0x7FD46CD0, 1, CharacterPropertySet(19, 1, plan.skin, plan.hair, plan.eye),
+  writer.Add(kCharacterPropertiesType, 0x7FD46CD0, 1, CharacterPropertySet(plan.age, 1, plan.skin, plan.hair, plan.eye),
              plan.compressed);
   if (plan.body) {
     Bytes body(300, 0x5A);
@@ -133,7 +144,7 @@ Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
   writer.Add(kTextSetType, 0, 1, WriteNeighborhoodTexts(plan.name, plan.description, 1), plan.compressed);
   for (const auto& [instance, bytes] : plan.extraDescriptions) writer.Add(kCharacterDescriptionType, 0, instance, bytes, plan.compressed);
   for (const CharacterPlan& c : plan.characters)
-    if (c.description) writer.Add(kCharacterDescriptionType, 0, c.instance, DescriptionBytes(c.version, c.id, c.fields), plan.compressed);
+    if (c.description) writer.Add(kCharacterDescriptionType, 0, c.instance, DescriptionBytes(c.version, c.id, c.fields, c.keptFields), plan.compressed);
   for (const HouseholdPlan& h : plan.households) {
     writer.Add(kHouseholdType, 0, h.instance, HouseholdBytes(h), plan.compressed);
     if (h.name) writer.Add(kStringTableType, 0, h.instance, WriteHouseholdTexts(*h.name, h.description, 1), plan.compressed);
@@ -141,7 +152,10 @@ Bytes NeighborhoodPackage(const NeighborhoodPlan& plan) {
   for (const RelationshipPlan& r : plan.relationships)
     writer.Add(kRelationshipType, 0, (static_cast<std::uint32_t>(r.owner) << 16) | r.target, RelationshipBytes(r),
                plan.compressed);
-  if (plan.ties) writer.Add(kFamilyTiesType, 0, 1, WriteFamilyTies(*plan.ties), plan.compressed);
+  if (plan.tiesRecord)
+    writer.Add(kFamilyTiesType, 0, 1, *plan.tiesRecord, plan.compressed);
+  else if (plan.ties)
+    writer.Add(kFamilyTiesType, 0, 1, WriteFamilyTies(*plan.ties), plan.compressed);
   for (const auto& [instance, genes] : plan.genes) writer.Add(kGenePropertySetType, 0, instance, WriteDna(genes), plan.compressed);
   return writer.Build();
 }

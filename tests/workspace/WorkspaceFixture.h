@@ -38,10 +38,14 @@ struct CharacterPlan {
   std::uint32_t instance = 0;  // of its description in the neighborhood package
   std::int16_t version = 51;
   CharacterDescription fields;
+  // Also write the fields the program's writer keeps as stored (the species, the carried values,
+  // the outfit source); otherwise filler stays where they lie.
+  bool keptFields = false;
   bool description = true;  // write a description for it
   bool body = true;
   std::vector<ThumbnailPlan> thumbnails{ThumbnailPlan{}};
   std::string skin = std::string(36, 's'), hair = std::string(36, 'h'), eye = std::string(36, 'e');
+  std::uint32_t age = 19;  // the property set's age
   std::int32_t entrySize = 24;
   bool compressed = false;
 };
@@ -70,14 +74,17 @@ struct NeighborhoodPlan {
   std::vector<HouseholdPlan> households;
   std::vector<RelationshipPlan> relationships;
   std::optional<FamilyTieList> ties;
+  std::optional<Bytes> tiesRecord;  // stored as it is in place of `ties` (records that cannot be read whole)
   std::vector<std::pair<std::uint32_t, DnaGenes>> genes;
   std::vector<std::pair<std::uint32_t, Bytes>> extraDescriptions;  // added before the characters' own
   bool compressed = false;
   std::int32_t entrySize = 24;
 };
 
-// A description of `version` for `id`, with `fields` written by the program's writer.
-Bytes DescriptionBytes(std::int16_t version, const Id4& id, const CharacterDescription& fields);
+// A description of `version` for `id`, with `fields` written by the program's writer, and with the
+// fields that writer keeps as stored too when `keptFields` is set.
+Bytes DescriptionBytes(std::int16_t version, const Id4& id, const CharacterDescription& fields,
+                       bool keptFields = false);
 // A character package for `plan`.
 Bytes CharacterPackage(const CharacterPlan& plan);
 // The neighborhood package for `plan`.
