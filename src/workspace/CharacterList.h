@@ -1,5 +1,5 @@
-// The character list: its item texts in the three sort orders, its sorting, and the Sort button's
-// cycle First -> File -> Last -> First.
+// The character list: its item texts in the three sort orders and its order, kept apart from the
+// order the records are stored in.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 namespace vandrel {
 
 struct Character;
+struct NeighborhoodData;
 
 // The file name without its extension.
 std::string FileNameStem(std::string_view fileName);
@@ -21,25 +22,15 @@ std::string FileNameStem(std::string_view fileName);
 //   First: "first last : file"   Last: "last, first : file"   File: "file : last, first"
 std::string CharacterListText(const Character& character, SortOrder order);
 
-// Rewrites every item text for `order` and sorts the list as the sorted list box does: by item
-// text, ignoring case, equal texts keeping their order.
-void ArrangeCharacterList(std::vector<Character>& characters, SortOrder order);
+// Rewrites every item text for `order`, then sorts the list again (SortCharacterList).
+void ArrangeCharacterList(NeighborhoodData& data, SortOrder order);
 
-// The order that follows the one the current item's text shows, recognised from the text: a text
-// beginning with the character's first name gives File, with its file name Last, with its last
-// name First; nullopt when none fits.
-std::optional<SortOrder> NextSortOrder(const Character& current);
+// Builds the list's order afresh from the item texts, as the sorted list box orders them: by item
+// text, ignoring case, equal texts in the order the files were read. The records stay where they
+// are.
+void SortCharacterList(NeighborhoodData& data);
 
-// The Sort button: moves the list to the next order and returns the new order and the new index
-// of the character that was current (the same character, found by its CharacterId). nullopt,
-// with nothing changed, when the list is empty or the order is not recognised.
-struct SortCycleResult {
-  SortOrder order;
-  std::size_t currentIndex;
-};
-std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters, std::size_t currentIndex);
-// The Sort button whole: the cycle above, then the new order saved in the "Sort" setting.
-std::optional<SortCycleResult> CycleSortOrder(std::vector<Character>& characters, std::size_t currentIndex,
-                                              Settings& settings);
+// The characters in the list's order.
+std::vector<const Character*> ListedCharacters(const NeighborhoodData& data);
 
 }  // namespace vandrel

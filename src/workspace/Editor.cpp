@@ -307,8 +307,8 @@ Character* Editor::Find(const CharacterKey& key) { return workspace_.CharacterWi
 
 std::vector<CharacterKey> Editor::CharacterKeys() const {
   std::vector<CharacterKey> keys;
-  keys.reserve(workspace_.Characters.size());
-  for (const Character& c : workspace_.Characters) keys.push_back(KeyOf(c));
+  keys.reserve(workspace_.ListOrder.size());
+  for (const Character* c : ListedCharacters(workspace_)) keys.push_back(KeyOf(*c));
   return keys;
 }
 
@@ -319,7 +319,7 @@ SortOrder Editor::CycleSort() {
     case SortOrder::File: next = SortOrder::Last; break;
     case SortOrder::Last: next = SortOrder::First; break;
   }
-  ArrangeCharacterList(workspace_.Characters, next);
+  ArrangeCharacterList(workspace_, next);
   workspace_.Sort = next;
   // The order is remembered for the next load; a settings file that cannot be written costs only that.
   settings_.SetSort(next).IgnoreError();
@@ -428,7 +428,7 @@ Status Editor::SetFromText(const CharacterKey& key, std::span<const std::pair<st
   const bool renamed = edited.FirstName != c->FirstName || edited.LastName != c->LastName;
   *c = std::move(edited);
   c->Modified = true;
-  if (renamed) RewriteListText(*c);  // may move the record: `c` is not used after this
+  if (renamed) RewriteListText(*c);
   Notify({renamed ? ChangeKind::CharacterText : ChangeKind::CharacterField, key});
   return Status::Ok();
 }
@@ -455,16 +455,15 @@ Status Editor::CopyStoredValues(const CharacterKey& key, const Character& from) 
   edited.Description = from.Description;
   *c = std::move(edited);
   c->Modified = true;
-  if (renamed) RewriteListText(*c);  // may move the record: `c` is not used after this
+  if (renamed) RewriteListText(*c);
   Notify({renamed ? ChangeKind::CharacterText : ChangeKind::CharacterField, key});
   return Status::Ok();
 }
 
 void Editor::RewriteListText(Character& character) {
   character.ListText = CharacterListText(character, workspace_.Sort);
-  // The list is sorted by its texts: the renamed character takes its new place.
-  std::stable_sort(workspace_.Characters.begin(), workspace_.Characters.end(),
-                   [](const Character& a, const Character& b) { return ItemTextLess(a.ListText, b.ListText); });
+  // The list is sorted by its texts: the renamed character takes its new place in it.
+  SortCharacterList(workspace_);
 }
 
 Status Editor::SetCharacterText(const CharacterKey& key, CharacterText which, std::string_view text) {
@@ -579,6 +578,7 @@ void RemoveCharacterRecords(NeighborhoodData& data, const Character& c, DeletePl
   }
   const std::string file = c.FileName;
   std::erase_if(data.Characters, [&](const Character& x) { return x.FileName == file; });
+  SortCharacterList(data);
 }
 
 std::string Counted(std::size_t n, const char* one, const char* many) {

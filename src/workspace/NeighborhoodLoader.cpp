@@ -253,7 +253,7 @@ LoadedNeighborhood LoadNeighborhood(const LoadRequest& request, const LoadOption
     character.Modified = false;
     workspace.Characters.push_back(std::move(character));
   }
-  ArrangeCharacterList(workspace.Characters, request.Sort);
+  ArrangeCharacterList(workspace, request.Sort);
 
   // The index is walked once for each pass, after the character files: the bar moves forward
   // only, over files and walks alike.

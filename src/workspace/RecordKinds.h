@@ -38,7 +38,8 @@ struct NeighborhoodRewrite {
   PackageImage& out;
   // The first relationship entry of each owner and target.
   std::unordered_map<std::uint32_t, std::size_t> firstRelation;
-  // The characters whose descriptions are written, every one with the id, in list order.
+  // The characters whose descriptions are written, every one with the id, in the order their files
+  // were read (so the sort setting never decides which of two with one id is written last).
   std::unordered_map<std::uint32_t, std::vector<Character*>> describedById;
   // The first modified character, gene set and household of each instance.
   std::unordered_map<std::uint32_t, const Character*> modifiedCharacter;

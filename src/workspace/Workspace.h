@@ -108,7 +108,9 @@ struct NeighborhoodData {
   std::filesystem::path OpenPackage;
   std::filesystem::path CharactersFolder;
   std::vector<IndexEntry> NeighborhoodIndex;
-  std::vector<Character> Characters;  // in list order
+  std::vector<Character> Characters;  // in the order their files were read; the list never moves them
+  // The character list: positions in Characters, in the list's order (see ArrangeCharacterList).
+  std::vector<std::size_t> ListOrder;
   std::vector<Household> Households;  // in record order
   RelationList Relations;
   FamilyTieList FamilyTies;

@@ -138,13 +138,21 @@ TEST(TypedTextTest, LimitsEncodingAndControlCharacters) {
 
 TEST_F(EditorTest, NamesFollowTheSortOrderAndKeepTheCharacter) {
   Open(TypicalNeighborhood());
+  const std::vector<CharacterKey> byFirstName = editor_->CharacterKeys();
   ASSERT_EQ(editor_->CycleSort(), SortOrder::File);
   ASSERT_EQ(editor_->CycleSort(), SortOrder::Last);  // from the order the list was built in, not its texts
+  EXPECT_EQ(editor_->CharacterKeys(), (std::vector<CharacterKey>{kAnn, kCid, kBob}));
+  ASSERT_EQ(editor_->CycleSort(), SortOrder::First);
+  EXPECT_EQ(editor_->CharacterKeys(), byFirstName);
+  ASSERT_EQ(editor_->CycleSort(), SortOrder::File);
+  ASSERT_EQ(editor_->CycleSort(), SortOrder::Last);
+  const Character* cid = editor_->FindCharacter(kCid);
   ASSERT_TRUE(editor_->SetCharacterText(kCid, CharacterText::FirstName, "Abe").ok());
   ASSERT_TRUE(editor_->SetCharacterText(kCid, CharacterText::LastName, "Aaron").ok());
   EXPECT_EQ(Get(kCid).ListText, "Aaron, Abe : N001_User00005");
-  // The list is sorted again: Cid, now Abe Aaron, comes first.
-  EXPECT_EQ(editor_->CharacterKeys().front(), kCid);
+  // The list is sorted again: Cid, now Abe Aaron, comes first. The record itself stays put.
+  EXPECT_EQ(editor_->CharacterKeys(), (std::vector<CharacterKey>{kCid, kAnn, kBob}));
+  EXPECT_EQ(editor_->FindCharacter(kCid), cid);
   EXPECT_TRUE(Get(kCid).Modified);
   EXPECT_FALSE(editor_->SetCharacterText(kCid, CharacterText::FirstName, "  ").ok());  // cannot be emptied
   EXPECT_TRUE(editor_->SetCharacterText(kCid, CharacterText::LastName, "").ok());      // a last name can

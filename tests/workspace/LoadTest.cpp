@@ -309,37 +309,20 @@ TEST(WorkspaceLoadTest, PackageWithoutPropertySetKeepsStartingValues) {
   EXPECT_EQ(ws.Characters[0].PropEyeColor, "");
 }
 
-TEST(WorkspaceLoadTest, SortOrdersAndTheSortButtonCycle) {
+TEST(WorkspaceLoadTest, TheListIsSortedByItsTextsAndTheRecordsStayInFileOrder) {
   TempDir dir;
   WriteNeighborhood(dir.path(), TypicalNeighborhood());
   Workspace ws;
   BuiltInImageLibrary images;
   CollectingMessageSink messages;
   ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages, SortOrder::Last).result, LoadResult::Loaded);
-  std::vector<std::string> texts;
-  for (const auto& c : ws.Characters) texts.push_back(c.ListText);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Lee, Ann : N001_User00003", "Marsh, Cid : N001_User00005",
-                                             "Stone, Bob : N001_User00004"}));
-
-  // Three presses, starting on Bob: Last -> First -> File -> Last, Bob stays selected.
-  std::size_t current = 2;
-  const std::vector<std::string> before = texts;
-  const std::vector<std::pair<SortOrder, std::string>> expected = {
-      {SortOrder::First, "Bob Stone : N001_User00004"},
-      {SortOrder::File, "N001_User00004 : Stone, Bob"},
-      {SortOrder::Last, "Stone, Bob : N001_User00004"}};
-  Settings settings = Settings::InFile(dir / "settings.ini");
-  for (const auto& [order, text] : expected) {
-    auto result = CycleSortOrder(ws.Characters, current, settings);
-    EXPECT_EQ(settings.Sort(), order);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->order, order);
-    current = result->currentIndex;
-    EXPECT_EQ(ws.Characters[current].ListText, text);
-  }
-  texts.clear();
-  for (const auto& c : ws.Characters) texts.push_back(c.ListText);
-  EXPECT_EQ(texts, before);
+  std::vector<std::string> listed, stored;
+  for (const Character* c : ListedCharacters(ws)) listed.push_back(c->ListText);
+  for (const Character& c : ws.Characters) stored.push_back(c.FileName);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Lee, Ann : N001_User00003", "Marsh, Cid : N001_User00005",
+                                              "Stone, Bob : N001_User00004"}));
+  EXPECT_EQ(stored, (std::vector<std::string>{"N001_User00003.package", "N001_User00004.package",
+                                              "N001_User00005.package"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ImageLibrary.h"
 #include "platform/FileIo.h"
 #include "platform/Processes.h"
+#include "workspace/CharacterList.h"
 #include "workspace/Editor.h"
 #include "workspace/NeighborhoodCheck.h"
 
@@ -104,11 +105,11 @@ std::string NameOfId(const Workspace& ws, std::uint16_t id) {
 
 const Character* FindCharacter(Context& ctx, const Workspace& ws, const std::string& name, int& exitCode) {
   std::vector<const Character*> matches;
-  for (const Character& c : ws.Characters) {
-    if (c.FileName == name || FileNameStem(c.FileName) == name) return &c;
-  }
-  for (const Character& c : ws.Characters)
-    if (FullName(c) == name) matches.push_back(&c);
+  const std::vector<const Character*> listed = ListedCharacters(ws);
+  for (const Character* c : listed)
+    if (c->FileName == name || FileNameStem(c->FileName) == name) return c;
+  for (const Character* c : listed)
+    if (FullName(*c) == name) matches.push_back(c);
   if (matches.size() == 1) return matches.front();
   if (matches.empty())
     exitCode = Fail(ctx, "no character '" + name + "' in this neighborhood");
@@ -203,7 +204,7 @@ void ShowJson(Context& ctx, const Workspace& ws) {
   json.Field("PackagePath", n.PackagePath.string());
   json.EndObject();
   json.Key("Characters").BeginArray();
-  for (const Character& c : ws.Characters) WriteCharacterJson(json, ws, c);
+  for (const Character* c : ListedCharacters(ws)) WriteCharacterJson(json, ws, *c);
   json.EndArray();
   json.Key("Households").BeginArray();
   for (const Household& h : ws.Households) {
@@ -277,7 +278,8 @@ void ShowText(Context& ctx, const Workspace& ws) {
   if (!n.VersionText.empty()) os << "Version : " << n.VersionText << '\n';
   if (!n.Description.empty()) os << DisplayText(n.Description) << '\n';
   os << '\n' << "Characters (" << ws.Characters.size() << "):\n";
-  for (const Character& c : ws.Characters) {
+  for (const Character* listed : ListedCharacters(ws)) {
+    const Character& c = *listed;
     os << "  " << c.ListText << '\n';
     os << "    InstanceId " << Hex8(c.InstanceId) << "  CharacterId " << IdText(c.CharacterId);
     if (!c.VersionText.empty()) os << "  Version: " << c.VersionText;

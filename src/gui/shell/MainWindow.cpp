@@ -32,6 +32,7 @@
 #include "presentation/NeighborhoodChoice.h"
 #include "presentation/PageRules.h"
 #include "ui_MainWindow.h"
+#include "workspace/CharacterList.h"
 
 namespace vandrel::gui {
 
@@ -625,9 +626,9 @@ void MainWindow::RebuildCharacterList() {
   QSignalBlocker block(ui->cbUserName);
   ui->cbUserName->clear();
   int selected = -1;
-  for (const Character& c : editor_.Model().Characters) {
-    if (c.FileName == currentKey_.FileName) selected = ui->cbUserName->count();
-    ui->cbUserName->addItem(ToQString(c.ListText), ToQString(c.FileName));
+  for (const Character* c : ListedCharacters(editor_.Model())) {
+    if (c->FileName == currentKey_.FileName) selected = ui->cbUserName->count();
+    ui->cbUserName->addItem(ToQString(c->ListText), ToQString(c->FileName));
   }
   ui->cbUserName->setCurrentIndex(selected);
 }
