@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the compressed files cannot be put back\n");
       return 1;
     }
-    ws.Characters[0].SkillBody = static_cast<std::int16_t>(100 + run);
+    ws.Characters[0].Record.SkillBody = static_cast<std::int16_t>(100 + run);
     ws.Characters[0].Modified = true;
     SaveFigures first = TimeSave(ws, images, messages);
     firstSaves.push_back(first.seconds);
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
   std::vector<double> saves, baselines;
   const int runs = saveOnly ? 9 : 5;
   for (int run = 0; run < runs; ++run) {
-    ws.Characters[0].SkillBody = static_cast<std::int16_t>(run);
+    ws.Characters[0].Record.SkillBody = static_cast<std::int16_t>(run);
     ws.Characters[0].Modified = true;
     SaveFigures one = TimeSave(ws, images, messages);
     saves.push_back(one.seconds);
@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
 
   // Save 2: every character modified.
   for (Character& c : ws.Characters) {
-    c.Nice = 500;
+    c.Record.Nice = 500;
     c.Modified = true;
   }
   SaveFigures all = TimeSave(ws, images, messages);

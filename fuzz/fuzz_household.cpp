@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HouseholdRecord again;
   if (!ReadHousehold(out, again)) std::abort();
   if (again.Cash != changed.Cash || again.Members != changed.Members || again.LotInstance != h.LotInstance ||
-      again.FamilyFriends != h.FamilyFriends || again.Version != h.Version)
+      again.FamilyFriends != h.FamilyFriends || again.Record.Version != h.Record.Version)
     std::abort();
   return 0;
 }

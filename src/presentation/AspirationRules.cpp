@@ -41,7 +41,7 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
   view.PrimarySelected = 0;
   view.SecondarySelected = 0;
   int shown = 0;
-  const auto flags = static_cast<std::uint16_t>(character.AspirationFlags);
+  const auto flags = static_cast<std::uint16_t>(character.Record.AspirationFlags);
   for (int bit = 0; bit < kAspirationBitCount && shown < 2; ++bit) {
     if (!(flags & (1u << bit))) continue;
     (shown++ == 0 ? view.PrimarySelected : view.SecondarySelected) = AspirationPositionOfBit(packs, bit);
@@ -61,26 +61,26 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
     view.Warnings = MakeControl(false, true);
   }
 
-  const bool pastBaby = character.LifeStage > kLifeStageBaby;
-  view.ScoreMaximum = AspirationScoreMaximum(packs, character.LifeStage);
+  const bool pastBaby = character.Record.LifeStage > kLifeStageBaby;
+  view.ScoreMaximum = AspirationScoreMaximum(packs, character.Record.LifeStage);
   view.Level = MakeControl(true, pastBaby, field("AspirationLevel"));
   view.Score = MakeControl(true, pastBaby && view.ScoreMaximum.has_value(), field("AspirationScore"));
   view.RewardPoints = MakeControl(true, true, field("AspirationRewardPoints"));
   view.LevelLabel = kAspirationLevelCaption;
   view.ScoreLabel = kAspirationScoreCaption;
   if (view.Known) {
-    view.LevelLabel = AspirationLevelLabel(character.AspirationLevel);
-    view.ScoreLabel = AspirationScoreLabel(character.AspirationScore);
-    view.RewardPointsText = std::to_string(static_cast<long long>(character.AspirationRewardPoints) * 10);
+    view.LevelLabel = AspirationLevelLabel(character.Record.AspirationLevel);
+    view.ScoreLabel = AspirationScoreLabel(character.Record.AspirationScore);
+    view.RewardPointsText = std::to_string(static_cast<long long>(character.Record.AspirationRewardPoints) * 10);
   }
 
-  const bool influence = (packs.University && character.AtUniversity == 1) || packs.Nightlife || packs.Seasons ||
+  const bool influence = (packs.University && character.Record.AtUniversity == 1) || packs.Nightlife || packs.Seasons ||
                          packs.BonVoyage || packs.FreeTime;
   view.Influence = MakeControl(true, influence, field("InfluenceLevel"));
   if (view.Influence.Enabled) {
-    view.InfluenceLevelLabel = InfluenceLevelLabel(character.InfluenceLevel);
-    view.InfluenceMinimumLabel = CountLabel("Influence Minimum: ", character.InfluenceMinimum);
-    view.InfluenceScoreLabel = CountLabel("Influence Score: ", character.InfluenceScore);
+    view.InfluenceLevelLabel = InfluenceLevelLabel(character.Record.InfluenceLevel);
+    view.InfluenceMinimumLabel = CountLabel("Influence Minimum: ", character.Record.InfluenceMinimum);
+    view.InfluenceScoreLabel = CountLabel("Influence Score: ", character.Record.InfluenceScore);
   } else {
     view.InfluenceLevelLabel = kInfluenceLevelCaption;
     view.InfluenceMinimumLabel = "Influence Minimum: ";
@@ -92,8 +92,8 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
   if (packs.FreeTime) {
     view.LtaKnown = FieldStored(character, "LtaLevel");
     if (view.LtaKnown) {
-      view.Unlocks = ViewLtaUnlocks(character.LtaUnlocksUsed, character.LtaUnlocksTotal);
-      view.LtaLevelLabel = LtaLevelLabel(character.LtaLevel);
+      view.Unlocks = ViewLtaUnlocks(character.Record.LtaUnlocksUsed, character.Record.LtaUnlocksTotal);
+      view.LtaLevelLabel = LtaLevelLabel(character.Record.LtaLevel);
     } else {
       view.LtaLevelLabel = kLtaLevelCaption;
     }
@@ -116,7 +116,7 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
     return static_cast<std::uint16_t>(1u << *entries[*position].Bit);
   };
   // The bits beyond the aspirations are not this list's to change.
-  auto flags = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c->AspirationFlags) & ~kAspirationBitsMask);
+  auto flags = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c->Record.AspirationFlags) & ~kAspirationBitsMask);
   flags |= bitOf(primary);
   if (packs.FreeTime) {
     std::size_t shown = secondary.value_or(0);
@@ -148,10 +148,10 @@ RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std:
 Status PickLtaUnlocks(Editor& editor, const CharacterKey& key, std::size_t position) {
   const Character* c = editor.FindCharacter(key);
   if (!c) return NoSuchCharacter(key);
-  const LtaUnlocksView unlocks = ViewLtaUnlocks(c->LtaUnlocksUsed, c->LtaUnlocksTotal);
+  const LtaUnlocksView unlocks = ViewLtaUnlocks(c->Record.LtaUnlocksUsed, c->Record.LtaUnlocksTotal);
   if (position >= unlocks.Entries.size())
     return Status::Refused("the unlocks list has no entry " + std::to_string(position));
-  return editor.SetField(key, "LtaUnlocksTotal", static_cast<long long>(position) + c->LtaUnlocksUsed);
+  return editor.SetField(key, "LtaUnlocksTotal", static_cast<long long>(position) + c->Record.LtaUnlocksUsed);
 }
 
 }  // namespace vandrel

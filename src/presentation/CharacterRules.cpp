@@ -13,10 +13,10 @@ CharacterPageView ViewCharacterPage(const Editor& editor, const Character& chara
   view.Pet = pet;
   const auto stages = LifeStagesFor(pet);
   for (const LifeStageEntry& stage : stages) view.LifeStageEntries.push_back(stage.Name);
-  view.LifeStageSelected = LifeStagePosition(stages, character.LifeStage);
-  view.SpeciesLabel = std::string(SpeciesLabel(pet, character.LifeStage, character.Species));
-  view.LifeStageLabel = LifeStageLabel(character.LifeStage);
-  if (character.Gender == kGenderMale || character.Gender == kGenderFemale) view.GenderSelected = character.Gender;
+  view.LifeStageSelected = LifeStagePosition(stages, character.Record.LifeStage);
+  view.SpeciesLabel = std::string(SpeciesLabel(pet, character.Record.LifeStage, character.Record.Species));
+  view.LifeStageLabel = LifeStageLabel(character.Record.LifeStage);
+  if (character.Record.Gender == kGenderMale || character.Record.Gender == kGenderFemale) view.GenderSelected = character.Record.Gender;
 
   auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
   view.Names = MakeControl(true, true);
@@ -30,15 +30,15 @@ CharacterPageView ViewCharacterPage(const Editor& editor, const Character& chara
   view.AgeDuration = MakeControl(true, true, field("AgeDuration"));
   view.FitnessPreference = MakeControl(advanced && !pet, true, field("FitnessPreference"));
   view.SanityBalance = MakeControl(advanced && !pet, true, field("LocoWeight0"));
-  const bool youngAdultShown = packs.University && character.LifeStage == kLifeStageAdult && !pet;
+  const bool youngAdultShown = packs.University && character.Record.LifeStage == kLifeStageAdult && !pet;
   view.YoungAdult = MakeControl(youngAdultShown, true, field("AtUniversity"));
-  view.YoungAdultTicked = youngAdultShown && character.AtUniversity == 1;
+  view.YoungAdultTicked = youngAdultShown && character.Record.AtUniversity == 1;
   view.FixThumbnail = MakeControl(true, FixThumbnailEnabled(character));
 
   view.VersionLabel = "Character Version : " + character.VersionText;
   view.FileLabel = character.FileName;
   view.IdText = IdText(character.CharacterId);
-  view.OutfitSourceLabel = "OutfitSourceGUID1: " + IdText(character.OutfitSourceGUID);
+  view.OutfitSourceLabel = "OutfitSourceGUID1: " + IdText(character.Record.OutfitSourceGUID);
   return view;
 }
 
@@ -49,7 +49,7 @@ std::string LocoWeight0Label(int position) { return std::to_string(position); }
 std::string LocoWeight1Label(int position) { return std::to_string(kSanityMaximum - position); }
 
 bool FixThumbnailEnabled(const Character& character) {
-  return !character.ThumbnailStale && character.Picture != nullptr && character.FamilyNumber != 0;
+  return !character.ThumbnailStale && character.Picture != nullptr && character.Record.FamilyNumber != 0;
 }
 
 Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t position) {
@@ -63,8 +63,8 @@ Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t positi
     return Status::Refused("the life stage list has no entry " + std::to_string(position));
   const LifeStageEntry& stage = stages[position];
   const bool adult = !pet && position == kSimAdultPosition;
-  const bool stageChanged = c->LifeStage != stage.LifeStage;
-  const bool atUniversity = c->AtUniversity == 1;
+  const bool stageChanged = c->Record.LifeStage != stage.LifeStage;
+  const bool atUniversity = c->Record.AtUniversity == 1;
   const std::int16_t propAge = adult && atUniversity ? kPropAgeYoungAdult : stage.PropAge;
 
   if (Status s = editor.SetField(key, "LifeStage", stage.LifeStage); !s.ok()) return s;
@@ -79,7 +79,7 @@ Status PickLifeStage(Editor& editor, const CharacterKey& key, std::size_t positi
 Status SetYoungAdult(Editor& editor, const CharacterKey& key, bool ticked) {
   const Character* c = editor.FindCharacter(key);
   if (!c) return NoSuchCharacter(key);
-  const bool adult = c->LifeStage == kLifeStageAdult;
+  const bool adult = c->Record.LifeStage == kLifeStageAdult;
   if (Status s = editor.SetField(key, "AtUniversity", ticked ? 1 : 0); !s.ok()) return s;
   if (ticked && adult) return editor.SetProperty(key, CharacterProperty::Age, kPropAgeYoungAdult);
   return Status::Ok();

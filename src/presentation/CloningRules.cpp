@@ -17,7 +17,7 @@ CloningPageView ViewCloningPage(const Editor& editor, const Character& selected)
   } else if (selected.HasBody) {
     page.PreviousCloneMessage = kCloneInProgressMessage;
     page.CreateCloneEnabled = true;
-  } else if (selected.Species > 0 && packs.Pets) {
+  } else if (selected.Record.Species > 0 && packs.Pets) {
     page.PreviousCloneMessage = kPetCloningMessage;
   } else {
     page.PreviousCloneMessage = kMemoriesOnlyMessage;

@@ -59,7 +59,7 @@ void AddPetCareers(std::vector<CareerEntry>& list) {
 
 // With the Pets pack, a species other than a person or one of the three pets is offered nothing.
 bool OtherSpecies(const Character& character, const Packs& packs) {
-  return packs.Pets && (character.Species < kSpeciesSim || character.Species > kSpeciesCat);
+  return packs.Pets && (character.Record.Species < kSpeciesSim || character.Record.Species > kSpeciesCat);
 }
 
 LevelsView LevelsFor(std::string_view careerId, int level) {
@@ -120,7 +120,7 @@ namespace {
 // career one of its age, its retired career any adult one or, by the packs, a youth one.
 std::vector<CareerEntry> CareersOf(const Character& character, const Packs& packs, bool retired) {
   std::vector<CareerEntry> list;
-  const std::int16_t stage = character.LifeStage;
+  const std::int16_t stage = character.Record.LifeStage;
   switch (stage) {
     case kLifeStageBaby:
     case kLifeStageToddler:
@@ -202,7 +202,7 @@ JobPageView ViewJobPage(const Editor& editor, const Character& character, bool a
   const Packs packs = editor.InstalledPacks();
   JobPageView view;
   auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
-  const std::int16_t stage = character.LifeStage;
+  const std::int16_t stage = character.Record.LifeStage;
   const bool schoolAge = stage == kLifeStageChild || stage == kLifeStageTeen;
   const bool working = stage == kLifeStageTeen || stage == kLifeStageAdult || stage == kLifeStageElder;
   const bool elder = stage == kLifeStageElder;
@@ -221,41 +221,41 @@ JobPageView ViewJobPage(const Editor& editor, const Character& character, bool a
   view.Npc = MakeControl(working, advanced, field("NpcType"));
 
   // The current career and level.
-  const std::string careerId = IdText(character.CareerId);
+  const std::string careerId = IdText(character.Record.CareerId);
   view.Careers = CareerList(character, packs);
   view.CareerSelected = CareerSelection(view.Careers, careerId);
-  view.Levels = LevelsFor(careerId, character.JobLevel);
-  if (!CareerLevelTitles(careerId)) view.Messages.push_back(UnknownCareerMessage(careerId, character.JobLevel));
+  view.Levels = LevelsFor(careerId, character.Record.JobLevel);
+  if (!CareerLevelTitles(careerId)) view.Messages.push_back(UnknownCareerMessage(careerId, character.Record.JobLevel));
   if (Offered(view.Careers, careerId) && view.Levels.Selected)
-    view.CurrentSchedule = ScheduleOf(careerId, character.JobLevel);
+    view.CurrentSchedule = ScheduleOf(careerId, character.Record.JobLevel);
 
   // The retired career and level.
-  const std::string retiredId = IdText(character.RetiredCareerId);
+  const std::string retiredId = IdText(character.Record.RetiredCareerId);
   view.RetiredCareers = RetiredCareerList(character, packs);
   view.RetiredCareerSelected = CareerSelection(view.RetiredCareers, retiredId);
-  view.RetiredLevels = LevelsFor(retiredId, character.RetiredJobLevel);
+  view.RetiredLevels = LevelsFor(retiredId, character.Record.RetiredJobLevel);
 
   // School and grade.
   for (const School& s : Schools()) view.Schools.push_back(s.Name);
-  view.SchoolSelected = SchoolPosition(IdText(character.SchoolId));
+  view.SchoolSelected = SchoolPosition(IdText(character.Record.SchoolId));
   if (view.SchoolSelected || schoolAge) {
     const auto grades = Grades();
     view.Grades.assign(grades.begin(), grades.end());
-    view.GradeSelected = GradePosition(character.SchoolGrade);
+    view.GradeSelected = GradePosition(character.Record.SchoolGrade);
   }
 
-  view.PerformanceLabel = PerformanceLabel(character.JobPerformance);
-  view.PensionText = std::to_string(character.Pension);
-  view.VacationText = VacationDaysText(character.VacationDays);
+  view.PerformanceLabel = PerformanceLabel(character.Record.JobPerformance);
+  view.PensionText = std::to_string(character.Record.Pension);
+  view.VacationText = VacationDaysText(character.Record.VacationDays);
 
   // The NPC type.
   view.NpcTypes = NpcTypeList(packs);
   view.NpcTypeLabel = std::string(kNpcTypeCaption);
   for (std::size_t i = 0; i < view.NpcTypes.size(); ++i)
-    if (view.NpcTypes[i].Code == character.NpcType) view.NpcTypeSelected = i;
+    if (view.NpcTypes[i].Code == character.Record.NpcType) view.NpcTypeSelected = i;
   if (!view.NpcTypeSelected) {
     view.NpcTypeSelected = 0;
-    view.NpcTypeLabel = UnknownNpcText(character.NpcType);
+    view.NpcTypeLabel = UnknownNpcText(character.Record.NpcType);
     view.Messages.push_back(view.NpcTypeLabel);
   }
   return view;
@@ -270,9 +270,9 @@ CareerPick PickFromCareerList(Editor& editor, const CharacterKey& key, std::size
   const Character* c = Find(editor, key, status);
   if (!c) return {status, {}, {}};
   const Packs packs = editor.InstalledPacks();
-  if (current) return PickFromList(editor, key, CareerList(*c, packs), position, "CareerId", "JobLevel", c->JobLevel, true);
+  if (current) return PickFromList(editor, key, CareerList(*c, packs), position, "CareerId", "JobLevel", c->Record.JobLevel, true);
   return PickFromList(editor, key, RetiredCareerList(*c, packs), position, "RetiredCareerId", "RetiredJobLevel",
-                      c->RetiredJobLevel, false);
+                      c->Record.RetiredJobLevel, false);
 }
 }  // namespace
 
@@ -289,7 +289,7 @@ LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t posi
   LevelPick pick;
   const Character* c = Find(editor, key, pick.status);
   if (!c) return pick;
-  const std::string careerId = IdText(c->CareerId);
+  const std::string careerId = IdText(c->Record.CareerId);
   if (position >= LevelEntries(careerId).size()) {
     pick.status = Status::Refused("the level list has no entry " + std::to_string(position));
     return pick;
@@ -304,7 +304,7 @@ Status PickRetiredLevel(Editor& editor, const CharacterKey& key, std::size_t pos
   Status status;
   const Character* c = Find(editor, key, status);
   if (!c) return status;
-  if (position >= LevelEntries(IdText(c->RetiredCareerId)).size())
+  if (position >= LevelEntries(IdText(c->Record.RetiredCareerId)).size())
     return Status::Refused("the retired level list has no entry " + std::to_string(position));
   return editor.SetField(key, "RetiredJobLevel", static_cast<long long>(position));
 }
@@ -317,7 +317,7 @@ Status PickSchool(Editor& editor, const CharacterKey& key, std::size_t position)
   if (position >= schools.size()) return Status::Refused("the school list has no entry " + std::to_string(position));
   for (std::string_view f : {"SchoolId", "SchoolGrade"})
     if (Editability e = editor.CanEditField(key, f); !e) return Status::Refused(e.Reason);
-  const bool gradeStored = GradePosition(c->SchoolGrade).has_value();
+  const bool gradeStored = GradePosition(c->Record.SchoolGrade).has_value();
   if (Status s = editor.SetIdField(key, *FindDescriptionField("SchoolId"), *ParseIdText(schools[position].Id)); !s.ok())
     return s;
   if (!gradeStored) return editor.SetField(key, "SchoolGrade", kDefaultSchoolGrade);
@@ -351,7 +351,7 @@ VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::
   const auto hundredths = ParseHundredths(edit.Text);
   if (!hundredths) {
     // Not a number of hundredths: the stored value stays and the box shows it again.
-    edit.Text = VacationDaysText(c->VacationDays);
+    edit.Text = VacationDaysText(c->Record.VacationDays);
     edit.Caret = std::min(edit.Caret, edit.Text.size());
     edit.TextReplaced = true;
     return edit;

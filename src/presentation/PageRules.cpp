@@ -18,7 +18,7 @@ ControlState MakeControl(bool visible, bool enabled, const Editability& editable
 }
 
 bool IsPet(const Character& character, const Packs& packs) {
-  return packs.Pets && character.Species >= kSpeciesLargeDog && character.Species <= kSpeciesCat;
+  return packs.Pets && character.Record.Species >= kSpeciesLargeDog && character.Record.Species <= kSpeciesCat;
 }
 
 Editability FieldEditability(const Editor& editor, const Character& character, std::string_view field) {
@@ -27,7 +27,7 @@ Editability FieldEditability(const Editor& editor, const Character& character, s
 
 bool FieldStored(const Character& character, std::string_view field) {
   const DescriptionField* f = FindDescriptionField(field);
-  const DescriptionVersion* version = FindDescriptionVersion(character.Version);
+  const DescriptionVersion* version = FindDescriptionVersion(character.Record.Version);
   return character.DescriptionFound && f && version && FieldPresent(*f, *version);
 }
 

@@ -41,12 +41,12 @@ RelationSideView SideOf(const Relationship& entry) {
 }
 
 bool HasAttractionBytes(const Character& c) {
-  const DescriptionVersion* v = FindDescriptionVersion(c.Version);
+  const DescriptionVersion* v = FindDescriptionVersion(c.Record.Version);
   return c.DescriptionFound && v && DescriptionHasGroup(*v, DescriptionGroup::Attraction);
 }
 
 bool HasExtensionBytes(const Character& c) {
-  const DescriptionVersion* v = FindDescriptionVersion(c.Version);
+  const DescriptionVersion* v = FindDescriptionVersion(c.Record.Version);
   return c.DescriptionFound && v && DescriptionHasGroup(*v, DescriptionGroup::AttractionExtension);
 }
 
@@ -101,16 +101,16 @@ AttractionPart AttractionOf(const Character& selected) {
   part.TraitsHeading = "Attraction Traits for " + name + ":";
   part.TurnOnsHeading = "Turn Ons for " + name + ":";
   part.TurnOffHeading = "Turn Off for " + name + ":";
-  part.Traits = ShownTraits(selected.AttractionTraits);
+  part.Traits = ShownTraits(selected.Record.AttractionTraits);
   part.ListEntries = TurnListEntries(extension);
-  const TurnChoices shown = ShownTurnChoices(selected.TurnOnBits, selected.TurnOnBits2, selected.TurnOffBits,
-                                             selected.TurnOffBits2, extension);
+  const TurnChoices shown = ShownTurnChoices(selected.Record.TurnOnBits, selected.Record.TurnOnBits2, selected.Record.TurnOffBits,
+                                             selected.Record.TurnOffBits2, extension);
   part.TurnOn1Row = TurnListRowOfEntry(part.ListEntries, shown.TurnOn1);
   part.TurnOn2Row = TurnListRowOfEntry(part.ListEntries, shown.TurnOn2);
   part.TurnOffRow = TurnListRowOfEntry(part.ListEntries, shown.TurnOff);
   for (const std::vector<std::string>& messages :
-       {AttractionTraitMessages(selected.AttractionTraits), TurnOnMessages(selected.TurnOnBits),
-        TurnOffMessages(selected.TurnOffBits)})
+       {AttractionTraitMessages(selected.Record.AttractionTraits), TurnOnMessages(selected.Record.TurnOnBits),
+        TurnOffMessages(selected.Record.TurnOffBits)})
     part.Messages.insert(part.Messages.end(), messages.begin(), messages.end());
   return part;
 }
@@ -146,7 +146,7 @@ std::optional<RelationshipView> ShowRelationship(const Workspace& workspace, con
   view.Sim2Like = "How much " + otherName + " likes " + selectedName;
   if (selected && selected->HasBody && other->HasBody && HasAttractionBytes(*other)) {
     view.RelTraitsHeading = "Attraction Traits for " + otherName + ":";
-    view.RelTraits = ShownTraits(other->AttractionTraits);
+    view.RelTraits = ShownTraits(other->Record.AttractionTraits);
   }
   return view;
 }

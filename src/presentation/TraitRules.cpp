@@ -9,7 +9,7 @@ namespace vandrel {
 namespace {
 
 bool HobbiesShown(const Character& character, const Packs& packs) {
-  return packs.FreeTime && character.Species == kSpeciesSim;
+  return packs.FreeTime && character.Record.Species == kSpeciesSim;
 }
 
 }  // namespace
@@ -19,8 +19,8 @@ bool HobbiesShown(const Character& character, const Packs& packs) {
 PersonalityPageView ViewPersonalityPage(const Editor& editor, const Character& character) {
   const Packs packs = editor.InstalledPacks();
   PersonalityPageView view;
-  if (const ZodiacSign* sign = FindZodiacSign(character.Zodiac)) {
-    view.ZodiacSelected = static_cast<std::size_t>(character.Zodiac - 1);
+  if (const ZodiacSign* sign = FindZodiacSign(character.Record.Zodiac)) {
+    view.ZodiacSelected = static_cast<std::size_t>(character.Record.Zodiac - 1);
     view.ZodiacInfo = ZodiacShownText(*sign);
   }
   const bool pet = IsPet(character, packs);
@@ -110,7 +110,7 @@ SkillsPageView ViewSkillsPage(const Editor& editor, const Character& character) 
   SkillsPageView view;
   view.Skills = MakeControl(true, !IsPet(character, packs), FieldEditability(editor, character, "SkillCleaning"));
   view.Needs = MakeControl(true, packs.FreeTime, FieldEditability(editor, character, "NeedDecayHunger"));
-  for (std::size_t i = 0; i < kNeedCount; ++i) view.NeedColumns[i] = NeedDecayColumnOf(character.NeedDecay[i]);
+  for (std::size_t i = 0; i < kNeedCount; ++i) view.NeedColumns[i] = NeedDecayColumnOf(character.Record.NeedDecay[i]);
   return view;
 }
 
@@ -152,7 +152,7 @@ HobbiesPageView ViewHobbiesPage(const Editor& editor, const Character& character
   const bool shown = HobbiesShown(character, packs);
   view.Hobbies = MakeControl(shown, shown, FieldEditability(editor, character, "HobbyCuisine"));
   view.Talent = MakeControl(shown, shown, FieldEditability(editor, character, "Talent"));
-  view.TalentSelected = TalentPosition(character.Talent);
+  view.TalentSelected = TalentPosition(character.Record.Talent);
   view.Known = FieldStored(character, "Talent");
   return view;
 }

@@ -24,8 +24,8 @@ void FillYearAndHours(ClassesView& view, std::string_view majorId) {
 }  // namespace
 
 bool UniversityShown(const Character& character, const Packs& packs) {
-  return packs.University && character.LifeStage > kLifeStageChild &&
-         (character.Species == kSpeciesSim || !packs.Pets);
+  return packs.University && character.Record.LifeStage > kLifeStageChild &&
+         (character.Record.Species == kSpeciesSim || !packs.Pets);
 }
 
 bool UniversityClassListEnabled(const Packs& packs, bool advanced) {
@@ -56,7 +56,7 @@ UniversityView ViewUniversity(const Editor& editor, const Character& character, 
   UniversityView view;
   auto field = [&](std::string_view name) { return FieldEditability(editor, character, name); };
   const bool shown = UniversityShown(character, packs);
-  const bool student = shown && character.AtUniversity == 1;
+  const bool student = shown && character.Record.AtUniversity == 1;
   view.Major = MakeControl(shown, true, field("MajorId"));
   view.Class = MakeControl(shown, UniversityClassListEnabled(packs, advanced), field("UniversityYear"));
   view.YearAndHours = MakeControl(shown, true);
@@ -65,12 +65,12 @@ UniversityView ViewUniversity(const Editor& editor, const Character& character, 
   view.RemainingHours = MakeControl(student, true, field("RemainingClassHours"));
 
   for (const Major& m : Majors()) view.Majors.push_back(m.Name);
-  const std::string majorId = IdText(character.MajorId);
+  const std::string majorId = IdText(character.Record.MajorId);
   view.MajorSelected = MajorPosition(majorId).value_or(0);
-  view.Classes = ClassesOf(majorId, character.UniversityYear);
-  view.ClassPerformanceLabel = ClassPerformanceLabel(character.ClassPerformance);
-  view.GpaLabel = GpaLabel(character.Gpa);
-  view.RemainingHoursLabel = RemainingHoursLabel(character.RemainingClassHours);
+  view.Classes = ClassesOf(majorId, character.Record.UniversityYear);
+  view.ClassPerformanceLabel = ClassPerformanceLabel(character.Record.ClassPerformance);
+  view.GpaLabel = GpaLabel(character.Record.Gpa);
+  view.RemainingHoursLabel = RemainingHoursLabel(character.Record.RemainingClassHours);
   return view;
 }
 
@@ -89,7 +89,7 @@ UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t po
       return pick;
     }
   const std::string_view majorId = majors[position].Id;
-  pick.Classes = ClassesOf(majorId, c->UniversityYear);
+  pick.Classes = ClassesOf(majorId, c->Record.UniversityYear);
   if (!pick.Classes.Selected && !pick.Classes.Entries.empty()) {
     pick.Classes.Selected = 0;
     FillYearAndHours(pick.Classes, majorId);
@@ -104,7 +104,7 @@ UniversityPick PickClass(Editor& editor, const CharacterKey& key, std::size_t po
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
   if (!c) return {NoSuchCharacter(key), {}};
-  const std::string majorId = IdText(c->MajorId);
+  const std::string majorId = IdText(c->Record.MajorId);
   pick.Classes = ClassesOf(majorId, static_cast<int>(position) + 1);
   if (!pick.Classes.Selected) {
     pick.status = Status::Refused("the class list has no entry " + std::to_string(position));

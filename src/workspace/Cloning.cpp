@@ -260,14 +260,14 @@ Status DirectClone(Editor& editor, const CharacterKey& targetKey, const Characte
     after.FirstName = source->FirstName;
     after.LastName = source->LastName;
     after.Description = source->Description;
-    CopySection(after, *source, kCloneCharacter);
+    CopySection(after.Record, source->Record, kCloneCharacter);
   }
-  if (groups.Personality) CopySection(after, *source, kClonePersonality);
-  if (groups.Aspiration) CopySection(after, *source, kCloneAspiration);
-  if (groups.Skills) CopySection(after, *source, kCloneSkills);
-  if (groups.Interests) CopySection(after, *source, kCloneInterests);
-  if (groups.Career) CopySection(after, *source, kCloneCareer, "NpcType");
-  if (groups.University) CopySection(after, *source, kCloneUniversity);
+  if (groups.Personality) CopySection(after.Record, source->Record, kClonePersonality);
+  if (groups.Aspiration) CopySection(after.Record, source->Record, kCloneAspiration);
+  if (groups.Skills) CopySection(after.Record, source->Record, kCloneSkills);
+  if (groups.Interests) CopySection(after.Record, source->Record, kCloneInterests);
+  if (groups.Career) CopySection(after.Record, source->Record, kCloneCareer, "NpcType");
+  if (groups.University) CopySection(after.Record, source->Record, kCloneUniversity);
   if (groups.Genes) {
     after.PropAge = source->PropAge;
     after.PropGender = source->PropGender;
@@ -282,9 +282,9 @@ Status DirectClone(Editor& editor, const CharacterKey& targetKey, const Characte
         messages.Show("The genes were not copied: the gene set of " + target->FileName + " could not be read whole.");
     }
   }
-  if (groups.Attraction) CopySection(after, *source, kCloneAttraction);
-  if (groups.Hobbies) CopySection(after, *source, kCloneHobbies);
-  if (groups.Needs) CopySection(after, *source, kCloneNeeds);
+  if (groups.Attraction) CopySection(after.Record, source->Record, kCloneAttraction);
+  if (groups.Hobbies) CopySection(after.Record, source->Record, kCloneHobbies);
+  if (groups.Needs) CopySection(after.Record, source->Record, kCloneNeeds);
   return ApplyPlan(editor, targetKey, plan);
 }
 
@@ -350,20 +350,20 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
     if (!group || !(groups.*(group->Group))) continue;
     // A numeric section is copied field by field, but for the one the import leaves alone.
     const CharacterDescription& v = section.Values;
-    if (FindCloneSectionLayout(section.Number)) CopySection(after, v, section.Number, group->KeptField);
+    if (FindCloneSectionLayout(section.Number)) CopySection(after.Record, v, section.Number, group->KeptField);
     switch (section.Number) {
       case kClonePersonality:
-        if (v.Zodiac >= 1) after.Zodiac = v.Zodiac;
+        if (v.Zodiac >= 1) after.Record.Zodiac = v.Zodiac;
         break;
       case kCloneCharacter:
-        after.PropGender = GenderProperty(after.Gender, after.PropGender);
-        after.PropAge = AgeOfLifeStage(after.LifeStage, after.PropAge);
+        after.PropGender = GenderProperty(after.Record.Gender, after.PropGender);
+        after.PropAge = AgeOfLifeStage(after.Record.LifeStage, after.PropAge);
         break;
       case kCloneFirstName: after.FirstName = section.Text; break;
       case kCloneLastName: after.LastName = section.Text; break;
       case kCloneBiography: after.Description = section.Text; break;
       case kCloneUniversity:
-        if (after.AtUniversity == 1) after.PropAge = kUniversityAge;
+        if (after.Record.AtUniversity == 1) after.PropAge = kUniversityAge;
         break;
       case kCloneGenes:
         if (!section.Genes || !dna) break;
@@ -395,7 +395,7 @@ CloneImage BuildCloneImage(const Workspace& workspace, const Character& characte
   if (!flat.ok()) return {flat.status().WithContext("the package " + package.string()), {}};
 
   CloneFileContents contents;
-  contents.Description = character;
+  contents.Description = character.Record;
   contents.FirstName = character.FirstName;
   contents.LastName = character.LastName;
   contents.Biography = character.Description;

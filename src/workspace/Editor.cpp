@@ -337,7 +337,7 @@ Editability Editor::CanEditDescription(const CharacterKey& key) const {
   const Character* c = FindCharacter(key);
   if (!c) return Editability::No(NoSuchCharacterText(key));
   if (!c->DescriptionFound) return Editability::No("no character description was found for " + c->FileName);
-  if (!FindDescriptionVersion(c->Version))
+  if (!FindDescriptionVersion(c->Record.Version))
     return Editability::No("the character description of " + c->FileName + " has an unknown version");
   return Editability::Yes();
 }
@@ -345,10 +345,10 @@ Editability Editor::CanEditDescription(const CharacterKey& key) const {
 Editability Editor::CanEditField(const CharacterKey& key, const DescriptionField& field) const {
   if (Editability e = CanEditDescription(key); !e) return e;
   const Character* c = FindCharacter(key);
-  const DescriptionVersion* version = FindDescriptionVersion(c->Version);
+  const DescriptionVersion* version = FindDescriptionVersion(c->Record.Version);
   const std::string name(field.Name);
   if (!FieldPresent(field, *version))
-    return Editability::No("field " + name + " is not stored in version " + std::to_string(c->Version) +
+    return Editability::No("field " + name + " is not stored in version " + std::to_string(c->Record.Version) +
                            " descriptions");
   if (field.Save == SaveRule::Kept) return Editability::No("field " + name + " is never written back");
   // The lot job values follow the career: Save clears them when the career changes and otherwise
@@ -374,13 +374,13 @@ Status Editor::SetField(const CharacterKey& key, const DescriptionField& field, 
   if (Status s = CheckCharacter(key, c); !s.ok()) return s;
   if (Editability e = CanEditField(key, field); !e) return Status::Refused(e.Reason);
   if (field.Kind == FieldKind::Id) return Status::Refused("field " + std::string(field.Name) + " holds an id, not a number");
-  if (GetFieldNumber(*c, field) == value) return Status::Ok();
-  CharacterDescription edited = *c;
+  if (GetFieldNumber(c->Record, field) == value) return Status::Ok();
+  CharacterDescription edited = c->Record;
   if (!SetFieldNumber(edited, field, value))
     return Status::Refused(std::to_string(value) + " is not a valid value for " + std::string(field.Name) + " (" +
                            RangeText(field) + ")");
-  if (GetFieldNumber(edited, field) == GetFieldNumber(*c, field)) return Status::Ok();
-  static_cast<CharacterDescription&>(*c) = edited;
+  if (GetFieldNumber(edited, field) == GetFieldNumber(c->Record, field)) return Status::Ok();
+  c->Record = edited;
   MarkCharacter(*c, ChangeKind::CharacterField, field.Name);
   return Status::Ok();
 }
@@ -396,7 +396,7 @@ Status Editor::SetIdField(const CharacterKey& key, const DescriptionField& field
   if (Status s = CheckCharacter(key, c); !s.ok()) return s;
   if (Editability e = CanEditField(key, field); !e) return Status::Refused(e.Reason);
   if (field.Kind != FieldKind::Id) return Status::Refused("field " + std::string(field.Name) + " holds a number, not an id");
-  Id4& stored = field.IdOf(*c);
+  Id4& stored = field.IdOf(c->Record);
   if (stored == value) return Status::Ok();
   stored = value;
   MarkCharacter(*c, ChangeKind::CharacterField, field.Name);
@@ -421,7 +421,7 @@ Status Editor::SetFromText(const CharacterKey& key, std::span<const std::pair<st
     const DescriptionField* field = FindDescriptionField(name);
     if (!field) return Status::Refused("unknown field '" + name + "'");
     if (Editability e = CanEditField(key, *field); !e) return Status::Refused(e.Reason);
-    if (!SetFieldText(edited, *field, value))
+    if (!SetFieldText(edited.Record, *field, value))
       return Status::Refused("'" + value + "' is not a valid value for " + name +
                              (field->Kind == FieldKind::Id ? " (8 hex digits)" : " (" + RangeText(*field) + ")"));
   }
@@ -446,7 +446,7 @@ Status Editor::CopyStoredValues(const CharacterKey& key, const Character& from) 
   Character edited = *c;
   bool changed = false;
   for (const DescriptionField& f : DescriptionFields())
-    if (CanEditField(key, f)) changed |= CopyStoredField(edited, from, f);
+    if (CanEditField(key, f)) changed |= CopyStoredField(edited.Record, from.Record, f);
   const bool renamed = edited.FirstName != from.FirstName || edited.LastName != from.LastName;
   changed |= renamed || edited.Description != from.Description;
   if (!changed) return Status::Ok();

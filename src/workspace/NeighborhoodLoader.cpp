@@ -65,7 +65,7 @@ class DescriptionIndex {
     }
     const Slot& slot = slots_[stop];
     character.InstanceId = slot.instance;
-    return ReadCharacterDescription(slot.data, character.CharacterId, character, messages);
+    return ReadCharacterDescription(slot.data, character.CharacterId, character.Record, messages);
   }
 
  private:

@@ -219,7 +219,7 @@ Result<RecordFate> RewriteDescription(NeighborhoodRewrite& w, const IndexEntry& 
     if (auto described = w.describedById.find(IdKey(*id)); described != w.describedById.end()) {
       for (Character* character : described->second) {
         std::span<std::uint8_t> copy(w.out.out().data() + offset, stored.size());
-        WriteCharacterDescription(copy, *character);
+        WriteCharacterDescription(copy, character->Record);
       }
     }
   }

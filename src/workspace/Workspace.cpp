@@ -32,7 +32,7 @@ Household* Workspace::HouseholdOf(const Character& character) {
 const Household* Workspace::HouseholdOf(const Character& character) const {
   // FamilyNumber written with 8 hex digits is compared with the household's instance text; as a
   // signed 16-bit value it widens with its sign.
-  const auto number = static_cast<std::uint32_t>(static_cast<std::int32_t>(character.FamilyNumber));
+  const auto number = static_cast<std::uint32_t>(static_cast<std::int32_t>(character.Record.FamilyNumber));
   for (const Household& h : Households)
     if (h.InstanceId == number) return &h;
   return nullptr;

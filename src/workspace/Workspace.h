@@ -31,10 +31,11 @@ namespace vandrel {
 inline constexpr std::size_t kObjectDefinitionIdPosition = 92;
 inline constexpr std::size_t kCharacterFileNameLength = 28;
 
-// One character: one package in the neighborhood's Characters folder. The description block (the
-// attributes of the character description record) is the embedded CharacterDescription, so the
-// record's fields carry their record names (`SkillBody`, `LifeStage`, `CareerId`, ...).
-struct Character : CharacterDescription {
+// One character: one package in the neighborhood's Characters folder, and its description record
+// in the neighborhood package. The record's fields keep their record names (`Record.SkillBody`,
+// `Record.LifeStage`, `Record.CareerId`, ...).
+struct Character {
+  CharacterDescription Record;  // as read, and as edited since
   // Instance of the neighborhood's description resource that belongs to this character, as the
   // index holds it; as a number it is the id relationship and family tie entries use.
   std::uint32_t InstanceId = 0;
@@ -164,7 +165,7 @@ class Workspace : public NeighborhoodData {
 };
 
 // Whether the character's picture is shown in grey: it belongs to no household.
-inline bool ShownInGrey(const Character& character) { return character.FamilyNumber == 0; }
+inline bool ShownInGrey(const Character& character) { return character.Record.FamilyNumber == 0; }
 
 // The item text of a household: its decoded, trimmed name, or its lot number in decimal when no
 // string table named it.

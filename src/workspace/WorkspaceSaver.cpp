@@ -395,8 +395,8 @@ void ApplySave(Workspace& workspace, const SaveOutcome& outcome) {
     Character* character = workspace.CharacterWithFile(saved.FileName);
     if (!character) continue;
     // The career rule may have cleared the lot job values while the description was written.
-    character->LotJobValue1 = saved.LotJobValue1;
-    character->LotJobValue2 = saved.LotJobValue2;
+    character->Record.LotJobValue1 = saved.Record.LotJobValue1;
+    character->Record.LotJobValue2 = saved.Record.LotJobValue2;
     character->Picture = saved.Picture;
     character->ThumbnailStale = false;
     character->ClonePending = false;

@@ -35,15 +35,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kAllPacks = "University, Nightlife, Business, Pets, Seasons, BonVoyage, FreeTime";
-constexpr std::size_t kSpeciesPosition = 384;
-
-// A character whose description is given as bytes (for a stored species, which the writer never
-// writes), added to the plan.
+// A character with a stored species (which the program's writer never writes), added to the plan.
 void AddWithSpecies(NeighborhoodPlan& plan, CharacterPlan character, std::int16_t species) {
-  Bytes description = DescriptionBytes(character.version, character.id, character.fields);
-  StoreLE16(description.data() + kSpeciesPosition, static_cast<std::uint16_t>(species));
-  plan.extraDescriptions.push_back({character.instance, description});
-  character.description = false;
+  character.fields.Species = species;
+  character.keptFields = true;
   plan.characters.push_back(character);
 }
 
@@ -259,13 +254,13 @@ void CharacterPagesTest::textBoxesCleanAndLimit() {
   QTest::keyClicks(duration, QStringLiteral("x"));
   QCOMPARE(duration->text(), QStringLiteral("12004"));
   QCOMPARE(duration->cursorPosition(), 3);
-  QCOMPARE(stored()->AgeDuration, 12004);
+  QCOMPARE(stored()->Record.AgeDuration, 12004);
   TypeInto(duration, QStringLiteral("40000"));
   QCOMPARE(duration->text(), QStringLiteral("32767"));
-  QCOMPARE(stored()->AgeDuration, 32767);
+  QCOMPARE(stored()->Record.AgeDuration, 32767);
   TypeInto(duration, QString());
   QTest::keyClick(duration, Qt::Key_Backspace);
-  QCOMPARE(stored()->AgeDuration, 0);
+  QCOMPARE(stored()->Record.AgeDuration, 0);
   QVERIFY(!h.Find<QLineEdit>("edtDaysPrevAge")->isEnabled());
 
   // Names stop at 30 characters; an emptied first name is kept out of the record and, once the
@@ -319,7 +314,7 @@ void CharacterPagesTest::controlsFollowTheDescriptionVersion() {
   auto* youngAdult = h.Find<QCheckBox>("ckYoungAdult");
   QVERIFY(youngAdult->isVisible());
   QVERIFY(!youngAdult->isEnabled());  // no university group in a version 32 description
-  QCOMPARE(h.Window().editor().FindCharacter({"N001_User00005.package"})->LifeStage, kLifeStageAdult);
+  QCOMPARE(h.Window().editor().FindCharacter({"N001_User00005.package"})->Record.LifeStage, kLifeStageAdult);
 
   // Dee has no description: every description control is off, the names are not.
   ChooseCharacter(h, QStringLiteral("Dee"));
@@ -361,7 +356,7 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
     h.Click("btnPersonality");
     const int neat = h.Find<QSlider>("trkNeat")->value();
     ChooseWithKeys(h.Find<QComboBox>("cbZodiac"), 4);  // Leo
-    QCOMPARE(h.Window().editor().FindCharacter(h.Window().CurrentCharacter())->Zodiac, std::int16_t{5});
+    QCOMPARE(h.Window().editor().FindCharacter(h.Window().CurrentCharacter())->Record.Zodiac, std::int16_t{5});
     QCOMPARE(h.Find<QSlider>("trkNeat")->value(), neat);
     QVERIFY(h.Find<QLabel>("lblZodiacInfo")->text().contains(QStringLiteral("Leo")));
 
@@ -376,10 +371,10 @@ void CharacterPagesTest::petsPacksAndLifeStages() {
     QVERIFY(!youngAdult->isHidden());
     QTest::keyClick(youngAdult, Qt::Key_Space);
     const Character* ann = h.Window().editor().FindCharacter({"N001_User00003.package"});
-    QCOMPARE(ann->AtUniversity, 1);
+    QCOMPARE(ann->Record.AtUniversity, 1);
     QCOMPARE(ann->PropAge, kPropAgeYoungAdult);
     ChooseWithKeys(ages, 3);  // Teen
-    QCOMPARE(ann->AtUniversity, 0);
+    QCOMPARE(ann->Record.AtUniversity, 0);
     QCOMPARE(ann->PropAge, 4);
     QCOMPARE(ShownText(h.Find<QLabel>("lblSpecies")->text()), QStringLiteral("Species: Sim Teen"));
     QVERIFY(!h.Find<QPushButton>("btnFixThumbs")->isEnabled());  // the stage change dropped the thumbnail

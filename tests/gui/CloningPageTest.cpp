@@ -184,9 +184,9 @@ void CloningPageTest::createAndGetAClone() {
   QVERIFY(orla);
   QCOMPARE(orla->FirstName, std::string("Fenwick"));
   QCOMPARE(orla->LastName, std::string("Tallow"));
-  QCOMPARE(orla->Gender, fenwick.Gender);
-  QCOMPARE(orla->SkillCooking, fenwick.SkillCooking);
-  QCOMPARE(orla->SkillBody, fenwick.SkillBody);
+  QCOMPARE(orla->Record.Gender, fenwick.Record.Gender);
+  QCOMPARE(orla->Record.SkillCooking, fenwick.Record.SkillCooking);
+  QCOMPARE(orla->Record.SkillBody, fenwick.Record.SkillBody);
   const auto body = BodyOf(fenwickFile);
   QCOMPARE(body.size(), std::size_t{8});
   QVERIFY(BodyOf(orlaFile) == body);
@@ -267,11 +267,11 @@ void CloningPageTest::valuesBeyondTheSlidersRoundTrip() {
     QCOMPARE(OpenAndLoad(ws, h.Neighborhoods(), "N002", images, quiet).result, LoadResult::Loaded);
     for (Character& c : ws.Characters) {
       if (c.FirstName != "Fenwick") continue;
-      c.Neat = 1200;
-      c.SkillCooking = 1500;
-      c.SkillLogic = -3;
-      c.Interests[kInterestSciFi] = 1500;
-      c.JobPerformance = 250;
+      c.Record.Neat = 1200;
+      c.Record.SkillCooking = 1500;
+      c.Record.SkillLogic = -3;
+      c.Record.Interests[kInterestSciFi] = 1500;
+      c.Record.JobPerformance = 250;
       c.Modified = true;
     }
     QVERIFY(SaveWorkspace(ws, {images, quiet}).ok());
@@ -279,7 +279,7 @@ void CloningPageTest::valuesBeyondTheSlidersRoundTrip() {
   h.Config().SetNgbd("N002").IgnoreError();
   h.Start();
   h.messages.messages.clear();  // the reminder that the neighborhood has no backup
-  QCOMPARE(CharacterCalled(h, "Fenwick").SkillCooking, std::int16_t{1500});
+  QCOMPARE(CharacterCalled(h, "Fenwick").Record.SkillCooking, std::int16_t{1500});
   const fs::path folder = DefaultCloneFolder(h.Window().editor().Environment());
   auto sections = [](const fs::path& file) {
     std::map<std::uint32_t, Bytes> out;
@@ -327,7 +327,7 @@ void CloningPageTest::valuesBeyondTheSlidersRoundTrip() {
   h.Click("btnSkills");
   auto* cooking = h.Find<QSlider>("trkCooking");
   QCOMPARE(cooking->value(), cooking->maximum());
-  QCOMPARE(CharacterCalled(h, "Fenwick").SkillCooking, std::int16_t{1500});
+  QCOMPARE(CharacterCalled(h, "Fenwick").Record.SkillCooking, std::int16_t{1500});
   QVERIFY(!CharacterCalled(h, "Fenwick").Modified);
 }
 

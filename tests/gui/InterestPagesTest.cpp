@@ -34,13 +34,10 @@ constexpr const char* kTomFile = "N001_User00006.package";
 constexpr const char* kDeeFile = "N001_User00007.package";
 constexpr const char* kAllPacks = "University, Nightlife, Business, Pets, Seasons, BonVoyage, FreeTime";
 
-// The species lies among the bytes the writer never writes: the character's description is made
-// here with it and placed before the others.
-void GiveSpecies(NeighborhoodPlan& plan, CharacterPlan& c, std::int16_t species) {
-  Bytes bytes = DescriptionBytes(c.version, c.id, c.fields);
-  StoreLE16(bytes.data() + FindDescriptionField("Species")->Position, static_cast<std::uint16_t>(species));
-  plan.extraDescriptions.emplace_back(c.instance, bytes);
-  c.description = false;
+// The species lies among the bytes the writer never writes: the plan writes them too.
+void GiveSpecies(CharacterPlan& c, std::int16_t species) {
+  c.fields.Species = species;
+  c.keptFields = true;
 }
 
 // Ann (version 51, an adult) with values the controls cannot all show: an interest of 1500, talent
@@ -103,9 +100,9 @@ NeighborhoodPlan UnusualLevelsNeighborhood() {
   dee.id = {0x61, 0x72, 0x83, 0x94};
   dee.instance = 7;
   dee.description = false;
-  GiveSpecies(plan, ann, kSpeciesSim);
-  GiveSpecies(plan, bob, kSpeciesSim);
-  GiveSpecies(plan, tom, kSpeciesCat);
+  GiveSpecies(ann, kSpeciesSim);
+  GiveSpecies(bob, kSpeciesSim);
+  GiveSpecies(tom, kSpeciesCat);
   plan.characters = {ann, bob, cid, tom, dee};
 
   HouseholdPlan lee;
@@ -308,7 +305,7 @@ void InterestPagesTest::controlsStoreTheirBytes() {
   QCOMPARE(h.Find<QComboBox>("cbTalent")->currentText(), QStringLiteral("Science"));
   // Choosing "-" stores 0.
   ChooseText(h.Find<QComboBox>("cbTalent"), QStringLiteral("-"));
-  QCOMPARE(Record(h, kAnnFile).Talent, 0);
+  QCOMPARE(Record(h, kAnnFile).Record.Talent, 0);
 }
 
 void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
@@ -325,16 +322,16 @@ void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
   level->setFocus();
   QCOMPARE(box->text(), QStringLiteral("100"));
-  QCOMPARE(Record(h, kAnnFile).AspirationRewardPoints, 10);
+  QCOMPARE(Record(h, kAnnFile).Record.AspirationRewardPoints, 10);
   // Limited to what the field holds instead of wrapping.
   TypeInto(box, QStringLiteral("9999999999"));
   level->setFocus();
   QCOMPARE(box->text(), QStringLiteral("327670"));
-  QCOMPARE(Record(h, kAnnFile).AspirationRewardPoints, 32767);
+  QCOMPARE(Record(h, kAnnFile).Record.AspirationRewardPoints, 32767);
   // Return stores too; reopening the page shows what was stored.
   TypeInto(box, QStringLiteral("125"));
   QTest::keyClick(box, Qt::Key_Return);
-  QCOMPARE(Record(h, kAnnFile).AspirationRewardPoints, 12);
+  QCOMPARE(Record(h, kAnnFile).Record.AspirationRewardPoints, 12);
   h.Click("btnInterests");
   h.Click("btnAspiration");
   QCOMPARE(box->text(), QStringLiteral("120"));
@@ -347,8 +344,8 @@ void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
   QCOMPARE(h.Window().CurrentCharacter().FileName, std::string(kBobFile));
   level->setFocus();
   QTest::qWait(20);
-  QCOMPARE(Record(h, kAnnFile).AspirationRewardPoints, 34);
-  QCOMPARE(Record(h, kBobFile).AspirationRewardPoints, 7);
+  QCOMPARE(Record(h, kAnnFile).Record.AspirationRewardPoints, 34);
+  QCOMPARE(Record(h, kBobFile).Record.AspirationRewardPoints, 7);
   QVERIFY(!Record(h, kBobFile).Modified);
   QCOMPARE(box->text(), QStringLiteral("70"));
 
@@ -366,7 +363,7 @@ void InterestPagesTest::rewardPointsBelongToTheCharacterTheyWereTypedFor() {
   QCOMPARE(h.messages.messages.size(), shown);
   for (const Character& c : h.Window().editor().Model().Characters) {
     QVERIFY2(!c.Modified, c.FileName.c_str());
-    QVERIFY(c.AspirationRewardPoints != 56);
+    QVERIFY(c.Record.AspirationRewardPoints != 56);
   }
 }
 
@@ -389,7 +386,7 @@ void InterestPagesTest::petsAndMissingPacks() {
     for (const char* hidden : {"trkSports", "lblSports", "trkSciFi", "lblToys"}) QVERIFY(!h.Find<QWidget>(hidden)->isVisible());
     // Moving "Pets:" stores the Politics position.
     QTest::keyClick(h.Find<QSlider>("trkPolitics"), Qt::Key_End);
-    QCOMPARE(Record(h, kTomFile).Interests[kInterestPolitics], 1000);
+    QCOMPARE(Record(h, kTomFile).Record.Interests[kInterestPolitics], 1000);
     // Max All and Random move the nine shown sliders only.
     h.Click("btnMaxInterests");
     h.Click("btnSave");
@@ -402,8 +399,8 @@ void InterestPagesTest::petsAndMissingPacks() {
     h.Click("btnRandomInterests");
     const Character& tom = Record(h, kTomFile);
     for (std::size_t i = 0; i < kInterestCount; ++i) {
-      if (i < 9) QVERIFY(tom.Interests[i] >= 0 && tom.Interests[i] <= 998);
-      else QCOMPARE(static_cast<std::uint16_t>(tom.Interests[i]), LoadLE16(original.data() + 260 + 2 * i));
+      if (i < 9) QVERIFY(tom.Record.Interests[i] >= 0 && tom.Record.Interests[i] <= 998);
+      else QCOMPARE(static_cast<std::uint16_t>(tom.Record.Interests[i]), LoadLE16(original.data() + 260 + 2 * i));
     }
     // A cat has no hobbies, with or without FreeTime.
     h.Click("btnHobbies");
@@ -433,7 +430,7 @@ void InterestPagesTest::petsAndMissingPacks() {
     QCOMPARE(h.Find<QSlider>("trkAspirationScore")->value(), 250);
     // Without FreeTime a change keeps only the primary bit of the aspirations (and the high bits).
     ChooseText(primary, QStringLiteral("Pleasure"));
-    QCOMPARE(static_cast<std::uint16_t>(Record(h, kAnnFile).AspirationFlags), 0x8180);
+    QCOMPARE(static_cast<std::uint16_t>(Record(h, kAnnFile).Record.AspirationFlags), 0x8180);
     SelectCharacter(h, kBobFile);
     QCOMPARE(h.Find<QSlider>("trkAspirationScore")->maximum(), 15000);
     QCOMPARE(primary->currentText(), QStringLiteral("Popularity"));
@@ -505,7 +502,7 @@ void InterestPagesTest::maxAllStoresEveryRowItMoves() {
   // too, so what the page shows is what is stored.
   QCOMPARE(h.Find<QSlider>("trkSports")->value(), 1000);
   h.Click("btnMaxInterests");
-  QCOMPARE(Record(h, kAnnFile).Interests[kInterestSports], 1000);
+  QCOMPARE(Record(h, kAnnFile).Record.Interests[kInterestSports], 1000);
   QCOMPARE(ShownText(h.Find<QLabel>("lblSports")->text()), QStringLiteral("Sports:(1000)"));
   QCOMPARE(h.Find<QSlider>("trkSports")->accessibleName(), QStringLiteral("Sports:(1000)"));
   h.Click("btnSave");

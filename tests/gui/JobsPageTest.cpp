@@ -46,19 +46,11 @@ CharacterPlan Person(std::uint32_t instance, const std::string& first, std::int1
   return c;
 }
 
-constexpr std::size_t kSpeciesAt = 384;
-constexpr std::int16_t kSpeciesVersion = 44;
-
 // A neighborhood of these characters. The description writer never writes the species (the game
-// owns it), so the descriptions are written here with the planned species in place.
+// owns it), so the plan writes it, with the other fields that writer keeps as stored.
 NeighborhoodPlan Town(std::vector<CharacterPlan> characters) {
   NeighborhoodPlan plan;
-  for (CharacterPlan& c : characters) {
-    Bytes description = DescriptionBytes(c.version, c.id, c.fields);
-    if (c.version >= kSpeciesVersion) StoreLE16(description.data() + kSpeciesAt, static_cast<std::uint16_t>(c.fields.Species));
-    plan.extraDescriptions.emplace_back(c.instance, std::move(description));
-    c.description = false;
-  }
+  for (CharacterPlan& c : characters) c.keptFields = true;
   plan.characters = std::move(characters);
   return plan;
 }
@@ -277,25 +269,25 @@ void JobsPageTest::pensionAndVacationBoxes() {
   struct Case {
     QLineEdit* box;
     QString typed, shown;
-    std::int16_t Character::*field;
+    std::int16_t CharacterDescription::*field;
     std::int16_t stored;
   };
   const Case cases[] = {
-      {pension, "-12", "012", &Character::Pension, 12},
-      {pension, "1a5", "105", &Character::Pension, 105},
-      {pension, "99999", "32767", &Character::Pension, 32767},  // limited instead of wrapping
-      {vacation, "1.5", "1.5", &Character::VacationDays, 150},
-      {vacation, "1.15", "1.15", &Character::VacationDays, 115},
-      {vacation, "abc", "000", &Character::VacationDays, 0},
-      {vacation, "1.234", "1.23", &Character::VacationDays, 123},     // a third decimal is not taken
-      {vacation, "327.68", "327.67", &Character::VacationDays, 32767},  // limited
-      {vacation, "2..", "2", &Character::VacationDays, 200},            // two points: the stored value again
-      {pension, "450", "450", &Character::Pension, 450},
+      {pension, "-12", "012", &CharacterDescription::Pension, 12},
+      {pension, "1a5", "105", &CharacterDescription::Pension, 105},
+      {pension, "99999", "32767", &CharacterDescription::Pension, 32767},  // limited instead of wrapping
+      {vacation, "1.5", "1.5", &CharacterDescription::VacationDays, 150},
+      {vacation, "1.15", "1.15", &CharacterDescription::VacationDays, 115},
+      {vacation, "abc", "000", &CharacterDescription::VacationDays, 0},
+      {vacation, "1.234", "1.23", &CharacterDescription::VacationDays, 123},     // a third decimal is not taken
+      {vacation, "327.68", "327.67", &CharacterDescription::VacationDays, 32767},  // limited
+      {vacation, "2..", "2", &CharacterDescription::VacationDays, 200},            // two points: the stored value again
+      {pension, "450", "450", &CharacterDescription::Pension, 450},
   };
   for (const Case& c : cases) {
     TypeInto(c.box, c.typed);
     QCOMPARE(c.box->text(), c.shown);
-    QCOMPARE(ola.*c.field, c.stored);
+    QCOMPARE(ola.Record.*c.field, c.stored);
   }
   h.Click("btnSave");
   const Bytes saved = StoredDescription(package, 1);
@@ -336,8 +328,8 @@ void JobsPageTest::listsByPackAgeAndSpecies() {
     ChooseEntry(h.Find<QComboBox>("cbSchool"), QStringLiteral("Private School"));
     QCOMPARE(h.Find<QComboBox>("cbGrade")->currentText(), QStringLiteral("A+"));
     const Character& tia = *h.Window().editor().FindCharacter(CharacterKey{teen.fileName});
-    QCOMPARE(IdText(tia.SchoolId), std::string("114C8FCC"));
-    QCOMPARE(tia.SchoolGrade, std::int16_t{13});
+    QCOMPARE(IdText(tia.Record.SchoolId), std::string("114C8FCC"));
+    QCOMPARE(tia.Record.SchoolGrade, std::int16_t{13});
 
     CheckAccessibleNames(h);
     ChooseCharacter(h, "Eli");
@@ -405,7 +397,7 @@ void JobsPageTest::universitySectionByPackAndStage() {
     QVERIFY(a && a->valueInterface());
     a->valueInterface()->setCurrentValue(24);
     QCOMPARE(ShownText(h.Find<QLabel>("lblGradePeriod")->text()), QStringLiteral("Remaining Hours: (24)"));
-    QCOMPARE(h.Window().editor().FindCharacter(CharacterKey{student.fileName})->RemainingClassHours, std::int16_t{24});
+    QCOMPARE(h.Window().editor().FindCharacter(CharacterKey{student.fileName})->Record.RemainingClassHours, std::int16_t{24});
     // Advanced enables the class list with University alone.
     QTest::mouseClick(h.Find<QCheckBox>("ckAdvanced"), Qt::LeftButton);
     QVERIFY(classes->isEnabled());

@@ -52,24 +52,24 @@ TEST_F(AspirationRulesTest, ChangingAnAspirationKeepsTheUpperBits) {
   AspirationPick pick = PickAspiration(editor(), Key("Ann"), 2, 2);
   ASSERT_TRUE(pick.status.ok());
   EXPECT_EQ(pick.SecondaryShown, 0u);
-  EXPECT_EQ(Of("Ann").AspirationFlags, 0x0102);
+  EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0102);
   EXPECT_TRUE(Of("Ann").Modified);
 
   pick = PickAspiration(editor(), Key("Ann"), 3, 8);  // Fortune, Pleasure
   ASSERT_TRUE(pick.status.ok());
   EXPECT_EQ(pick.SecondaryShown, 8u);
-  EXPECT_EQ(Of("Ann").AspirationFlags, 0x0184);
+  EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0184);
 
   // "Grilled Cheese" and "-" set no bit; without FreeTime the secondary is ignored.
   ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 9, 0).status.ok());
-  EXPECT_EQ(Of("Ann").AspirationFlags, 0x0100);
+  EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0100);
   Install(Packs{});
   ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 5, 6).status.ok());
-  EXPECT_EQ(Of("Ann").AspirationFlags, 0x0110);
+  EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0110);
   // The sign bit survives too.
   Stored("Ann").AspirationFlags = static_cast<std::int16_t>(0x8001);
   ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 2, std::nullopt).status.ok());
-  EXPECT_EQ(static_cast<std::uint16_t>(Of("Ann").AspirationFlags), 0x8002);
+  EXPECT_EQ(static_cast<std::uint16_t>(Of("Ann").Record.AspirationFlags), 0x8002);
 }
 
 TEST_F(AspirationRulesTest, ControlsByPacksStageAndAdvanced) {
@@ -182,7 +182,7 @@ TEST_F(AspirationRulesTest, RewardPoints) {
     const RewardPointsEdit edit = LeaveRewardPoints(editor(), Key("Ann"), typed);
     ASSERT_TRUE(edit.status.ok());
     EXPECT_EQ(edit.Text, shown);
-    EXPECT_EQ(Of("Ann").AspirationRewardPoints, stored);
+    EXPECT_EQ(Of("Ann").Record.AspirationRewardPoints, stored);
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(AspirationRulesTest, LongTermAspirationUnlocks) {
   Stored("Ann").LtaUnlocksUsed = 3;
   Stored("Ann").LtaUnlocksTotal = 5;
   ASSERT_TRUE(PickLtaUnlocks(editor(), Key("Ann"), 4).ok());
-  EXPECT_EQ(Of("Ann").LtaUnlocksTotal, 7);
+  EXPECT_EQ(Of("Ann").Record.LtaUnlocksTotal, 7);
   EXPECT_FALSE(PickLtaUnlocks(editor(), Key("Ann"), 14).ok());
   EXPECT_EQ(LtaLevelLabel(1500), "Long Term Aspiration Level (1500)");
 }

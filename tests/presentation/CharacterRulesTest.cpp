@@ -128,18 +128,18 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   // Teen ends the young-adult state.
   Install(university);
   ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), 3).ok());
-  EXPECT_EQ(Of("Ann").LifeStage, kLifeStageTeen);
+  EXPECT_EQ(Of("Ann").Record.LifeStage, kLifeStageTeen);
   EXPECT_EQ(Of("Ann").PropAge, 4);
-  EXPECT_EQ(Of("Ann").AtUniversity, 0);
+  EXPECT_EQ(Of("Ann").Record.AtUniversity, 0);
   EXPECT_TRUE(Of("Ann").ThumbnailStale);
   EXPECT_TRUE(Of("Ann").Modified);
 
   // Adult for a character at university: PropAge 64.
   Stored("Ann").AtUniversity = 1;
   ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), kSimAdultPosition).ok());
-  EXPECT_EQ(Of("Ann").LifeStage, kLifeStageAdult);
+  EXPECT_EQ(Of("Ann").Record.LifeStage, kLifeStageAdult);
   EXPECT_EQ(Of("Ann").PropAge, kPropAgeYoungAdult);
-  EXPECT_EQ(Of("Ann").AtUniversity, 1);
+  EXPECT_EQ(Of("Ann").Record.AtUniversity, 1);
 
   // Choosing the stage already stored changes nothing and keeps the thumbnail.
   PlanOf("Bob").age = 8;
@@ -153,7 +153,7 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   Stored("Ann").Species = kSpeciesSmallDog;
   Install(pets);
   ASSERT_TRUE(PickLifeStage(editor(), Key("Ann"), 0).ok());
-  EXPECT_EQ(Of("Ann").LifeStage, kLifeStageBaby);
+  EXPECT_EQ(Of("Ann").Record.LifeStage, kLifeStageBaby);
   EXPECT_EQ(Of("Ann").PropAge, 32);
   EXPECT_EQ(PickLifeStage(editor(), Key("Ann"), 3).kind(), StatusKind::Refused);
 
@@ -161,33 +161,33 @@ TEST_F(CharacterRulesTest, PickingALifeStage) {
   Stored("Cid").AtUniversity = 1;
   Install(university);
   ASSERT_TRUE(PickLifeStage(editor(), Key("Cid"), 5).ok());
-  EXPECT_EQ(Of("Cid").LifeStage, kLifeStageElder);
+  EXPECT_EQ(Of("Cid").Record.LifeStage, kLifeStageElder);
   EXPECT_EQ(Of("Cid").PropAge, 16);
 }
 
 TEST_F(CharacterRulesTest, YoungAdultGenderAndSanity) {
   ASSERT_TRUE(SetYoungAdult(editor(), Key("Ann"), true).ok());
-  EXPECT_EQ(Of("Ann").AtUniversity, 1);
+  EXPECT_EQ(Of("Ann").Record.AtUniversity, 1);
   EXPECT_EQ(Of("Ann").PropAge, kPropAgeYoungAdult);
   ASSERT_TRUE(SetYoungAdult(editor(), Key("Ann"), false).ok());
-  EXPECT_EQ(Of("Ann").AtUniversity, 0);
+  EXPECT_EQ(Of("Ann").Record.AtUniversity, 0);
   EXPECT_EQ(Of("Ann").PropAge, kPropAgeYoungAdult);  // clearing leaves PropAge
   EXPECT_FALSE(SetYoungAdult(editor(), Key("Cid"), true).ok());
 
   ASSERT_TRUE(PickGender(editor(), Key("Ann"), kGenderMale).ok());
-  EXPECT_EQ(Of("Ann").Gender, 0);
+  EXPECT_EQ(Of("Ann").Record.Gender, 0);
   EXPECT_EQ(Of("Ann").PropGender, 2);
   ASSERT_TRUE(PickGender(editor(), Key("Ann"), kGenderFemale).ok());
-  EXPECT_EQ(Of("Ann").Gender, 1);
+  EXPECT_EQ(Of("Ann").Record.Gender, 1);
   EXPECT_EQ(Of("Ann").PropGender, 1);
   EXPECT_FALSE(PickGender(editor(), Key("Ann"), 2).ok());
 
   ASSERT_TRUE(SetSanityBalance(editor(), Key("Ann"), 30).ok());
-  EXPECT_EQ(Of("Ann").LocoWeight0, 30);
-  EXPECT_EQ(Of("Ann").LocoWeight1, 70);
+  EXPECT_EQ(Of("Ann").Record.LocoWeight0, 30);
+  EXPECT_EQ(Of("Ann").Record.LocoWeight1, 70);
   EXPECT_EQ(LocoWeight1Label(30), "70");
   EXPECT_FALSE(SetSanityBalance(editor(), Key("Ann"), 101).ok());
-  EXPECT_EQ(Of("Ann").LocoWeight0, 30);
+  EXPECT_EQ(Of("Ann").Record.LocoWeight0, 30);
   EXPECT_EQ(MalePreferenceLabel(-200), "Male Preference: -200");
 }
 
@@ -196,13 +196,13 @@ TEST_F(CharacterRulesTest, DigitsBoxesAndCash) {
   ASSERT_TRUE(duration.ok());
   EXPECT_EQ(duration->Text, "1204");
   EXPECT_EQ(duration->Caret, 3u);
-  EXPECT_EQ(Of("Ann").AgeDuration, 1204);
+  EXPECT_EQ(Of("Ann").Record.AgeDuration, 1204);
   EXPECT_TRUE(Of("Ann").Modified);
 
   Result<DigitsEdit> days = EditDigitsField(editor(), Key("Bob"), "DaysLeftInStage", "70000", 5);
   ASSERT_TRUE(days.ok());
   EXPECT_EQ(days->Text, "32767");
-  EXPECT_EQ(Of("Bob").DaysLeftInStage, 32767);
+  EXPECT_EQ(Of("Bob").Record.DaysLeftInStage, 32767);
 
   Result<DigitsEdit> cash = EditCash(editor(), 1, "1a5", 2);
   ASSERT_TRUE(cash.ok());

@@ -30,15 +30,15 @@ TEST_F(JobRulesTest, CareerListsByAgeSpeciesAndPacks) {
   Packs pets;
   pets.Pets = true;
 
-  ann.Species = kSpeciesLargeDog;
+  ann.Record.Species = kSpeciesLargeDog;
   EXPECT_EQ(Names(CareerList(ann, pets)), (std::vector<std::string>{"Unemployed", "Security", "Service", "ShowBiz"}));
   EXPECT_EQ(CareerList(ann, NoPacks()).size(), 11u);  // without Pets: the base game's careers
-  ann.Species = 5;  // with Pets, a species that is neither a person nor a pet gets nothing
+  ann.Record.Species = 5;  // with Pets, a species that is neither a person nor a pet gets nothing
   EXPECT_EQ(Names(CareerList(ann, pets)), std::vector<std::string>{"Unemployed"});
   EXPECT_EQ(Names(RetiredCareerList(ann, pets)), std::vector<std::string>{"Unemployed"});
-  ann.Species = kSpeciesSim;
+  ann.Record.Species = kSpeciesSim;
 
-  ann.LifeStage = kLifeStageTeen;
+  ann.Record.LifeStage = kLifeStageTeen;
   const auto teen = CareerList(ann, Packs::All());
   ASSERT_EQ(teen.size(), 1u + 1u + 10u + 6u + 5u);
   EXPECT_EQ(teen[1], (CareerEntry{"Lot Managed Job", "0A408FD0"}));
@@ -46,7 +46,7 @@ TEST_F(JobRulesTest, CareerListsByAgeSpeciesAndPacks) {
   EXPECT_EQ(teen.back(), (CareerEntry{"Architecture", "0FC3E153"}));
   EXPECT_EQ(IndexOf(teen, "Artist"), teen.size());  // no University career for teens
 
-  ann.LifeStage = kLifeStageElder;
+  ann.Record.LifeStage = kLifeStageElder;
   const auto retired = RetiredCareerList(ann, Packs::All());
   ASSERT_EQ(retired.size(), 1u + 1u + 10u + 4u + 6u + 5u + 10u + 6u + 5u);
   EXPECT_EQ(retired[0].Name, "Unemployed");
@@ -60,16 +60,16 @@ TEST_F(JobRulesTest, CareerListsByAgeSpeciesAndPacks) {
   EXPECT_EQ(elderCareers[2], (CareerEntry{"Business", "77051E4C"}));  // an elder works a teen/elder career
   EXPECT_EQ(IndexOf(elderCareers, "Artist"), elderCareers.size());
 
-  ann.LifeStage = kLifeStageAdult;
+  ann.Record.LifeStage = kLifeStageAdult;
   const auto adultRetired = RetiredCareerList(ann, NoPacks());
   ASSERT_EQ(adultRetired.size(), 21u);
   EXPECT_EQ(adultRetired[11], (CareerEntry{"Business", "77051E4C"}));  // plain name in an adult's list
 
   for (std::int16_t stage : {kLifeStageBaby, kLifeStageToddler, kLifeStageChild}) {
-    ann.LifeStage = stage;
+    ann.Record.LifeStage = stage;
     EXPECT_EQ(Names(CareerList(ann, Packs::All())), std::vector<std::string>{"Unemployed"});
   }
-  ann.LifeStage = 7;
+  ann.Record.LifeStage = 7;
   EXPECT_TRUE(CareerList(ann, Packs::All()).empty());
   EXPECT_FALSE(CareerSelection(CareerList(ann, Packs::All()), "00000000"));
 }
@@ -132,7 +132,7 @@ TEST_F(JobRulesTest, CurrentCareerLevelAndSchedule) {
   SetCareer(Stored("Ann"), "55651945", 12);
   view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_FALSE(view.Levels.Selected);
-  EXPECT_EQ(Of("Ann").JobLevel, 12);
+  EXPECT_EQ(Of("Ann").Record.JobLevel, 12);
 
   // A career the list does not offer (an adult career on a teen): "Unemployed" shows, the levels
   // are the stored career's, the schedule is blank.
@@ -171,26 +171,26 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   // A new career keeps the level position.
   CareerPick pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Law Enforcement"));
   ASSERT_TRUE(pick.status.ok());
-  EXPECT_EQ(IdText(Of("Ann").CareerId), "E3BC9EAC");
-  EXPECT_EQ(Of("Ann").JobLevel, 5);
+  EXPECT_EQ(IdText(Of("Ann").Record.CareerId), "E3BC9EAC");
+  EXPECT_EQ(Of("Ann").Record.JobLevel, 5);
   EXPECT_EQ(pick.Levels.Selected, 5u);
   EXPECT_EQ(pick.Levels.Entries[5], "Vice Squad");
   EXPECT_FALSE(pick.Schedule.Known);
   EXPECT_TRUE(Of("Ann").Modified);
-  EXPECT_EQ(IdText(Of("Ann").CareerIdAtLoad), "55651945");  // the stored career, which Save compares against
+  EXPECT_EQ(IdText(Of("Ann").Record.CareerIdAtLoad), "55651945");  // the stored career, which Save compares against
 
   // Where the new career has no such level: level 0.
   Stored("Ann").JobLevel = 12;
   pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Business"));
   ASSERT_TRUE(pick.status.ok());
-  EXPECT_EQ(Of("Ann").JobLevel, 0);
+  EXPECT_EQ(Of("Ann").Record.JobLevel, 0);
   EXPECT_EQ(pick.Levels.Selected, 0u);
   EXPECT_EQ(pick.Schedule.Hours, "");
   EXPECT_TRUE(pick.Schedule.Known);
 
   LevelPick level = PickJobLevel(editor(), Key("Ann"), 10);
   ASSERT_TRUE(level.status.ok());
-  EXPECT_EQ(Of("Ann").JobLevel, 10);
+  EXPECT_EQ(Of("Ann").Record.JobLevel, 10);
   EXPECT_EQ(level.Schedule.Salary, "$2100");
   EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), 11).status.ok());
   EXPECT_FALSE(PickCareer(editor(), Key("Ann"), careers.size()).status.ok());
@@ -203,10 +203,10 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   Install(university);
   pick = PickRetiredCareer(editor(), Key("Ann"), IndexOf(retired, "Artist"));
   ASSERT_TRUE(pick.status.ok());
-  EXPECT_EQ(IdText(Of("Ann").RetiredCareerId), "BCFF6F4E");
+  EXPECT_EQ(IdText(Of("Ann").Record.RetiredCareerId), "BCFF6F4E");
   EXPECT_EQ(pick.Levels.Entries[1], "Canvas Stretcher");
   ASSERT_TRUE(PickRetiredLevel(editor(), Key("Ann"), 10).ok());
-  EXPECT_EQ(Of("Ann").RetiredJobLevel, 10);
+  EXPECT_EQ(Of("Ann").Record.RetiredJobLevel, 10);
   const JobPageView view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.RetiredCareers[*view.RetiredCareerSelected].Name, "Artist");
   EXPECT_EQ(view.RetiredLevels.Entries[10], "Visionary");
@@ -223,18 +223,18 @@ TEST_F(JobRulesTest, SchoolAndGrade) {
   EXPECT_FALSE(view.SchoolSelected);
   EXPECT_EQ(view.Grades.size(), 13u);
   EXPECT_FALSE(view.GradeSelected);
-  EXPECT_EQ(IdText(Of("Ann").SchoolId), "00000000");
+  EXPECT_EQ(IdText(Of("Ann").Record.SchoolId), "00000000");
   EXPECT_FALSE(Of("Ann").Modified);
 
   // Choosing a school with no valid grade stored gives grade "B".
   ASSERT_TRUE(PickSchool(editor(), Key("Ann"), 0).ok());
-  EXPECT_EQ(IdText(Of("Ann").SchoolId), "B58867D0");
-  EXPECT_EQ(Of("Ann").SchoolGrade, 9);
+  EXPECT_EQ(IdText(Of("Ann").Record.SchoolId), "B58867D0");
+  EXPECT_EQ(Of("Ann").Record.SchoolGrade, 9);
   // Another school keeps the grade.
   ASSERT_TRUE(PickGrade(editor(), Key("Ann"), 12).ok());
   ASSERT_TRUE(PickSchool(editor(), Key("Ann"), 1).ok());
-  EXPECT_EQ(IdText(Of("Ann").SchoolId), "114C8FCC");
-  EXPECT_EQ(Of("Ann").SchoolGrade, 13);
+  EXPECT_EQ(IdText(Of("Ann").Record.SchoolId), "114C8FCC");
+  EXPECT_EQ(Of("Ann").Record.SchoolGrade, 13);
   view = ViewJobPage(editor(), Of("Ann"), false);
   EXPECT_EQ(view.SchoolSelected, 1u);
   EXPECT_EQ(view.Grades[*view.GradeSelected], "A+");
@@ -254,7 +254,7 @@ TEST_F(JobRulesTest, NpcType) {
   EXPECT_EQ(view.NpcTypeSelected, 0u);
   EXPECT_EQ(view.NpcTypeLabel, "Unkown NPC:( 43 )");
   EXPECT_NE(std::find(view.Messages.begin(), view.Messages.end(), "Unkown NPC:( 43 )"), view.Messages.end());
-  EXPECT_EQ(Of("Ann").NpcType, 43);
+  EXPECT_EQ(Of("Ann").Record.NpcType, 43);
   Packs pets;
   pets.Pets = true;
   Install(pets);
@@ -263,7 +263,7 @@ TEST_F(JobRulesTest, NpcType) {
 
   Install(NoPacks());
   ASSERT_TRUE(PickNpcType(editor(), Key("Ann"), 1).ok());
-  EXPECT_EQ(Of("Ann").NpcType, 2);  // "Bartender"
+  EXPECT_EQ(Of("Ann").Record.NpcType, 2);  // "Bartender"
   EXPECT_FALSE(PickNpcType(editor(), Key("Ann"), 20).ok());
 }
 
@@ -271,11 +271,11 @@ TEST_F(JobRulesTest, PensionAndVacationDays) {
   Result<DigitsEdit> pension = EditPension(editor(), Key("Ann"), "-12", 3);
   ASSERT_TRUE(pension.ok());
   EXPECT_EQ(pension->Text, "012");
-  EXPECT_EQ(Of("Ann").Pension, 12);
+  EXPECT_EQ(Of("Ann").Record.Pension, 12);
   pension = EditPension(editor(), Key("Ann"), "99999", 5);
   ASSERT_TRUE(pension.ok());
   EXPECT_EQ(pension->Text, "32767");
-  EXPECT_EQ(Of("Ann").Pension, 32767);
+  EXPECT_EQ(Of("Ann").Record.Pension, 32767);
 
   Stored("Ann").VacationDays = 5;
   EXPECT_EQ(ViewJobPage(editor(), Of("Ann"), false).VacationText, "0.05");
@@ -297,7 +297,7 @@ TEST_F(JobRulesTest, PensionAndVacationDays) {
     ASSERT_TRUE(edit.status.ok());
     EXPECT_EQ(edit.Text, c.shown);
     EXPECT_EQ(edit.TextReplaced, c.replaced);
-    EXPECT_EQ(Of("Ann").VacationDays, c.stored);
+    EXPECT_EQ(Of("Ann").Record.VacationDays, c.stored);
     if (edit.Text != "2") {
       ASSERT_TRUE(EditVacationDays(editor(), Key("Ann"), "2", 1).status.ok());
     }

@@ -136,10 +136,10 @@ TEST(RelationshipRulesAttractionTest, TraitsTurnListsAndWhatAChoiceStores) {
   // Choosing "Jewelery" (the last row) as the first turn-on: bit 24 is lost, the held bytes cleared.
   ASSERT_TRUE(ChooseTurns(f.editor(), f.Key("Ann"), 33, part.TurnOn2Row, part.TurnOffRow));
   const Character& after = f.Named("Ann");
-  EXPECT_EQ(after.TurnOnBits, (Id4{0x00, 0x20, 0x01, 0x00}));
-  EXPECT_EQ(after.TurnOffBits, (Id4{}));
-  EXPECT_EQ(after.TurnOffBits2, 0x02);
-  EXPECT_EQ(after.Carried415, 0);
+  EXPECT_EQ(after.Record.TurnOnBits, (Id4{0x00, 0x20, 0x01, 0x00}));
+  EXPECT_EQ(after.Record.TurnOffBits, (Id4{}));
+  EXPECT_EQ(after.Record.TurnOffBits2, 0x02);
+  EXPECT_EQ(after.Record.Carried415, 0);
   EXPECT_TRUE(after.Modified);
   // Reopened, "Jewelery" (bit 13) comes first in the scan.
   EXPECT_STREQ(AttractionOf(after).ListEntries[static_cast<std::size_t>(AttractionOf(after).TurnOn1Row)].Text,
@@ -152,7 +152,7 @@ TEST(RelationshipRulesAttractionTest, TraitsTurnListsAndWhatAChoiceStores) {
   EXPECT_EQ(bob.TurnOn1Row, 30);
   EXPECT_EQ(ChooseTurns(f.editor(), f.Key("Bob"), 31, 0, 0).kind(), StatusKind::Refused);
   ASSERT_TRUE(ChooseTurns(f.editor(), f.Key("Bob"), 0, 0, 1));
-  EXPECT_EQ(f.Named("Bob").TurnOffBits, (Id4{0x01, 0, 0, 0}));
+  EXPECT_EQ(f.Named("Bob").Record.TurnOffBits, (Id4{0x01, 0, 0, 0}));
 
   // Cid's version 32 description has no attraction bytes: nothing is shown or stored.
   EXPECT_FALSE(AttractionOf(f.Named("Cid")).Visible);

@@ -53,7 +53,7 @@ TEST_F(TraitRulesTest, PersonalityAndZodiac) {
 
   // Choosing Leo: Zodiac 5, and the preset for the ten sliders, birth first.
   ASSERT_TRUE(StoreZodiac(editor(), Key("Ann"), 4).ok());
-  EXPECT_EQ(Of("Ann").Zodiac, 5);
+  EXPECT_EQ(Of("Ann").Record.Zodiac, 5);
   const std::vector<FieldValue> preset = ZodiacPresetValues(4);
   ASSERT_EQ(preset.size(), 10u);
   EXPECT_EQ(preset[0], (FieldValue{"BirthNeat", 400}));
@@ -128,16 +128,16 @@ TEST_F(TraitRulesTest, SkillsAndNeeds) {
   EXPECT_FALSE(Of("Ann").Modified);
 
   // "Very Slow" for Hygiene stores 36; the 5 of Hygiene was kept until then.
-  EXPECT_EQ(Of("Ann").NeedDecay[kNeedHygiene], 5);
+  EXPECT_EQ(Of("Ann").Record.NeedDecay[kNeedHygiene], 5);
   ASSERT_TRUE(PickNeedDecay(editor(), Key("Ann"), kNeedHygiene, kNeedVerySlowColumn).ok());
-  EXPECT_EQ(Of("Ann").NeedDecay[kNeedHygiene], 36);
+  EXPECT_EQ(Of("Ann").Record.NeedDecay[kNeedHygiene], 36);
   EXPECT_FALSE(PickNeedDecay(editor(), Key("Ann"), kNeedCount, 0).ok());
   EXPECT_FALSE(PickNeedDecay(editor(), Key("Bob"), kNeedHunger, 1).ok());
 
   // "Lotsa Free Time": each row's "Very Slow" button; each changed button stores.
   for (std::size_t need = 0; need < kNeedCount; ++need)
     ASSERT_TRUE(PickNeedDecay(editor(), Key("Ann"), need, LotsaFreeTimeColumns()[need]).ok());
-  for (std::int16_t value : Of("Ann").NeedDecay) EXPECT_EQ(value, 36);
+  for (std::int16_t value : Of("Ann").Record.NeedDecay) EXPECT_EQ(value, 36);
 
   Stored("Ann").Species = kSpeciesCat;
   Install(WithPets());
@@ -180,7 +180,7 @@ TEST_F(TraitRulesTest, HobbiesAndTalent) {
   EXPECT_TRUE(view.Talent.Visible && view.Talent.Enabled);
   EXPECT_EQ(view.TalentSelected, 0u);  // "-", and 150 stays stored
   EXPECT_TRUE(view.Known);
-  EXPECT_EQ(Of("Ann").Talent, 150);
+  EXPECT_EQ(Of("Ann").Record.Talent, 150);
   Stored("Ann").Talent = 206;
   EXPECT_EQ(ViewHobbiesPage(editor(), Of("Ann")).TalentSelected, 3u);
 
@@ -200,9 +200,9 @@ TEST_F(TraitRulesTest, HobbiesAndTalent) {
   EXPECT_FALSE(Of("Ann").Modified);
 
   ASSERT_TRUE(PickTalent(editor(), Key("Ann"), 10).ok());
-  EXPECT_EQ(Of("Ann").Talent, 213);
+  EXPECT_EQ(Of("Ann").Record.Talent, 213);
   ASSERT_TRUE(PickTalent(editor(), Key("Ann"), 0).ok());
-  EXPECT_EQ(Of("Ann").Talent, 0);
+  EXPECT_EQ(Of("Ann").Record.Talent, 0);
   EXPECT_FALSE(PickTalent(editor(), Key("Ann"), 11).ok());
   EXPECT_FALSE(PickTalent(editor(), Key("Bob"), 1).ok());
 }

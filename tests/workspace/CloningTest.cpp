@@ -143,13 +143,13 @@ TEST_F(CloningTest, GetACloneRoundTrip) {
   ASSERT_TRUE(bob);
   EXPECT_EQ(bob->FirstName, "Ann");
   EXPECT_EQ(bob->LastName, "Lee");
-  EXPECT_EQ(bob->Neat, 900);
-  EXPECT_EQ(bob->Zodiac, 7);
-  EXPECT_EQ(bob->SkillLogic, 640);
-  EXPECT_EQ(bob->MajorId, (Id4{9, 9, 9, 9}));
-  EXPECT_EQ(bob->AttractionTraits, (Id4{1, 2, 3, 4}));
-  EXPECT_EQ(bob->AspirationLevel, 1100);
-  EXPECT_EQ(bob->Talent, 0);           // Hobbies is hidden without Free Time, and Bob (v42) has no hobbies
+  EXPECT_EQ(bob->Record.Neat, 900);
+  EXPECT_EQ(bob->Record.Zodiac, 7);
+  EXPECT_EQ(bob->Record.SkillLogic, 640);
+  EXPECT_EQ(bob->Record.MajorId, (Id4{9, 9, 9, 9}));
+  EXPECT_EQ(bob->Record.AttractionTraits, (Id4{1, 2, 3, 4}));
+  EXPECT_EQ(bob->Record.AspirationLevel, 1100);
+  EXPECT_EQ(bob->Record.Talent, 0);           // Hobbies is hidden without Free Time, and Bob (v42) has no hobbies
   EXPECT_EQ(bob->PropAge, 64);         // section 6 gave 8, then the university section 64
   EXPECT_EQ(bob->PropSkinColor, ann.PropSkinColor);
   EXPECT_NE(bob->PropHairColor, ann.PropHairColor);  // the gene section's hair text is not taken
@@ -175,13 +175,13 @@ TEST_F(CloningTest, DamagedOrBodilessFilesLeaveTheCharacterAsItWas) {
   EXPECT_EQ(refused.kind(), StatusKind::Refused);
   EXPECT_NE(refused.message().find("7BA3838C"), std::string::npos) << refused.message();
   EXPECT_FALSE(f.Named("Bob").Modified);
-  EXPECT_NE(f.Named("Bob").Neat, 900);
+  EXPECT_NE(f.Named("Bob").Record.Neat, 900);
   EXPECT_TRUE(f.Named("Bob").CloneSource.empty());
 
   // Without Body the attributes are still taken, and the body stays.
   groups.Body = false;
   ASSERT_TRUE(ImportClone(f.editor(), f.Key("Bob"), noBody, groups, messages));
-  EXPECT_EQ(f.Named("Bob").Neat, 900);
+  EXPECT_EQ(f.Named("Bob").Record.Neat, 900);
   EXPECT_TRUE(f.Named("Bob").CloneSource.empty());
   EXPECT_FALSE(f.Named("Bob").ClonePending);
 
@@ -202,7 +202,7 @@ TEST_F(CloningTest, HostileCloneFilesAreRefusedBeforeAnythingIsTaken) {
   auto write = [&](const std::string& name, std::string skin, std::string hair, std::string eye,
                    std::string first = "Ann") {
     CloneFileContents contents;
-    contents.Description = f.Named("Ann");
+    contents.Description = f.Named("Ann").Record;
     contents.FirstName = std::move(first);
     contents.Genes = CloneGenes{static_cast<const DnaGenes&>(*f.model().DnaOf(f.Named("Ann"))), std::move(skin),
                                 std::move(hair), std::move(eye)};
@@ -315,15 +315,15 @@ TEST_F(CloningFreeTimeTest, HobbiesAndNeedsFollowTheirOwnBoxesAndNoAspirationSec
   groups.Attraction = false;
   groups.Hobbies = true;
   ASSERT_TRUE(ImportClone(f.editor(), f.Key("Ann"), file, groups, messages));
-  EXPECT_EQ(f.Named("Ann").Talent, 209);
-  EXPECT_EQ(f.Named("Ann").NeedDecay[kNeedFun], 0);
-  EXPECT_EQ(f.Named("Ann").AttractionTraits, Id4{});
-  EXPECT_EQ(f.Named("Ann").AspirationLevel, 5);
+  EXPECT_EQ(f.Named("Ann").Record.Talent, 209);
+  EXPECT_EQ(f.Named("Ann").Record.NeedDecay[kNeedFun], 0);
+  EXPECT_EQ(f.Named("Ann").Record.AttractionTraits, Id4{});
+  EXPECT_EQ(f.Named("Ann").Record.AspirationLevel, 5);
   groups.Hobbies = false;
   groups.Needs = true;
   ASSERT_TRUE(ImportClone(f.editor(), f.Key("Ann"), file, groups, messages));
-  EXPECT_EQ(f.Named("Ann").NeedDecay[kNeedFun], 24);
-  EXPECT_EQ(f.Named("Ann").AttractionTraits, Id4{});
+  EXPECT_EQ(f.Named("Ann").Record.NeedDecay[kNeedFun], 24);
+  EXPECT_EQ(f.Named("Ann").Record.AttractionTraits, Id4{});
 }
 
 // Values the game stores but the pages' controls cannot reach: beyond the sliders' ends, below
@@ -386,7 +386,7 @@ TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByte
   ASSERT_EQ(f.editor().OpenNeighborhood("N001", quiet).result, LoadResult::Loaded);
   ASSERT_TRUE(f.model().CharacterWithFile(annFile));
   const Character ann = *f.model().CharacterWithFile(annFile);
-  ASSERT_EQ(ann.SkillLogic, 1500);
+  ASSERT_EQ(ann.Record.SkillLogic, 1500);
   ASSERT_EQ(ann.Description.size(), 1402u);
   const fs::path annClone = Export({annFile}, "ann.clone");
   CloneGroups all;
@@ -413,7 +413,7 @@ TEST_F(CloningStoredValuesTest, ACloneFileOfValuesBeyondTheControlsReadsBackByte
                           kCloneUniversity, kCloneAttraction, kCloneHobbies, kCloneNeeds})
     for (std::string_view name : FindCloneSectionLayout(n)->Fields) {
       const DescriptionField& field = *FindDescriptionField(name);
-      EXPECT_EQ(GetFieldText(dee, field), GetFieldText(ann, field)) << name;
+      EXPECT_EQ(GetFieldText(dee.Record, field), GetFieldText(ann.Record, field)) << name;
     }
   EXPECT_EQ(dee.FirstName, ann.FirstName);
   EXPECT_EQ(dee.LastName, ann.LastName);

@@ -47,7 +47,7 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
   for (const Character& c : before.ws.Characters)
     if (c.DescriptionFound && !target) target = &c;
   ASSERT_NE(target, nullptr);
-  const std::int16_t newValue = target->SkillBody == 555 ? 556 : 555;
+  const std::int16_t newValue = target->Record.SkillBody == 555 ? 556 : 555;
   const fs::path packagePath = before.ws.Current()->PackagePath;
   NullMessageSink quiet;
   const Bytes original = ReadFileOrDie(packagePath);
@@ -65,7 +65,7 @@ TEST(WorkspaceDemoGameTest, CliFieldChangeRewritesOnlyWhatSaveRewrites) {
   for (const Character& c : after.ws.Characters)
     if (c.FileName == target->FileName) reloaded = &c;
   ASSERT_NE(reloaded, nullptr);
-  EXPECT_EQ(reloaded->SkillBody, newValue);
+  EXPECT_EQ(reloaded->Record.SkillBody, newValue);
 
   // Compare the saved package with its flattened original, resource by resource.
   const Bytes saved = ReadFileOrDie(packagePath);

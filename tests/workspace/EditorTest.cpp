@@ -75,7 +75,7 @@ TEST_F(EditorTest, FieldEditsAreCheckedStoredMarkedAndHeard) {
     Status s = editor_->SetField(c.key, c.field, c.value);
     EXPECT_EQ(s.ok(), c.accepted) << s.message();
     if (c.accepted) {
-      EXPECT_EQ(GetFieldNumber(Get(c.key), *FindDescriptionField(c.field)), c.value);
+      EXPECT_EQ(GetFieldNumber(Get(c.key).Record, *FindDescriptionField(c.field)), c.value);
       EXPECT_TRUE(Get(c.key).Modified);
       ASSERT_EQ(changes_.size(), 1u);
       EXPECT_EQ(changes_[0].Kind, ChangeKind::CharacterField);
@@ -92,7 +92,7 @@ TEST_F(EditorTest, FieldEditsAreCheckedStoredMarkedAndHeard) {
   }
   // Storing the value a field already holds is no edit.
   changes_.clear();
-  ASSERT_TRUE(editor_->SetField(kBob, "Nice", Get(kBob).Nice).ok());
+  ASSERT_TRUE(editor_->SetField(kBob, "Nice", Get(kBob).Record.Nice).ok());
   EXPECT_FALSE(Get(kBob).Modified);
   EXPECT_TRUE(changes_.empty());
 }
@@ -448,7 +448,7 @@ TEST_F(EditorTest, MoveInMovesTheIdAndMarksBothHouseholds) {
   EXPECT_EQ(other.Members, std::vector<Id4>{plan.characters[1].id});
   EXPECT_TRUE(lee.Modified);
   EXPECT_TRUE(other.Modified);
-  EXPECT_EQ(Get(kBob).FamilyNumber, 1);  // unchanged by moving in
+  EXPECT_EQ(Get(kBob).Record.FamilyNumber, 1);  // unchanged by moving in
   EXPECT_EQ(editor_->MoveIn(kBob, 77).kind(), StatusKind::NotFound);
 }
 

@@ -35,8 +35,8 @@ TEST(WorkspaceLoadTest, TypicalNeighborhoodFillsEveryRecord) {
   const Character& ann = ws.Characters[0];
   EXPECT_TRUE(ann.DescriptionFound);
   EXPECT_EQ(ann.InstanceId, 3u);
-  EXPECT_EQ(ann.SkillBody, 300);
-  EXPECT_EQ(ann.Nice, 700);
+  EXPECT_EQ(ann.Record.SkillBody, 300);
+  EXPECT_EQ(ann.Record.Nice, 700);
   EXPECT_EQ(ann.Description, "Likes gardens");
   EXPECT_EQ(ann.PropAge, 19);
   EXPECT_EQ(ann.PropGender, 1);
@@ -248,15 +248,15 @@ TEST(WorkspaceLoadTest, DescriptionMatchingFollowsIndexOrder) {
   const Character* bob = CharacterNamed(ws, "Bob");
   const Character* cid = CharacterNamed(ws, "Cid");
   EXPECT_EQ(ann->InstanceId, 0x51u);
-  EXPECT_EQ(ann->SkillBody, 900);
+  EXPECT_EQ(ann->Record.SkillBody, 900);
   EXPECT_EQ(bob->InstanceId, 4u);
   EXPECT_TRUE(bob->DescriptionFound);
   // No description carries Cid's id: the instance of the last description extracted, and the
   // description block at its initial values.
   EXPECT_FALSE(cid->DescriptionFound);
   EXPECT_EQ(cid->InstanceId, 4u);
-  EXPECT_EQ(cid->SkillBody, 0);
-  EXPECT_EQ(cid->Version, 0);
+  EXPECT_EQ(cid->Record.SkillBody, 0);
+  EXPECT_EQ(cid->Record.Version, 0);
   // Each of the three characters passes the unknown description once.
   EXPECT_EQ(CountOf(messages.messages, "Unknown Character Format"), 3u);
 }

@@ -58,7 +58,7 @@ TEST_F(WorkspaceSaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
   for (const auto& c : plan.characters) characterFiles[CharacterFile(c.fileName)] = ReadFileOrDie(CharacterFile(c.fileName));
 
   Character& ann = Named("Ann");
-  ann.SkillBody = 750;
+  ann.Record.SkillBody = 750;
   ann.Modified = true;
   ws_.Relations[0].Modified = true;
   ws_.Households[0].Modified = true;
@@ -94,7 +94,7 @@ TEST_F(WorkspaceSaveTest, FieldEditChangesOnlyThatFieldAndClearsEveryFlag) {
   // Reloading shows the new value.
   Workspace reloaded;
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
-  EXPECT_EQ(CharacterNamed(reloaded, "Ann")->SkillBody, 750);
+  EXPECT_EQ(CharacterNamed(reloaded, "Ann")->Record.SkillBody, 750);
   EXPECT_EQ(CharacterNamed(reloaded, "Ann")->FirstName, "Ann");
 }
 
@@ -166,7 +166,7 @@ TEST_F(WorkspaceSaveTest, CompressedPackagesAreSavedUncompressedWithoutDirectory
   Workspace reloaded;
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
   EXPECT_EQ(reloaded.Characters.size(), 3u);
-  EXPECT_EQ(CharacterNamed(reloaded, "Bob")->SkillBody, 100);
+  EXPECT_EQ(CharacterNamed(reloaded, "Bob")->Record.SkillBody, 100);
   EXPECT_EQ(reloaded.Households.size(), 2u);
 }
 
@@ -377,7 +377,7 @@ TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
     ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
     messages.messages.clear();
     Character& ann = *CharacterNamed(ws, "Ann");
-    ann.SkillBody = 999;
+    ann.Record.SkillBody = 999;
     ann.FirstName = "Anna";
     ann.Modified = true;
     ws.Current()->Modified = true;
@@ -405,7 +405,7 @@ TEST(WorkspaceSaveAllOrNothingTest, AFailureAtAnyStepReplacesNoFile) {
     SetHardLinksRefusedForTesting(false);
     Workspace reloaded;
     ASSERT_EQ(OpenAndLoad(reloaded, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
-    EXPECT_EQ(CharacterNamed(reloaded, "Anna")->SkillBody, 999);
+    EXPECT_EQ(CharacterNamed(reloaded, "Anna")->Record.SkillBody, 999);
   }
   SetHardLinksRefusedForTesting(false);
 }
@@ -572,8 +572,8 @@ TEST(WorkspaceSaveDescriptionsTest, DuplicatesWrittenFromOneCharacterUnknownVers
   CollectingMessageSink messages;
   ASSERT_EQ(OpenAndLoad(ws, dir.path(), "N001", images, messages).result, LoadResult::Loaded);
   Character& ann = *CharacterNamed(ws, "Ann");
-  ASSERT_EQ(ann.SkillBody, 900);  // the first in index order
-  ann.SkillBody = 10;
+  ASSERT_EQ(ann.Record.SkillBody, 900);  // the first in index order
+  ann.Record.SkillBody = 10;
   ann.Modified = true;
   ASSERT_TRUE(SaveWorkspace(ws, {images, messages}).ok());
   const Bytes after = ReadFileOrDie(package);
@@ -598,7 +598,7 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   plan.compressed = true;
   Open(plan);
-  Named("Bob").SkillBody = 321;
+  Named("Bob").Record.SkillBody = 321;
   Named("Bob").Modified = true;
   ws_.Households[0].Cash = 777;
   ws_.Households[0].Modified = true;

@@ -179,13 +179,13 @@ void WriteCharacterJson(JsonWriter& json, const Workspace& ws, const Character& 
   else
     json.Key("Household").Null();
   json.Key("Fields").BeginObject();
-  if (const DescriptionVersion* version = FindDescriptionVersion(c.Version); version && c.DescriptionFound) {
+  if (const DescriptionVersion* version = FindDescriptionVersion(c.Record.Version); version && c.DescriptionFound) {
     for (const DescriptionField& field : DescriptionFields()) {
       if (!FieldPresent(field, *version)) continue;
       if (field.Kind == FieldKind::Id)
-        json.Field(field.Name, GetFieldText(c, field));
+        json.Field(field.Name, GetFieldText(c.Record, field));
       else
-        json.Field(field.Name, GetFieldNumber(c, field));
+        json.Field(field.Name, GetFieldNumber(c.Record, field));
     }
   }
   json.EndObject();
@@ -291,7 +291,7 @@ void ShowText(Context& ctx, const Workspace& ws) {
     os << "    HasBody " << c.HasBody << "  ThumbnailStale " << c.ThumbnailStale << "  ClonePending "
        << c.ClonePending << "  Modified " << c.Modified << '\n';
     if (!c.Description.empty()) os << "    Description: " << DisplayText(c.Description) << '\n';
-    const DescriptionVersion* version = FindDescriptionVersion(c.Version);
+    const DescriptionVersion* version = FindDescriptionVersion(c.Record.Version);
     if (!c.DescriptionFound || !version) {
       os << "    (no character description found)\n";
       continue;
@@ -301,7 +301,7 @@ void ShowText(Context& ctx, const Workspace& ws) {
     os << "    ";
     for (const DescriptionField& field : DescriptionFields()) {
       if (!FieldPresent(field, *version)) continue;
-      std::string item = std::string(field.Name) + "=" + GetFieldText(c, field);
+      std::string item = std::string(field.Name) + "=" + GetFieldText(c.Record, field);
       if (width > 0 && width + item.size() > 96) {
         os << "\n    ";
         width = 0;

@@ -81,8 +81,8 @@ void AspirationPage::Fill() {
     ui->trkAspirationScore->setPageStep(std::max(1, *view.ScoreMaximum / 10));
     ui->trkAspirationScore->setTickInterval(std::max(1, *view.ScoreMaximum / 10));
   }
-  rows_->Show(kScoreRow, view.Known ? std::optional<int>(c->AspirationScore) : std::nullopt);
-  rows_->Show(kLevelRow, view.Known ? std::optional<int>(c->AspirationLevel) : std::nullopt);
+  rows_->Show(kScoreRow, view.Known ? std::optional<int>(c->Record.AspirationScore) : std::nullopt);
+  rows_->Show(kLevelRow, view.Known ? std::optional<int>(c->Record.AspirationLevel) : std::nullopt);
   rows_->Apply(kLevelRow, view.Level);
   rows_->Apply(kScoreRow, view.Score);
 
@@ -90,7 +90,7 @@ void AspirationPage::Fill() {
   ApplyState(view.RewardPoints, {ui->edtAspirationRewardPoints, ui->lblAspirationRewardPoints});
 
   // Influence.
-  rows_->Show(kInfluenceRow, view.Influence.Enabled ? std::optional<int>(c->InfluenceLevel) : std::nullopt);
+  rows_->Show(kInfluenceRow, view.Influence.Enabled ? std::optional<int>(c->Record.InfluenceLevel) : std::nullopt);
   ui->lblInfluenceMinimum->setText(ToQString(view.InfluenceMinimumLabel));
   ui->lblInfluenceScore->setText(ToQString(view.InfluenceScoreLabel));
   ApplyState(view.Influence, {ui->pnlInfluence});
@@ -100,7 +100,7 @@ void AspirationPage::Fill() {
   ui->pnlLTAspiration->setVisible(view.LtaUnlocks.Visible || view.LtaLevel.Visible);
   ShowUnlocks(*c);
   ApplyState(view.LtaUnlocks, {ui->cbLTAUnlocks, ui->lblLTAUnlocks, ui->lblLTAUnlocksUsed});
-  rows_->Show(kLtaRow, view.LtaKnown ? std::optional<int>(c->LtaLevel) : std::nullopt);
+  rows_->Show(kLtaRow, view.LtaKnown ? std::optional<int>(c->Record.LtaLevel) : std::nullopt);
   rows_->Apply(kLtaRow, view.LtaLevel);
 }
 

@@ -77,10 +77,10 @@ void CharacterPage::Fill() {
   rows_->ShowStored(*c);
 
   ui->lblPersonAge->setText(ToQString(view.LifeStageLabel));
-  ui->edtAgeDaysLeft->setText(QString::number(c->DaysLeftInStage));
-  ui->edtDaysPrevAge->setText(QString::number(c->DaysInPreviousStage));
-  ui->edtAgeDuration->setText(QString::number(c->AgeDuration));
-  ui->edtFitnessPreference->setText(QString::number(c->FitnessPreference));
+  ui->edtAgeDaysLeft->setText(QString::number(c->Record.DaysLeftInStage));
+  ui->edtDaysPrevAge->setText(QString::number(c->Record.DaysInPreviousStage));
+  ui->edtAgeDuration->setText(QString::number(c->Record.AgeDuration));
+  ui->edtFitnessPreference->setText(QString::number(c->Record.FitnessPreference));
 
   ui->ckYoungAdult->setChecked(view.YoungAdultTicked);
   CheckOnly({ui->rbMale, ui->rbFemale}, !view.GenderSelected              ? nullptr

@@ -187,9 +187,9 @@ void CloningPage::OnDirectCloneClicked() {
   const Character* from = editor().FindCharacter(source);
   const Character* onto = CurrentCharacter();
   if (from && onto && (groups.Body || groups.Genes) &&
-      (from->Species != onto->Species || from->LifeStage != onto->LifeStage)) {
+      (from->Record.Species != onto->Record.Species || from->Record.LifeStage != onto->Record.LifeStage)) {
     const std::string question = FullName(*from) + " is of another " +
-                                 (from->Species != onto->Species ? "species" : "life stage") + " than " +
+                                 (from->Record.Species != onto->Record.Species ? "species" : "life stage") + " than " +
                                  FullName(*onto) + ". Taking " + (groups.Body ? "the body" : "the genes") +
                                  " from it can leave " + FullName(*onto) +
                                  " broken in the game.\r\nAre you sure you want to do this?";

@@ -50,9 +50,9 @@ HouseholdsPage::~HouseholdsPage() = default;
 void HouseholdsPage::Fill() {
   const Character* c = CurrentCharacter();
   if (!c) return;
-  ui->lblLingeringNumber->setText(QStringLiteral("LingeringNumber: ") + QString::number(c->LingeringNumber));
-  ui->lblGhostFlags->setText(QStringLiteral("GhostFlags: ") + QString::number(c->GhostFlags));
-  ui->lblFamilyNumber->setText(QStringLiteral("FamilyNumber: ") + QString::number(c->FamilyNumber));
+  ui->lblLingeringNumber->setText(QStringLiteral("LingeringNumber: ") + QString::number(c->Record.LingeringNumber));
+  ui->lblGhostFlags->setText(QStringLiteral("GhostFlags: ") + QString::number(c->Record.GhostFlags));
+  ui->lblFamilyNumber->setText(QStringLiteral("FamilyNumber: ") + QString::number(c->Record.FamilyNumber));
   RebuildHouseholdList();
   // The character's own household, found through its FamilyNumber.
   if (const Household* own = editor().Model().HouseholdOf(*c)) {

@@ -128,7 +128,7 @@ void JobsPage::ShowJobs(const JobPageView& view, const Character& character, boo
   ui->lblWorkDays->setText(view.Schedule.Visible ? ToQString(kWorkDaysCaption) : QString());
   ShowSchedule(view.CurrentSchedule);
 
-  rows_->Show(kPerformanceRow, character.JobPerformance);
+  rows_->Show(kPerformanceRow, character.Record.JobPerformance);
   ApplyState(view.Performance, {}, {ui->pnlPerformance});
   rows_->Apply(kPerformanceRow, view.Performance);
 
@@ -169,13 +169,13 @@ void JobsPage::ShowUniversity(const UniversityView& view, const Character& chara
   ui->lblClassHours->setText(ToQString(view.Classes.ClassHours));
   ApplyState(view.YearAndHours, {}, {ui->lblUniversityYear, ui->lblClassHours});
 
-  rows_->Show(kClassPerformanceRow, character.ClassPerformance);
+  rows_->Show(kClassPerformanceRow, character.Record.ClassPerformance);
   ApplyState(view.ClassPerformance, {}, {ui->pnlClassPerformance});
   rows_->Apply(kClassPerformanceRow, view.ClassPerformance);
-  rows_->Show(kGpaRow, character.Gpa);
+  rows_->Show(kGpaRow, character.Record.Gpa);
   ApplyState(view.Gpa, {}, {ui->pnlGPA});
   rows_->Apply(kGpaRow, view.Gpa);
-  rows_->Show(kRemainingHoursRow, character.RemainingClassHours);
+  rows_->Show(kRemainingHoursRow, character.Record.RemainingClassHours);
   ApplyState(view.RemainingHours, {}, {ui->pnlGradePeriod});
   rows_->Apply(kRemainingHoursRow, view.RemainingHours);
 }

@@ -79,7 +79,7 @@ void SliderRows::ShowStored(const Character& character, bool known) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     std::optional<int> value;
     if (const DescriptionField* field = FindDescriptionField(rows_[i].Field); known && field)
-      value = static_cast<int>(GetFieldNumber(character, *field));
+      value = static_cast<int>(GetFieldNumber(character.Record, *field));
     Show(i, value);
   }
 }

@@ -345,10 +345,10 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
       const bool unknownVersion = folder == "F001" && c.FirstName == "Bram";
       EXPECT_EQ(c.DescriptionFound, !unknownVersion);
       if (!c.DescriptionFound) continue;
-      versions.insert(c.Version);
+      versions.insert(c.Record.Version);
       // Household membership agrees in both directions.
       const Household* household = ws.HouseholdOf(c);
-      EXPECT_EQ(household != nullptr, c.FamilyNumber != 0);
+      EXPECT_EQ(household != nullptr, c.Record.FamilyNumber != 0);
       if (household) {
         EXPECT_NE(std::find(household->Members.begin(), household->Members.end(), c.CharacterId),
                   household->Members.end());
@@ -373,7 +373,7 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
         const Character* c = ws.CharacterWithId(member);
         ASSERT_NE(c, nullptr);
         if (!c->DescriptionFound) continue;  // its description is of a version the program does not know
-        EXPECT_EQ(static_cast<std::uint32_t>(c->FamilyNumber), h.InstanceId);
+        EXPECT_EQ(static_cast<std::uint32_t>(c->Record.FamilyNumber), h.InstanceId);
       }
     for (const auto& r : ws.Relations) {
       EXPECT_NE(ws.CharacterWithInstance(r.OwnerId), nullptr);
@@ -391,7 +391,7 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
     if (folder == "N001") {
       const Character* pet = nullptr;
       for (const Character& c : ws.Characters)
-        if (c.Species != 0) pet = &c;
+        if (c.Record.Species != 0) pet = &c;
       ASSERT_NE(pet, nullptr);
       EXPECT_EQ(pet->FirstName, "Biscuit");
     }
