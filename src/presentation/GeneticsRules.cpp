@@ -34,7 +34,7 @@ std::optional<std::string> StoredValue(const Workspace& ws, const Character& c, 
   if (IsColorProperty(info)) return info.Kind == GeneKindOfList::Hair ? c.PropHairColor : c.PropEyeColor;
   const DNA* dna = ws.DnaOf(c);
   if (!dna) return std::nullopt;
-  return (*dna).*(FindGeneField(info.GeneField)->Value);
+  return dna->Genes.*(FindGeneField(info.GeneField)->Value);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ GeneticsPageView ViewGeneticsPage(const Editor& editor, const Character& charact
   view.GenderLabel = "Gender: " + std::to_string(character.PropGender);
   view.SkinColorLabel = "SkinColor: " + character.PropSkinColor;
   if (dna)
-    for (const char* name : kOtherGeneFields) view.OtherGenes.emplace_back(name, (*dna).*(FindGeneField(name)->Value));
+    for (const char* name : kOtherGeneFields) view.OtherGenes.emplace_back(name, dna->Genes.*(FindGeneField(name)->Value));
   return view;
 }
 

@@ -20,7 +20,7 @@ HouseholdPageView ViewHousehold(const Editor& editor, std::uint32_t instance, co
   const Household* h = editor.Model().HouseholdWithInstance(instance);
   if (!h) return view;
   view.Found = true;
-  for (const Id4& id : h->Members) {
+  for (const Id4& id : h->Record.Members) {
     if (current && id == current->CharacterId) view.CurrentIsMember = true;
     for (const Character& c : editor.Model().Characters)
       if (c.CharacterId == id) view.Members.push_back({Editor::KeyOf(c), DisplayText(c.FirstName) + " " + DisplayText(c.LastName)});
@@ -30,9 +30,9 @@ HouseholdPageView ViewHousehold(const Editor& editor, std::uint32_t instance, co
   if (view.Members.empty()) return view;
   view.Name = DisplayText(h->Name);
   view.Description = DisplayText(h->Description);
-  view.LotLabel = "Lot File : " + std::to_string(h->LotInstance);
-  view.FriendsLabel = std::to_string(h->FamilyFriends) + " Family Friends";
-  view.CashText = std::to_string(static_cast<std::uint32_t>(h->Cash));
+  view.LotLabel = "Lot File : " + std::to_string(h->Record.LotInstance);
+  view.FriendsLabel = std::to_string(h->Record.FamilyFriends) + " Family Friends";
+  view.CashText = std::to_string(static_cast<std::uint32_t>(h->Record.Cash));
   view.Texts = editor.CanEditHouseholdTexts(instance);
   return view;
 }

@@ -100,7 +100,7 @@ Status ApplyPlan(Editor& editor, const CharacterKey& key, const ClonePlan& plan)
     const DNA* dna = editor.Model().DnaOf(*before);
     for (const GeneField& g : GeneFields()) {
       const std::string& value = (*plan.genes).*(g.Value);
-      if (!dna || value == (*dna).*(g.Value)) continue;
+      if (!dna || value == dna->Genes.*(g.Value)) continue;
       if (Status s = CheckTypedText(value, TextKind::SingleLine, kDescriptionLimit, "A gene"); !s.ok()) return s;
       genes.emplace_back(std::string(g.Name), value);
     }
@@ -277,7 +277,7 @@ Status DirectClone(Editor& editor, const CharacterKey& targetKey, const Characte
     const DNA* to = ws.DnaOf(*target);
     if (from && to) {
       if (to->ReadWhole)
-        plan.genes = static_cast<const DnaGenes&>(*from);
+        plan.genes = from->Genes;
       else
         messages.Show("The genes were not copied: the gene set of " + target->FileName + " could not be read whole.");
     }
@@ -401,7 +401,7 @@ CloneImage BuildCloneImage(const Workspace& workspace, const Character& characte
   contents.Biography = character.Description;
   contents.GameLanguage = workspace.GameLanguage;
   if (const DNA* dna = workspace.DnaOf(character))
-    contents.Genes = CloneGenes{*dna, character.PropSkinColor, character.PropHairColor, character.PropEyeColor};
+    contents.Genes = CloneGenes{dna->Genes, character.PropSkinColor, character.PropHairColor, character.PropEyeColor};
   contents.WithAspiration = !packs.FreeTime;
   contents.EntrySize = flat->entrySize;
   for (const IndexEntry& e : flat->entries) {

@@ -572,7 +572,7 @@ void RemoveCharacterRecords(NeighborhoodData& data, const Character& c, DeletePl
   if (c.DescriptionFound)
     std::erase_if(data.Dna, [&](const DNA& d) { return d.InstanceId == c.InstanceId; });
   for (Household& h : data.Households) {
-    if (std::erase(h.Members, c.CharacterId) == 0) continue;
+    if (std::erase(h.Record.Members, c.CharacterId) == 0) continue;
     h.Modified = true;
     plan.Households.push_back(HouseholdListText(h));
   }
@@ -742,14 +742,14 @@ Status Editor::MoveIn(const CharacterKey& key, std::uint32_t household) {
   if (!target) return NoSuchHousehold(household);
   const Id4 id = c->CharacterId;
   for (Household& h : workspace_.Households) {
-    auto& members = h.Members;
+    auto& members = h.Record.Members;
     auto end = std::remove(members.begin(), members.end(), id);
     if (end == members.end()) continue;
     members.erase(end, members.end());
     h.Modified = true;
     Notify({ChangeKind::Household, {}, h.InstanceId, 0, 0, {}, ChangedPart::Members});
   }
-  target->Members.push_back(id);
+  target->Record.Members.push_back(id);
   target->Modified = true;
   Notify({ChangeKind::Household, key, target->InstanceId, 0, 0, {}, ChangedPart::Members});
   return Status::Ok();
@@ -794,8 +794,8 @@ Status Editor::SetHouseholdCash(std::uint32_t household, long long cash) {
   if (!h) return NoSuchHousehold(household);
   if (cash < INT32_MIN || cash > INT32_MAX)
     return Status::Refused(std::to_string(cash) + " is not a valid value for cash (-2147483648..2147483647)");
-  if (h->Cash == cash) return Status::Ok();
-  h->Cash = static_cast<std::int32_t>(cash);
+  if (h->Record.Cash == cash) return Status::Ok();
+  h->Record.Cash = static_cast<std::int32_t>(cash);
   h->Modified = true;
   Notify({ChangeKind::Household, {}, household, 0, 0, {}, ChangedPart::Cash});
   return Status::Ok();
@@ -921,7 +921,7 @@ Status Editor::SetGene(const CharacterKey& key, std::string_view geneField, std:
   if (!dna->ReadWhole) return Status::Refused("the gene set of " + c->FileName + " could not be read whole");
   if (value.empty()) value = kNoGene;
   if (Status s = CheckTypedText(value, TextKind::SingleLine, kDescriptionLimit, "The gene"); !s.ok()) return s;
-  std::string& stored = (*dna).*(field->Value);
+  std::string& stored = dna->Genes.*(field->Value);
   if (stored == value) return Status::Ok();
   stored = std::move(value);
   // Save writes a gene set only when both it and its character are marked.

@@ -44,7 +44,7 @@ void ReadHouseholdRecord(NeighborhoodReading& c, const IndexEntry& e, ExtractRes
   Household household;
   household.InstanceId = e.InstanceId;
   // A record too short for its layout is left out; Save then copies it as stored.
-  if (!ReadHousehold(bytes, household)) return;
+  if (!ReadHousehold(bytes, household.Record)) return;
   household.Modified = false;
   c.data.Households.push_back(std::move(household));
 }
@@ -68,7 +68,7 @@ Result<RecordFate> RewriteHousehold(NeighborhoodRewrite& w, const IndexEntry& en
       }
     }
   }
-  if (!household || !WriteHousehold(stored, *household, w.out.out())) w.out.Copy(stored);
+  if (!household || !WriteHousehold(stored, household->Record, w.out.out())) w.out.Copy(stored);
   return RecordFate::Kept;
 }
 
@@ -126,7 +126,7 @@ Result<RecordFate> RewriteFamilyTies(NeighborhoodRewrite& w, const IndexEntry&, 
 void ReadGeneSet(NeighborhoodReading& c, const IndexEntry& e, ExtractResult extracted, const Bytes& bytes) {
   if (extracted != ExtractResult::Ok) return;
   DNA dna;
-  static_cast<DnaGenes&>(dna) = ReadDna(ByteSpan(bytes));
+  dna.Genes = ReadDna(ByteSpan(bytes));
   dna.ReadWhole = IsWholeGeneSet(ByteSpan(bytes));
   dna.InstanceId = e.InstanceId;
   dna.Modified = false;
@@ -142,7 +142,7 @@ Result<RecordFate> RewriteGeneSet(NeighborhoodRewrite& w, const IndexEntry& entr
   const auto dna = w.modifiedDna.find(entry.InstanceId);
   if (w.modifiedCharacter.count(entry.InstanceId) && dna != w.modifiedDna.end() && dna->second->ReadWhole &&
       IsWholeGeneSet(stored))
-    w.out.Append(WriteDna(*dna->second));
+    w.out.Append(WriteDna(dna->second->Genes));
   else
     w.out.Copy(stored);
   return RecordFate::Kept;

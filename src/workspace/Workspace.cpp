@@ -89,7 +89,7 @@ const Neighborhood* Workspace::NeighborhoodNamed(std::string_view folderName) co
 std::string DisplayText(std::string_view stored) { return TrimBlanks(Utf8ToText(stored)); }
 
 std::string HouseholdListText(const Household& household) {
-  return household.NameFound ? DisplayText(household.Name) : std::to_string(household.LotInstance);
+  return household.NameFound ? DisplayText(household.Name) : std::to_string(household.Record.LotInstance);
 }
 
 }  // namespace vandrel

@@ -66,7 +66,8 @@ struct Character {
 };
 
 // One household record of the neighborhood package.
-struct Household : HouseholdRecord {
+struct Household {
+  HouseholdRecord Record;        // as read, and as edited since
   std::uint32_t InstanceId = 0;  // instance of the household record; equals its characters' FamilyNumber
   std::string Name;              // stored bytes from the household's string table, trimmed
   std::string Description;
@@ -75,7 +76,8 @@ struct Household : HouseholdRecord {
 };
 
 // One gene property set of the neighborhood package.
-struct DNA : DnaGenes {
+struct DNA {
+  DnaGenes Genes;                // as read, and as edited since
   std::uint32_t InstanceId = 0;  // equals the owning character's InstanceId
   bool ReadWhole = true;         // the stored set was whole; a partial one is never rewritten
   bool Modified = false;

@@ -278,7 +278,7 @@ void MainWindowTest::householdNameAndCashEditedSavedAndReloaded() {
   const Household* lee = fresh.Model().HouseholdWithInstance(1);
   QVERIFY(lee);
   QCOMPARE(lee->Name, std::string("Lee Clan"));
-  QCOMPARE(lee->Cash, 105);
+  QCOMPARE(lee->Record.Cash, 105);
 }
 
 void MainWindowTest::descriptionsStopAtTheLimitAsStoredAndKeepWhatFits() {
@@ -428,7 +428,7 @@ void MainWindowTest::backupDeleteAndRestoreFromTheTree() {
   Trigger(page->BackupMenu(), "mNGBDRestore");
   h.WaitIdle();
   QVERIFY(ReadFileOrDie(package) == ReadFileOrDie(backups[0] / package.filename()));
-  QCOMPARE(h.Window().editor().Model().HouseholdWithInstance(1)->Cash, 20000);  // reloaded
+  QCOMPARE(h.Window().editor().Model().HouseholdWithInstance(1)->Record.Cash, 20000);  // reloaded
 
   // Delete: Cancel keeps the backup, OK sends it to the trash and the tree follows.
   tree->setCurrentItem(FindNode(tree, "N001 ", 2));
@@ -814,7 +814,7 @@ void MainWindowTest::restoringTheOpenNeighborhoodAsksAboutUnsavedChanges() {
   Trigger(page->BackupMenu(), "mNGBDRestore");
   h.WaitIdle();
   QVERIFY(!h.Window().editor().HasUnsavedChanges());
-  QCOMPARE(h.Window().editor().Model().HouseholdWithInstance(1)->Cash, 20000);
+  QCOMPARE(h.Window().editor().Model().HouseholdWithInstance(1)->Record.Cash, 20000);
   QVERIFY(!h.Find<QPushButton>("btnSave")->isVisible());
 }
 

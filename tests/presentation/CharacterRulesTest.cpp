@@ -207,11 +207,11 @@ TEST_F(CharacterRulesTest, DigitsBoxesAndCash) {
   Result<DigitsEdit> cash = EditCash(editor(), 1, "1a5", 2);
   ASSERT_TRUE(cash.ok());
   EXPECT_EQ(cash->Text, "105");
-  EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Cash, 105);
+  EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Record.Cash, 105);
   Result<DigitsEdit> rich = EditCash(editor(), 1, "9999999999", 10);
   ASSERT_TRUE(rich.ok());
   EXPECT_EQ(rich->Text, "2147483647");
-  EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Cash, 2147483647);
+  EXPECT_EQ(editor().Model().HouseholdWithInstance(1)->Record.Cash, 2147483647);
 }
 
 // The households page lists every household by its text, joins a household's members to the

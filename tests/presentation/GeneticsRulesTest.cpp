@@ -84,8 +84,8 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
   ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::FatherHairColor, 0));
   const Character& ann = f.Named("Ann");
   const DNA* dna = f.model().DnaOf(ann);
-  EXPECT_EQ(dna->FatherHairColor, std::string(36, '0'));
-  EXPECT_EQ(dna->RecEyeColor, "not-a-colour");
+  EXPECT_EQ(dna->Genes.FatherHairColor, std::string(36, '0'));
+  EXPECT_EQ(dna->Genes.RecEyeColor, "not-a-colour");
   EXPECT_EQ(ann.PropEyeColor, std::string(36, 'q'));
   EXPECT_TRUE(dna->Modified && ann.Modified);
   EXPECT_FALSE(ann.ThumbnailStale);  // a parent's gene is not the character's own looks
@@ -97,7 +97,7 @@ TEST(GeneticsRulesTest, ViewingNeverStoresAndUnshownValuesAreKept) {
 
   // "NA" shown for a value no entry names clears the gene when it is chosen, as the list says.
   ASSERT_TRUE(ChooseGene(f.editor(), f.Key("Ann"), GeneList::RecEyeColor, 0));
-  EXPECT_EQ(f.model().DnaOf(f.Named("Ann"))->RecEyeColor, kNoColorValue);
+  EXPECT_EQ(f.model().DnaOf(f.Named("Ann"))->Genes.RecEyeColor, kNoColorValue);
   EXPECT_TRUE(ViewGeneticsPage(f.editor(), f.Named("Ann")).Lists[static_cast<std::size_t>(GeneList::RecEyeColor)].Matched);
 }
 

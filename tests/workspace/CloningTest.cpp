@@ -153,7 +153,7 @@ TEST_F(CloningTest, GetACloneRoundTrip) {
   EXPECT_EQ(bob->PropAge, 64);         // section 6 gave 8, then the university section 64
   EXPECT_EQ(bob->PropSkinColor, ann.PropSkinColor);
   EXPECT_NE(bob->PropHairColor, ann.PropHairColor);  // the gene section's hair text is not taken
-  EXPECT_EQ(f.model().DnaOf(*bob)->SkinTone, f.model().DnaOf(ann)->SkinTone);
+  EXPECT_EQ(f.model().DnaOf(*bob)->Genes.SkinTone, f.model().DnaOf(ann)->Genes.SkinTone);
   EXPECT_EQ(bob->CloneSource, file.string());
   EXPECT_TRUE(bob->ClonePending && bob->ThumbnailStale && bob->Modified);
   EXPECT_EQ(f.editor().Config().ClonePath(), (file.parent_path() / "").string());
@@ -204,7 +204,7 @@ TEST_F(CloningTest, HostileCloneFilesAreRefusedBeforeAnythingIsTaken) {
     CloneFileContents contents;
     contents.Description = f.Named("Ann").Record;
     contents.FirstName = std::move(first);
-    contents.Genes = CloneGenes{static_cast<const DnaGenes&>(*f.model().DnaOf(f.Named("Ann"))), std::move(skin),
+    contents.Genes = CloneGenes{f.model().DnaOf(f.Named("Ann"))->Genes, std::move(skin),
                                 std::move(hair), std::move(eye)};
     for (std::uint32_t type : kBodyResourceTypes) {
       IndexEntry key;

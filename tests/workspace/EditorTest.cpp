@@ -175,7 +175,7 @@ TEST_F(EditorTest, HouseholdEditsNeedAStringTableAndFitTheirFields) {
   EXPECT_FALSE(editor_->HasUnsavedChanges());
   Workspace reloaded;
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
-  EXPECT_EQ(reloaded.HouseholdWithInstance(2)->Cash, 2147483647);
+  EXPECT_EQ(reloaded.HouseholdWithInstance(2)->Record.Cash, 2147483647);
   EXPECT_EQ(reloaded.HouseholdWithInstance(1)->Name, "The Lees");
 }
 
@@ -339,7 +339,7 @@ TEST_F(DeleteTest, DeleteTakesEveryReferenceOutInOneSaveAfterABackup) {
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
   EXPECT_EQ(reloaded.Relations.size(), editor_->Model().Relations.size());
   EXPECT_EQ(reloaded.FamilyTies, editor_->Model().FamilyTies);
-  EXPECT_EQ(reloaded.HouseholdWithInstance(1)->Members, (std::vector<Id4>{{0x11, 0x22, 0x33, 0x44}}));
+  EXPECT_EQ(reloaded.HouseholdWithInstance(1)->Record.Members, (std::vector<Id4>{{0x11, 0x22, 0x33, 0x44}}));
 }
 
 TEST_F(DeleteTest, ARecordThatCannotBeTakenOutRefusesAndChangesNothing) {
@@ -444,8 +444,8 @@ TEST_F(EditorTest, MoveInMovesTheIdAndMarksBothHouseholds) {
   ASSERT_TRUE(editor_->MoveIn(kBob, 2).ok());
   const Household& lee = *editor_->Model().HouseholdWithInstance(1);
   const Household& other = *editor_->Model().HouseholdWithInstance(2);
-  EXPECT_EQ(lee.Members, std::vector<Id4>{plan.characters[0].id});
-  EXPECT_EQ(other.Members, std::vector<Id4>{plan.characters[1].id});
+  EXPECT_EQ(lee.Record.Members, std::vector<Id4>{plan.characters[0].id});
+  EXPECT_EQ(other.Record.Members, std::vector<Id4>{plan.characters[1].id});
   EXPECT_TRUE(lee.Modified);
   EXPECT_TRUE(other.Modified);
   EXPECT_EQ(Get(kBob).Record.FamilyNumber, 1);  // unchanged by moving in

@@ -56,8 +56,8 @@ TEST(WorkspaceLoadTest, TypicalNeighborhoodFillsEveryRecord) {
 
   ASSERT_EQ(ws.Households.size(), 2u);
   EXPECT_EQ(HouseholdListText(ws.Households[0]), "Lee Family");
-  EXPECT_EQ(ws.Households[0].Cash, 20000);
-  EXPECT_EQ(ws.Households[0].Members.size(), 2u);
+  EXPECT_EQ(ws.Households[0].Record.Cash, 20000);
+  EXPECT_EQ(ws.Households[0].Record.Members.size(), 2u);
   EXPECT_EQ(HouseholdListText(ws.Households[1]), "42");  // no string table: the lot number
   EXPECT_EQ(ws.HouseholdOf(ann), &ws.Households[0]);
   EXPECT_EQ(ws.HouseholdOf(ws.Characters[2]), nullptr);
@@ -71,8 +71,8 @@ TEST(WorkspaceLoadTest, TypicalNeighborhoodFillsEveryRecord) {
   EXPECT_EQ(ws.TiesState, FamilyTiesState::Loaded);
   ASSERT_EQ(ws.Dna.size(), 2u);
   ASSERT_NE(ws.DnaOf(ann), nullptr);
-  EXPECT_EQ(ws.DnaOf(ann)->SkinTone, "00000001-0000-0000-0000-000000000000");
-  EXPECT_EQ(ws.DnaOf(ann)->RecSkinTone, "NA");
+  EXPECT_EQ(ws.DnaOf(ann)->Genes.SkinTone, "00000001-0000-0000-0000-000000000000");
+  EXPECT_EQ(ws.DnaOf(ann)->Genes.RecSkinTone, "NA");
 
   const Neighborhood& n = *ws.Current();
   EXPECT_EQ(n.Name, "Pleasant Hills");

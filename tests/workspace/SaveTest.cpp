@@ -178,14 +178,14 @@ TEST_F(WorkspaceSaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
       Open(TypicalNeighborhood());
       DNA* dna = ws_.DnaOf(Named("Ann"));
       ASSERT_NE(dna, nullptr);
-      dna->Key5 = "00000009-0000-0000-0000-000000000000";
+      dna->Genes.Key5 = "00000009-0000-0000-0000-000000000000";
       dna->Modified = dnaModified;
       Named("Ann").Modified = characterModified;
       const Bytes original = *StoredResource(ReadFileOrDie(package_), kGenePropertySetType, 3u);
       ASSERT_TRUE(Save().ok());
       const Bytes saved = *StoredResource(ReadFileOrDie(package_), kGenePropertySetType, 3u);
       if (characterModified && dnaModified)
-        EXPECT_EQ(saved, WriteDna(*dna));
+        EXPECT_EQ(saved, WriteDna(dna->Genes));
       else
         EXPECT_EQ(saved, original);
       EXPECT_FALSE(dna->Modified);
@@ -196,8 +196,8 @@ TEST_F(WorkspaceSaveTest, GeneSetRewrittenOnlyWhenBothFlagsAreSet) {
 TEST_F(WorkspaceSaveTest, HouseholdsRelationshipsAndStringTables) {
   Open(TypicalNeighborhood());
   Household& lee = ws_.Households[0];
-  lee.Cash = 50000;
-  lee.Members.pop_back();
+  lee.Record.Cash = 50000;
+  lee.Record.Members.pop_back();
   lee.Name = "Lees";
   lee.Modified = true;
   ws_.Relations[1].ShortTerm = 99;
@@ -217,7 +217,7 @@ TEST_F(WorkspaceSaveTest, HouseholdsRelationshipsAndStringTables) {
   Workspace reloaded;
   ASSERT_EQ(OpenAndLoad(reloaded, dir_.path(), "N001", images_, messages_).result, LoadResult::Loaded);
   EXPECT_EQ(HouseholdListText(reloaded.Households[0]), "Lees");
-  EXPECT_EQ(reloaded.Households[0].Cash, 50000);
+  EXPECT_EQ(reloaded.Households[0].Record.Cash, 50000);
   ASSERT_EQ(reloaded.Relations.size(), 2u);
   EXPECT_EQ(reloaded.Relations[1].ShortTerm, 99);
   EXPECT_EQ(reloaded.Relations[1].RelBitTwo, 0x80);
@@ -600,7 +600,7 @@ TEST_F(WorkspaceSaveTest, ACompressedPackageRebuildsAsItsFlattenedForm) {
   Open(plan);
   Named("Bob").Record.SkillBody = 321;
   Named("Bob").Modified = true;
-  ws_.Households[0].Cash = 777;
+  ws_.Households[0].Record.Cash = 777;
   ws_.Households[0].Modified = true;
   const Bytes compressed = ReadFileOrDie(package_);
   const Result<FlatPackage> flat = FlattenImage(compressed, messages_);

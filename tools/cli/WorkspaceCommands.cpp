@@ -212,11 +212,11 @@ void ShowJson(Context& ctx, const Workspace& ws) {
     json.Field("InstanceId", Hex8(h.InstanceId));
     json.Field("Name", HouseholdListText(h));
     json.Field("Description", DisplayText(h.Description));
-    json.Field("LotInstance", static_cast<unsigned long long>(h.LotInstance));
-    json.Field("Cash", static_cast<long long>(h.Cash));
-    json.Field("FamilyFriends", static_cast<unsigned long long>(h.FamilyFriends));
+    json.Field("LotInstance", static_cast<unsigned long long>(h.Record.LotInstance));
+    json.Field("Cash", static_cast<long long>(h.Record.Cash));
+    json.Field("FamilyFriends", static_cast<unsigned long long>(h.Record.FamilyFriends));
     json.Key("Members").BeginArray();
-    for (const Id4& member : h.Members) {
+    for (const Id4& member : h.Record.Members) {
       json.BeginObject();
       json.Field("CharacterId", IdText(member));
       if (const Character* c = ws.CharacterWithId(member))
@@ -263,7 +263,7 @@ void ShowJson(Context& ctx, const Workspace& ws) {
   for (const DNA& d : ws.Dna) {
     json.BeginObject();
     json.Field("InstanceId", Hex8(d.InstanceId));
-    for (const GeneField& g : GeneFields()) json.Field(g.Name, d.*(g.Value));
+    for (const GeneField& g : GeneFields()) json.Field(g.Name, d.Genes.*(g.Value));
     json.EndObject();
   }
   json.EndArray();
@@ -313,10 +313,10 @@ void ShowText(Context& ctx, const Workspace& ws) {
   }
   os << '\n' << "Households (" << ws.Households.size() << "):\n";
   for (const Household& h : ws.Households) {
-    os << "  " << HouseholdListText(h) << "  (number " << h.InstanceId << ", lot " << h.LotInstance << ", cash "
-       << h.Cash << ", " << h.FamilyFriends << " Family Friends)\n";
+    os << "  " << HouseholdListText(h) << "  (number " << h.InstanceId << ", lot " << h.Record.LotInstance << ", cash "
+       << h.Record.Cash << ", " << h.Record.FamilyFriends << " Family Friends)\n";
     if (!h.Description.empty()) os << "    " << DisplayText(h.Description) << '\n';
-    for (const Id4& member : h.Members) {
+    for (const Id4& member : h.Record.Members) {
       const Character* c = ws.CharacterWithId(member);
       os << "    member " << IdText(member) << (c ? "  " + FullName(*c) : std::string()) << '\n';
     }
@@ -338,7 +338,7 @@ void ShowText(Context& ctx, const Workspace& ws) {
   os << '\n' << "Gene sets (" << ws.Dna.size() << "):\n";
   for (const DNA& d : ws.Dna) {
     os << "  " << Hex8(d.InstanceId) << ':';
-    for (const GeneField& g : GeneFields()) os << ' ' << g.Name << '=' << d.*(g.Value);
+    for (const GeneField& g : GeneFields()) os << ' ' << g.Name << '=' << d.Genes.*(g.Value);
     os << '\n';
   }
 }

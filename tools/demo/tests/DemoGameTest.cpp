@@ -350,8 +350,8 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
       const Household* household = ws.HouseholdOf(c);
       EXPECT_EQ(household != nullptr, c.Record.FamilyNumber != 0);
       if (household) {
-        EXPECT_NE(std::find(household->Members.begin(), household->Members.end(), c.CharacterId),
-                  household->Members.end());
+        EXPECT_NE(std::find(household->Record.Members.begin(), household->Record.Members.end(), c.CharacterId),
+                  household->Record.Members.end());
       }
       EXPECT_EQ(c.HasBody, c.FirstName != "Odo");
       // A picture from the thumbnail, except where there is none or it is not a JPEG.
@@ -369,7 +369,7 @@ TEST(DemoGameTest, EveryNeighborhoodLoadsWithEachCharacterMatchedToItsRecords) {
       EXPECT_EQ(c.PropSkinColor.size(), 36u);
     }
     for (const Household& h : ws.Households)
-      for (const Id4& member : h.Members) {
+      for (const Id4& member : h.Record.Members) {
         const Character* c = ws.CharacterWithId(member);
         ASSERT_NE(c, nullptr);
         if (!c->DescriptionFound) continue;  // its description is of a version the program does not know
