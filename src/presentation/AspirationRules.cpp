@@ -101,15 +101,12 @@ AspirationPageView ViewAspirationPage(const Editor& editor, const Character& cha
   return view;
 }
 
-AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
-                              std::optional<std::size_t> primary, std::optional<std::size_t> secondary) {
+Result<AspirationPick> PickAspiration(Editor& editor, const CharacterKey& key,
+                                      std::optional<std::size_t> primary, std::optional<std::size_t> secondary) {
   const Packs packs = editor.InstalledPacks();
   AspirationPick pick;
   const Character* c = editor.FindCharacter(key);
-  if (!c) {
-    pick.status = NoSuchCharacter(key);
-    return pick;
-  }
+  if (!c) return NoSuchCharacter(key);
   const auto entries = AspirationEntries(packs);
   auto bitOf = [&](std::optional<std::size_t> position) -> std::uint16_t {
     if (!position || *position >= entries.size() || !entries[*position].Bit) return 0;
@@ -124,11 +121,11 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
     flags |= bitOf(shown);
     pick.SecondaryShown = shown;
   }
-  pick.status = editor.SetField(key, "AspirationFlags", flags);
+  if (Status s = editor.SetField(key, "AspirationFlags", flags); !s.ok()) return s;
   return pick;
 }
 
-RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std::string_view text) {
+Result<RewardPointsEdit> LeaveRewardPoints(Editor& editor, const CharacterKey& key, std::string_view text) {
   std::string rounded(text);
   if (rounded.empty()) rounded = "0";
   else {
@@ -141,7 +138,7 @@ RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std:
   const DigitsEdit digits = EditDigits(rounded, 0, kInt16Maximum * 10);
   const long long stored = digits.Value / 10;
   edit.Text = digits.Limited ? std::to_string(stored * 10) : digits.Text;
-  edit.status = editor.SetField(key, "AspirationRewardPoints", stored);
+  if (Status s = editor.SetField(key, "AspirationRewardPoints", stored); !s.ok()) return s;
   return edit;
 }
 

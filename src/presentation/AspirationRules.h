@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "presentation/PageRules.h"
 
 namespace vandrel {
@@ -83,10 +84,9 @@ std::string InfluenceLevelLabel(int level);  // "Influence Level: (3)"
 // Bits 0..7 become the primary's bit and, with FreeTime, the secondary's; a secondary equal to the
 // primary is reset to "-". "-" and "Grilled Cheese" set no bit.
 struct AspirationPick {
-  Status status;
   std::size_t SecondaryShown = 0;  // what the secondary list shows afterwards
 };
-AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
+Result<AspirationPick> PickAspiration(Editor& editor, const CharacterKey& key,
                               std::optional<std::size_t> primary, std::optional<std::size_t> secondary);
 
 // While a person types in the reward points box, CleanDigits cleans it and nothing is stored.
@@ -94,10 +94,9 @@ AspirationPick PickAspiration(Editor& editor, const CharacterKey& key,
 // text is cleaned to digits, and the number divided by 10 is stored, limited to what the field
 // holds ("125" -> "120", stores 12).
 struct RewardPointsEdit {
-  std::string Text;
-  Status status;
+  std::string Text;  // what the box shows
 };
-RewardPointsEdit LeaveRewardPoints(Editor& editor, const CharacterKey& key, std::string_view text);
+Result<RewardPointsEdit> LeaveRewardPoints(Editor& editor, const CharacterKey& key, std::string_view text);
 
 // Choosing entry `position` of the unlocks list stores `LtaUnlocksTotal` = position + used.
 Status PickLtaUnlocks(Editor& editor, const CharacterKey& key, std::size_t position);

@@ -80,32 +80,23 @@ const Character* Find(const Editor& editor, const CharacterKey& key, Status& sta
   return c;
 }
 
-CareerPick PickFromList(Editor& editor, const CharacterKey& key, const std::vector<CareerEntry>& list,
-                        std::size_t position, std::string_view careerField, std::string_view levelField,
-                        std::int16_t storedLevel, bool current) {
+Result<CareerPick> PickFromList(Editor& editor, const CharacterKey& key, const std::vector<CareerEntry>& list,
+                                std::size_t position, std::string_view careerField, std::string_view levelField,
+                                std::int16_t storedLevel, bool current) {
   CareerPick pick;
-  if (position >= list.size()) {
-    pick.status = Status::Refused("the career list has no entry " + std::to_string(position));
-    return pick;
-  }
+  if (position >= list.size()) return Status::Refused("the career list has no entry " + std::to_string(position));
   for (std::string_view f : {careerField, levelField})
-    if (Editability e = editor.CanEditField(key, f); !e) {
-      pick.status = Status::Refused(e.Reason);
-      return pick;
-    }
+    if (Editability e = editor.CanEditField(key, f); !e) return Status::Refused(e.Reason);
   const CareerEntry& entry = list[position];
   const auto id = ParseIdText(entry.Id);
   const DescriptionField* field = FindDescriptionField(careerField);
-  if (!id || !field) {
-    pick.status = Status::Refused("the career id " + entry.Id + " cannot be stored");
-    return pick;
-  }
+  if (!id || !field) return Status::Refused("the career id " + entry.Id + " cannot be stored");
   pick.Levels = LevelsFor(entry.Id, storedLevel);
   if (!pick.Levels.Selected) pick.Levels.Selected = 0;
   const auto level = static_cast<int>(*pick.Levels.Selected);
   if (current) pick.Schedule = ScheduleOf(entry.Id, level);
-  pick.status = editor.SetIdField(key, *field, *id);
-  if (pick.status.ok()) pick.status = editor.SetField(key, levelField, level);
+  if (Status s = editor.SetIdField(key, *field, *id); !s.ok()) return s;
+  if (Status s = editor.SetField(key, levelField, level); !s.ok()) return s;
   return pick;
 }
 
@@ -265,10 +256,10 @@ JobPageView ViewJobPage(const Editor& editor, const Character& character, bool a
 
 namespace {
 // A career chosen from the character's current career list, or from its retired one.
-CareerPick PickFromCareerList(Editor& editor, const CharacterKey& key, std::size_t position, bool current) {
+Result<CareerPick> PickFromCareerList(Editor& editor, const CharacterKey& key, std::size_t position, bool current) {
   Status status;
   const Character* c = Find(editor, key, status);
-  if (!c) return {status, {}, {}};
+  if (!c) return status;
   const Packs packs = editor.InstalledPacks();
   if (current) return PickFromList(editor, key, CareerList(*c, packs), position, "CareerId", "JobLevel", c->Record.JobLevel, true);
   return PickFromList(editor, key, RetiredCareerList(*c, packs), position, "RetiredCareerId", "RetiredJobLevel",
@@ -276,26 +267,25 @@ CareerPick PickFromCareerList(Editor& editor, const CharacterKey& key, std::size
 }
 }  // namespace
 
-CareerPick PickCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
+Result<CareerPick> PickCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
   return PickFromCareerList(editor, key, position, true);
 }
 
-CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
+Result<CareerPick> PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position) {
   return PickFromCareerList(editor, key, position, false);
 }
 
-LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position) {
+Result<LevelPick> PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position) {
   const Packs packs = editor.InstalledPacks();
-  LevelPick pick;
-  const Character* c = Find(editor, key, pick.status);
-  if (!c) return pick;
+  Status status;
+  const Character* c = Find(editor, key, status);
+  if (!c) return status;
   const std::string careerId = IdText(c->Record.CareerId);
-  if (position >= LevelEntries(careerId).size()) {
-    pick.status = Status::Refused("the level list has no entry " + std::to_string(position));
-    return pick;
-  }
+  if (position >= LevelEntries(careerId).size())
+    return Status::Refused("the level list has no entry " + std::to_string(position));
   const bool offered = Offered(CareerList(*c, packs), careerId);
-  pick.status = editor.SetField(key, "JobLevel", static_cast<long long>(position));
+  if (Status s = editor.SetField(key, "JobLevel", static_cast<long long>(position)); !s.ok()) return s;
+  LevelPick pick;
   if (offered) pick.Schedule = ScheduleOf(careerId, static_cast<int>(position));
   return pick;
 }
@@ -340,11 +330,12 @@ Result<DigitsEdit> EditPension(Editor& editor, const CharacterKey& key, std::str
   return EditDigitsField(editor, key, "Pension", typed, caret);
 }
 
-VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
-                                  std::size_t caret) {
+Result<VacationDaysEdit> EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
+                                          std::size_t caret) {
   VacationDaysEdit edit;
-  const Character* c = Find(editor, key, edit.status);
-  if (!c) return edit;
+  Status status;
+  const Character* c = Find(editor, key, status);
+  if (!c) return status;
   CleanedText cleaned = CleanDecimal(typed, caret);
   edit.Text = std::move(cleaned.Text);
   edit.Caret = cleaned.Caret;
@@ -363,7 +354,7 @@ VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::
     edit.Caret = std::min(edit.Caret, edit.Text.size());
     edit.TextReplaced = true;
   }
-  edit.status = editor.SetField(key, "VacationDays", value);
+  if (Status s = editor.SetField(key, "VacationDays", value); !s.ok()) return s;
   return edit;
 }
 

@@ -23,6 +23,7 @@
 
 #include "formats/Careers.h"
 #include "formats/NpcTypes.h"
+#include "base/Result.h"
 #include "presentation/PageRules.h"
 
 namespace vandrel {
@@ -117,19 +118,17 @@ ScheduleView ScheduleOf(std::string_view careerId, int level);
 // A career (current or retired) chosen from its list: the id is stored, the level list becomes the
 // new career's, and the level keeps its position where the new list has it, else becomes 0.
 struct CareerPick {
-  Status status;
   LevelsView Levels;
   ScheduleView Schedule;  // of the new level (current career only)
 };
-CareerPick PickCareer(Editor& editor, const CharacterKey& key, std::size_t position);
-CareerPick PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position);
+Result<CareerPick> PickCareer(Editor& editor, const CharacterKey& key, std::size_t position);
+Result<CareerPick> PickRetiredCareer(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // A level chosen from the level list of the stored career.
 struct LevelPick {
-  Status status;
   ScheduleView Schedule;  // current career only
 };
-LevelPick PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position);
+Result<LevelPick> PickJobLevel(Editor& editor, const CharacterKey& key, std::size_t position);
 Status PickRetiredLevel(Editor& editor, const CharacterKey& key, std::size_t position);
 
 // A school chosen: its id is stored; the stored grade stays, or becomes "B" (9) when no valid grade
@@ -153,10 +152,9 @@ struct VacationDaysEdit {
   std::string Text;
   std::size_t Caret = 0;
   bool TextReplaced = false;  // the box shows the stored value instead of what was typed
-  Status status;
 };
-VacationDaysEdit EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
-                                  std::size_t caret);
+Result<VacationDaysEdit> EditVacationDays(Editor& editor, const CharacterKey& key, std::string_view typed,
+                                          std::size_t caret);
 std::string VacationDaysText(std::int16_t vacationDays);
 
 }  // namespace vandrel

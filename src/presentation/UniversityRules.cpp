@@ -74,20 +74,14 @@ UniversityView ViewUniversity(const Editor& editor, const Character& character, 
   return view;
 }
 
-UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t position) {
+Result<UniversityPick> PickMajor(Editor& editor, const CharacterKey& key, std::size_t position) {
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
-  if (!c) return {NoSuchCharacter(key), {}};
+  if (!c) return NoSuchCharacter(key);
   const auto majors = Majors();
-  if (position >= majors.size()) {
-    pick.status = Status::Refused("the major list has no entry " + std::to_string(position));
-    return pick;
-  }
+  if (position >= majors.size()) return Status::Refused("the major list has no entry " + std::to_string(position));
   for (std::string_view f : {"MajorId", "UniversityYear"})
-    if (Editability e = editor.CanEditField(key, f); !e) {
-      pick.status = Status::Refused(e.Reason);
-      return pick;
-    }
+    if (Editability e = editor.CanEditField(key, f); !e) return Status::Refused(e.Reason);
   const std::string_view majorId = majors[position].Id;
   pick.Classes = ClassesOf(majorId, c->Record.UniversityYear);
   if (!pick.Classes.Selected && !pick.Classes.Entries.empty()) {
@@ -95,22 +89,19 @@ UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t po
     FillYearAndHours(pick.Classes, majorId);
   }
   const long long year = pick.Classes.Selected ? static_cast<long long>(*pick.Classes.Selected) + 1 : 0;
-  pick.status = editor.SetIdField(key, *FindDescriptionField("MajorId"), *ParseIdText(majorId));
-  if (pick.status.ok()) pick.status = editor.SetField(key, "UniversityYear", year);
+  if (Status s = editor.SetIdField(key, *FindDescriptionField("MajorId"), *ParseIdText(majorId)); !s.ok()) return s;
+  if (Status s = editor.SetField(key, "UniversityYear", year); !s.ok()) return s;
   return pick;
 }
 
-UniversityPick PickClass(Editor& editor, const CharacterKey& key, std::size_t position) {
+Result<UniversityPick> PickClass(Editor& editor, const CharacterKey& key, std::size_t position) {
   UniversityPick pick;
   const Character* c = editor.FindCharacter(key);
-  if (!c) return {NoSuchCharacter(key), {}};
+  if (!c) return NoSuchCharacter(key);
   const std::string majorId = IdText(c->Record.MajorId);
   pick.Classes = ClassesOf(majorId, static_cast<int>(position) + 1);
-  if (!pick.Classes.Selected) {
-    pick.status = Status::Refused("the class list has no entry " + std::to_string(position));
-    return pick;
-  }
-  pick.status = editor.SetField(key, "UniversityYear", static_cast<long long>(position) + 1);
+  if (!pick.Classes.Selected) return Status::Refused("the class list has no entry " + std::to_string(position));
+  if (Status s = editor.SetField(key, "UniversityYear", static_cast<long long>(position) + 1); !s.ok()) return s;
   return pick;
 }
 

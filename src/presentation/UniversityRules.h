@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "presentation/PageRules.h"
 
 namespace vandrel {
@@ -56,13 +57,12 @@ std::string GpaLabel(int gpa);                    // "GPA: (" gpa / 250 as the s
 std::string RemainingHoursLabel(int hours);       // "Remaining Hours: (24)"
 
 struct UniversityPick {
-  Status status;
   ClassesView Classes;  // what the class list, year and hours show afterwards
 };
 // A major chosen: `MajorId` is stored, and `UniversityYear` becomes the class position kept (or the
 // first class) + 1.
-UniversityPick PickMajor(Editor& editor, const CharacterKey& key, std::size_t position);
+Result<UniversityPick> PickMajor(Editor& editor, const CharacterKey& key, std::size_t position);
 // A class chosen from the stored major's list: `UniversityYear` = position + 1.
-UniversityPick PickClass(Editor& editor, const CharacterKey& key, std::size_t position);
+Result<UniversityPick> PickClass(Editor& editor, const CharacterKey& key, std::size_t position);
 
 }  // namespace vandrel

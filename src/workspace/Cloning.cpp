@@ -385,14 +385,14 @@ Status ImportClone(Editor& editor, const CharacterKey& targetKey, const fs::path
   return ApplyPlan(editor, targetKey, plan);
 }
 
-CloneImage BuildCloneImage(const Workspace& workspace, const Character& character, const Packs& packs) {
+Result<Bytes> BuildCloneImage(const Workspace& workspace, const Character& character, const Packs& packs) {
   const fs::path package = workspace.CharactersFolder / character.FileName;
   const std::optional<Bytes> file = ReadWholeFile(package);
-  if (!file) return {Status::Io("the package " + package.string() + " cannot be read"), {}};
+  if (!file) return Status::Io("the package " + package.string() + " cannot be read");
   NullMessageSink quiet;
   // A flattened copy in memory: the game's file is never rewritten for a clone.
   Result<FlatPackage> flat = FlattenImage(*file, quiet);
-  if (!flat.ok()) return {flat.status().WithContext("the package " + package.string()), {}};
+  if (!flat.ok()) return flat.status().WithContext("the package " + package.string());
 
   CloneFileContents contents;
   contents.Description = character.Record;
@@ -409,7 +409,7 @@ CloneImage BuildCloneImage(const Workspace& workspace, const Character& characte
     const auto begin = flat->image.begin() + e.Offset;
     contents.Body.push_back({e, Bytes(begin, begin + e.Size)});
   }
-  return {Status::Ok(), WriteCloneFile(contents)};
+  return WriteCloneFile(contents);
 }
 
 std::string CloneFileName(std::string_view firstName, std::string_view lastName) {
@@ -443,8 +443,8 @@ Status CreateAClone(Editor& editor, const CharacterKey& key, Prompts& prompts) {
   const Character* character = editor.FindCharacter(key);
   if (!character) return NoSuchCharacter(key);
   if (!character->HasBody) return Status::Refused(kMemoriesOnlyMessage);
-  const CloneImage built = BuildCloneImage(editor.Model(), *character, editor.InstalledPacks());
-  if (!built.status.ok()) return built.status;
+  const Result<Bytes> built = BuildCloneImage(editor.Model(), *character, editor.InstalledPacks());
+  if (!built.ok()) return built.status();
 
   fs::path start = editor.Config().ClonePath();
   if (start.empty()) {
@@ -461,7 +461,7 @@ Status CreateAClone(Editor& editor, const CharacterKey& key, Prompts& prompts) {
   std::error_code ec;
   if (fs::exists(target, ec) && !prompts.AskOkCancel(ReplaceCloneQuestion(target)))
     return Status::Cancelled("the existing file " + target.string() + " was kept");
-  return WriteFileAtomic(target, built.image);
+  return WriteFileAtomic(target, *built);
 }
 
 }  // namespace vandrel

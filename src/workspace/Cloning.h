@@ -31,6 +31,7 @@
 #include "base/Bytes.h"
 #include "base/MessageSink.h"
 #include "base/Prompts.h"
+#include "base/Result.h"
 #include "base/Status.h"
 #include "environment/GameInstall.h"
 #include "formats/CloneFile.h"
@@ -120,11 +121,7 @@ inline constexpr const char* kCreateCloneFilter = "Vandrel Clone (*.clone)|*.CLO
 
 // The clone file of a character, in memory: its sections (section 2 only without Free Time, the
 // gene section only with a gene set) and the body resources of a flattened copy of its package.
-struct CloneImage {
-  Status status;
-  Bytes image;
-};
-CloneImage BuildCloneImage(const Workspace& workspace, const Character& character, const Packs& packs);
+Result<Bytes> BuildCloneImage(const Workspace& workspace, const Character& character, const Packs& packs);
 
 // The file name proposed for a character's clone: first and last name (decoded, trimmed, nothing
 // between them) with path separators, reserved and control characters removed, "Clone" when

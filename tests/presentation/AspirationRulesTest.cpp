@@ -49,26 +49,26 @@ TEST_F(AspirationRulesTest, ChangingAnAspirationKeepsTheUpperBits) {
   // Family as primary and as secondary: the secondary goes back to "-", only bit 1 is set, and
   // bit 8 stays.
   Install(WithFreeTime());
-  AspirationPick pick = PickAspiration(editor(), Key("Ann"), 2, 2);
-  ASSERT_TRUE(pick.status.ok());
-  EXPECT_EQ(pick.SecondaryShown, 0u);
+  Result<AspirationPick> pick = PickAspiration(editor(), Key("Ann"), 2, 2);
+  ASSERT_TRUE(pick.ok());
+  EXPECT_EQ(pick->SecondaryShown, 0u);
   EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0102);
   EXPECT_TRUE(Of("Ann").Modified);
 
   pick = PickAspiration(editor(), Key("Ann"), 3, 8);  // Fortune, Pleasure
-  ASSERT_TRUE(pick.status.ok());
-  EXPECT_EQ(pick.SecondaryShown, 8u);
+  ASSERT_TRUE(pick.ok());
+  EXPECT_EQ(pick->SecondaryShown, 8u);
   EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0184);
 
   // "Grilled Cheese" and "-" set no bit; without FreeTime the secondary is ignored.
-  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 9, 0).status.ok());
+  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 9, 0).ok());
   EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0100);
   Install(Packs{});
-  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 5, 6).status.ok());
+  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 5, 6).ok());
   EXPECT_EQ(Of("Ann").Record.AspirationFlags, 0x0110);
   // The sign bit survives too.
   Stored("Ann").AspirationFlags = static_cast<std::int16_t>(0x8001);
-  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 2, std::nullopt).status.ok());
+  ASSERT_TRUE(PickAspiration(editor(), Key("Ann"), 2, std::nullopt).ok());
   EXPECT_EQ(static_cast<std::uint16_t>(Of("Ann").Record.AspirationFlags), 0x8002);
 }
 
@@ -179,9 +179,9 @@ TEST_F(AspirationRulesTest, RewardPoints) {
   };
   for (auto [typed, shown, stored] : cases) {
     SCOPED_TRACE(typed);
-    const RewardPointsEdit edit = LeaveRewardPoints(editor(), Key("Ann"), typed);
-    ASSERT_TRUE(edit.status.ok());
-    EXPECT_EQ(edit.Text, shown);
+    const Result<RewardPointsEdit> edit = LeaveRewardPoints(editor(), Key("Ann"), typed);
+    ASSERT_TRUE(edit.ok());
+    EXPECT_EQ(edit->Text, shown);
     EXPECT_EQ(Of("Ann").Record.AspirationRewardPoints, stored);
   }
 }

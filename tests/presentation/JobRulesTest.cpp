@@ -169,31 +169,31 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   const auto careers = CareerList(Of("Ann"), NoPacks());
 
   // A new career keeps the level position.
-  CareerPick pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Law Enforcement"));
-  ASSERT_TRUE(pick.status.ok());
+  Result<CareerPick> pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Law Enforcement"));
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(IdText(Of("Ann").Record.CareerId), "E3BC9EAC");
   EXPECT_EQ(Of("Ann").Record.JobLevel, 5);
-  EXPECT_EQ(pick.Levels.Selected, 5u);
-  EXPECT_EQ(pick.Levels.Entries[5], "Vice Squad");
-  EXPECT_FALSE(pick.Schedule.Known);
+  EXPECT_EQ(pick->Levels.Selected, 5u);
+  EXPECT_EQ(pick->Levels.Entries[5], "Vice Squad");
+  EXPECT_FALSE(pick->Schedule.Known);
   EXPECT_TRUE(Of("Ann").Modified);
   EXPECT_EQ(IdText(Of("Ann").Record.CareerIdAtLoad), "55651945");  // the stored career, which Save compares against
 
   // Where the new career has no such level: level 0.
   Stored("Ann").JobLevel = 12;
   pick = PickCareer(editor(), Key("Ann"), IndexOf(careers, "Business"));
-  ASSERT_TRUE(pick.status.ok());
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(Of("Ann").Record.JobLevel, 0);
-  EXPECT_EQ(pick.Levels.Selected, 0u);
-  EXPECT_EQ(pick.Schedule.Hours, "");
-  EXPECT_TRUE(pick.Schedule.Known);
+  EXPECT_EQ(pick->Levels.Selected, 0u);
+  EXPECT_EQ(pick->Schedule.Hours, "");
+  EXPECT_TRUE(pick->Schedule.Known);
 
-  LevelPick level = PickJobLevel(editor(), Key("Ann"), 10);
-  ASSERT_TRUE(level.status.ok());
+  Result<LevelPick> level = PickJobLevel(editor(), Key("Ann"), 10);
+  ASSERT_TRUE(level.ok());
   EXPECT_EQ(Of("Ann").Record.JobLevel, 10);
-  EXPECT_EQ(level.Schedule.Salary, "$2100");
-  EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), 11).status.ok());
-  EXPECT_FALSE(PickCareer(editor(), Key("Ann"), careers.size()).status.ok());
+  EXPECT_EQ(level->Schedule.Salary, "$2100");
+  EXPECT_FALSE(PickJobLevel(editor(), Key("Ann"), 11).ok());
+  EXPECT_FALSE(PickCareer(editor(), Key("Ann"), careers.size()).ok());
 
   // Retired: an elder's University career shows its titles when opened and after choosing it.
   Stored("Ann").LifeStage = kLifeStageElder;
@@ -202,9 +202,9 @@ TEST_F(JobRulesTest, PickingCareersAndLevels) {
   const auto retired = RetiredCareerList(Of("Ann"), university);
   Install(university);
   pick = PickRetiredCareer(editor(), Key("Ann"), IndexOf(retired, "Artist"));
-  ASSERT_TRUE(pick.status.ok());
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(IdText(Of("Ann").Record.RetiredCareerId), "BCFF6F4E");
-  EXPECT_EQ(pick.Levels.Entries[1], "Canvas Stretcher");
+  EXPECT_EQ(pick->Levels.Entries[1], "Canvas Stretcher");
   ASSERT_TRUE(PickRetiredLevel(editor(), Key("Ann"), 10).ok());
   EXPECT_EQ(Of("Ann").Record.RetiredJobLevel, 10);
   const JobPageView view = ViewJobPage(editor(), Of("Ann"), false);
@@ -293,13 +293,13 @@ TEST_F(JobRulesTest, PensionAndVacationDays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const VacationDaysEdit edit = EditVacationDays(editor(), Key("Ann"), c.typed, c.typed.size());
-    ASSERT_TRUE(edit.status.ok());
-    EXPECT_EQ(edit.Text, c.shown);
-    EXPECT_EQ(edit.TextReplaced, c.replaced);
+    const Result<VacationDaysEdit> edit = EditVacationDays(editor(), Key("Ann"), c.typed, c.typed.size());
+    ASSERT_TRUE(edit.ok());
+    EXPECT_EQ(edit->Text, c.shown);
+    EXPECT_EQ(edit->TextReplaced, c.replaced);
     EXPECT_EQ(Of("Ann").Record.VacationDays, c.stored);
-    if (edit.Text != "2") {
-      ASSERT_TRUE(EditVacationDays(editor(), Key("Ann"), "2", 1).status.ok());
+    if (edit->Text != "2") {
+      ASSERT_TRUE(EditVacationDays(editor(), Key("Ann"), "2", 1).ok());
     }
   }
 }

@@ -103,37 +103,37 @@ TEST_F(UniversityRulesTest, FillingShowsTheStoredMajorAndClass) {
 
 TEST_F(UniversityRulesTest, PickingMajorsAndClasses) {
   SetMajor(Stored("Ann"), "7CF09CCE", 8);
-  UniversityPick pick = PickMajor(editor(), Key("Ann"), 3);  // Physics keeps class 8
-  ASSERT_TRUE(pick.status.ok());
+  Result<UniversityPick> pick = PickMajor(editor(), Key("Ann"), 3);  // Physics keeps class 8
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(IdText(Of("Ann").Record.MajorId), "63F09CAE");
   EXPECT_EQ(Of("Ann").Record.UniversityYear, 8);
-  EXPECT_EQ(pick.Classes.YearWord, "Senior");
-  EXPECT_EQ(pick.Classes.ClassHours, "10:00AM - 12:00PM (1000-1200)");
+  EXPECT_EQ(pick->Classes.YearWord, "Senior");
+  EXPECT_EQ(pick->Classes.ClassHours, "10:00AM - 12:00PM (1000-1200)");
   EXPECT_TRUE(Of("Ann").Modified);
 
   // "Undeclared": the single class, year 1, blank year and hours.
   pick = PickMajor(editor(), Key("Ann"), 0);
-  ASSERT_TRUE(pick.status.ok());
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(Of("Ann").Record.UniversityYear, 1);
-  EXPECT_EQ(pick.Classes.Entries, std::vector<std::string>{"Not Enrolled"});
-  EXPECT_EQ(pick.Classes.YearWord, "");
-  EXPECT_EQ(pick.Classes.ClassHours, "");
+  EXPECT_EQ(pick->Classes.Entries, std::vector<std::string>{"Not Enrolled"});
+  EXPECT_EQ(pick->Classes.YearWord, "");
+  EXPECT_EQ(pick->Classes.ClassHours, "");
 
   // From "Not Enrolled" to a major: the first class.
   Stored("Ann").UniversityYear = 0;
   pick = PickMajor(editor(), Key("Ann"), 1);
-  ASSERT_TRUE(pick.status.ok());
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(Of("Ann").Record.UniversityYear, 1);
-  EXPECT_EQ(pick.Classes.Entries[0], "Introduction To Psychology: We are too a science!");
-  EXPECT_EQ(pick.Classes.YearWord, "Freshman");
+  EXPECT_EQ(pick->Classes.Entries[0], "Introduction To Psychology: We are too a science!");
+  EXPECT_EQ(pick->Classes.YearWord, "Freshman");
 
   pick = PickClass(editor(), Key("Ann"), 7);
-  ASSERT_TRUE(pick.status.ok());
+  ASSERT_TRUE(pick.ok());
   EXPECT_EQ(Of("Ann").Record.UniversityYear, 8);
-  EXPECT_EQ(pick.Classes.ClassHours, "6:00M - 8:00M (1800-2000)");
-  EXPECT_FALSE(PickClass(editor(), Key("Ann"), 8).status.ok());
-  EXPECT_FALSE(PickMajor(editor(), Key("Ann"), 12).status.ok());
-  EXPECT_FALSE(PickMajor(editor(), Key("Cid"), 1).status.ok());
+  EXPECT_EQ(pick->Classes.ClassHours, "6:00M - 8:00M (1800-2000)");
+  EXPECT_FALSE(PickClass(editor(), Key("Ann"), 8).ok());
+  EXPECT_FALSE(PickMajor(editor(), Key("Ann"), 12).ok());
+  EXPECT_FALSE(PickMajor(editor(), Key("Cid"), 1).ok());
   EXPECT_EQ(IdText(Of("Cid").Record.MajorId), "00000000");
 }
 

@@ -169,13 +169,13 @@ void AspirationPage::EditorChanged(const Change& change) {
 void AspirationPage::OnAspirationActivated() {
   if (Filling()) return;
   const Packs packs = editor().InstalledPacks();
-  const AspirationPick pick =
+  const Result<AspirationPick> pick =
       PickAspiration(editor(), CurrentKey(), Position(ui->cbAspiration1), Position(ui->cbAspiration2));
-  const bool ok = Report(pick.status);
+  const bool ok = Report(pick.status());
   const Character* c = CurrentCharacter();
   FillGuard guard(*this);
   if (!ok && c) ShowAspirations(*c);
-  else if (ok && packs.FreeTime) ui->cbAspiration2->setCurrentIndex(static_cast<int>(pick.SecondaryShown));
+  else if (ok && packs.FreeTime) ui->cbAspiration2->setCurrentIndex(static_cast<int>(pick->SecondaryShown));
 }
 
 void AspirationPage::SliderMoved(const SliderMove& move) {
@@ -230,13 +230,13 @@ void AspirationPage::CommitRewardPoints() {
   const PendingPoints pending = std::move(*pendingPoints_);
   pendingPoints_.reset();
   if (!editor().FindCharacter(pending.key)) return;  // the character is gone, and the entry with it
-  const RewardPointsEdit edit = LeaveRewardPoints(editor(), pending.key, ToUtf8(pending.text));
-  const bool ok = Report(edit.status);
+  const Result<RewardPointsEdit> edit = LeaveRewardPoints(editor(), pending.key, ToUtf8(pending.text));
+  const bool ok = Report(edit.status());
   if (pending.key != CurrentKey()) return;
   FillGuard guard(*this);
   QLineEdit* box = ui->edtAspirationRewardPoints;
   const int caret = box->cursorPosition();
-  if (ok) box->setText(ToQString(edit.Text));
+  if (ok) box->setText(ToQString(edit->Text));
   else if (const Character* c = CurrentCharacter()) ShowRewardPoints(*c);
   box->setCursorPosition(std::min(caret, static_cast<int>(box->text().size())));
 }

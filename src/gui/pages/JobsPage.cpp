@@ -216,17 +216,17 @@ void JobsPage::SliderMoved(const SliderMove& move) {
 
 void JobsPage::OnCareerActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
+  Picked(PickCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).status());
 }
 
 void JobsPage::OnJobActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickJobLevel(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
+  Picked(PickJobLevel(editor(), CurrentKey(), static_cast<std::size_t>(index)).status());
 }
 
 void JobsPage::OnRetiredCareerActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickRetiredCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
+  Picked(PickRetiredCareer(editor(), CurrentKey(), static_cast<std::size_t>(index)).status());
 }
 
 void JobsPage::OnRetiredJobActivated(int index) {
@@ -257,14 +257,15 @@ void JobsPage::OnPensionEdited(const QString& text) {
 
 void JobsPage::OnPtoEdited(const QString& text) {
   if (Filling()) return;
-  const VacationDaysEdit edit = EditVacationDays(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPTO));
-  {
-    FillGuard guard(*this);
-    const QString shown = ToQString(edit.Text);
-    if (ui->edtPTO->text() != shown) ui->edtPTO->setText(shown);
-    ui->edtPTO->setCursorPosition(static_cast<int>(edit.Caret));
+  const Result<VacationDaysEdit> edit = EditVacationDays(editor(), CurrentKey(), ToUtf8(text), CaretOf(ui->edtPTO));
+  if (!Report(edit.status())) {
+    ShowRecord(true);
+    return;
   }
-  if (!Report(edit.status)) ShowRecord(true);
+  FillGuard guard(*this);
+  const QString shown = ToQString(edit->Text);
+  if (ui->edtPTO->text() != shown) ui->edtPTO->setText(shown);
+  ui->edtPTO->setCursorPosition(static_cast<int>(edit->Caret));
 }
 
 void JobsPage::OnNpcTypeActivated(int index) {
@@ -274,12 +275,12 @@ void JobsPage::OnNpcTypeActivated(int index) {
 
 void JobsPage::OnMajorActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickMajor(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
+  Picked(PickMajor(editor(), CurrentKey(), static_cast<std::size_t>(index)).status());
 }
 
 void JobsPage::OnClassActivated(int index) {
   if (Filling() || index < 0) return;
-  Picked(PickClass(editor(), CurrentKey(), static_cast<std::size_t>(index)).status);
+  Picked(PickClass(editor(), CurrentKey(), static_cast<std::size_t>(index)).status());
 }
 
 }  // namespace vandrel::gui
