@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (copy.size() != size) std::abort();
   CharacterDescription again;
   if (!ReadCharacterDescription(copy, *id, again, messages)) std::abort();
-  const DescriptionVersion& version = *FindDescriptionVersion(d.Record.Version);
+  const DescriptionVersion& version = *FindDescriptionVersion(d.Version);
   for (const auto& field : DescriptionFields()) {
     if (!FieldPresent(field, version)) continue;
     const CharacterDescription& expected = field.Save == SaveRule::Kept ? d : changed;

@@ -19,17 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!WriteHousehold(input, h, same) || same != Bytes(input.begin(), input.end())) std::abort();
 
   HouseholdRecord changed = h;
-  changed.Record.Cash = ~h.Record.Cash;
-  if (!changed.Record.Members.empty()) changed.Record.Members.erase(changed.Record.Members.begin());
-  changed.Record.Members.push_back(Id4{1, 2, 3, 4});
-  changed.Record.Members.push_back(Id4{5, 6, 7, 8});
+  changed.Cash = ~h.Cash;
+  if (!changed.Members.empty()) changed.Members.erase(changed.Members.begin());
+  changed.Members.push_back(Id4{1, 2, 3, 4});
+  changed.Members.push_back(Id4{5, 6, 7, 8});
   Bytes out;
   if (!WriteHousehold(input, changed, out)) std::abort();
-  if (out.size() + 4 * h.Record.Members.size() != size + 4 * changed.Record.Members.size()) std::abort();
+  if (out.size() + 4 * h.Members.size() != size + 4 * changed.Members.size()) std::abort();
   HouseholdRecord again;
   if (!ReadHousehold(out, again)) std::abort();
-  if (again.Record.Cash != changed.Record.Cash || again.Record.Members != changed.Record.Members || again.Record.LotInstance != h.Record.LotInstance ||
-      again.Record.FamilyFriends != h.Record.FamilyFriends || again.Record.Version != h.Record.Version)
+  if (again.Cash != changed.Cash || again.Members != changed.Members || again.LotInstance != h.LotInstance ||
+      again.FamilyFriends != h.FamilyFriends || again.Version != h.Version)
     std::abort();
   return 0;
 }
