@@ -64,6 +64,36 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
+fs::path IsolateHome(const std::string& name) {
+#ifdef _WIN32
+  const int pid = ::_getpid();
+#else
+  const int pid = ::getpid();
+#endif
+  const fs::path home = TestTmpRoot() / (name + "-" + std::to_string(pid));
+  auto set = [](const char* variable, const fs::path& p) {
+    fs::create_directories(p);
+    SetEnv(variable, Utf8(p));
+  };
+#ifdef _WIN32
+  // The Unix variables are left alone here: under Wine they name host folders (its recycle bin is
+  // the host's trash), which the test script points at a throwaway home.
+  set("USERPROFILE", home);
+  set("APPDATA", home / "AppData" / "Roaming");
+  set("LOCALAPPDATA", home / "AppData" / "Local");
+#else
+  set("HOME", home);
+  set("XDG_CONFIG_HOME", home / ".config");
+  set("XDG_DATA_HOME", home / ".local/share");
+  set("XDG_CACHE_HOME", home / ".cache");
+  set("XDG_DOCUMENTS_DIR", home / "Documents");
+  set("XDG_RUNTIME_DIR", home / "runtime");
+  set("WINEPREFIX", home / ".wine");
+  fs::permissions(home / "runtime", fs::perms::owner_all);  // as a runtime folder must be
+#endif
+  return home;
+}
+
 std::optional<fs::path> CorpusDir() {
   fs::path p = VANDREL_CORPUS_DIR;
   std::error_code ec;

@@ -55,6 +55,11 @@ std::optional<std::string> GetEnv(const std::string& name);
 void SetEnv(const std::string& name, const std::string& value);
 void UnsetEnv(const std::string& name);
 
+// Points HOME, the XDG folders and WINEPREFIX (on Windows the profile and application data folders)
+// at new folders inside "<name>-<process id>" in the tests' temporary folder, so that nothing run
+// afterwards reads or writes the real user's files. Returns that folder; the caller removes it.
+std::filesystem::path IsolateHome(const std::string& name);
+
 // Changes to an environment: a variable and its new value, or nullopt to remove it.
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
