@@ -35,7 +35,7 @@ enum class LoadResult {
   Loaded,         // the neighborhood is open
   NoPackage,      // the neighborhood package does not exist: nothing was loaded, nothing shown
   IndexError,     // the package's index is unusable: its message was shown, nothing was loaded
-  Unreadable,     // the package could not be read: `error` says why
+  Unreadable,     // the package could not be read: `status` says why
 };
 
 struct LoadOutcome {
