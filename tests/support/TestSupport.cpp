@@ -65,12 +65,7 @@ TempDir::~TempDir() {
 }
 
 fs::path IsolateHome(const std::string& name) {
-#ifdef _WIN32
-  const int pid = ::_getpid();
-#else
-  const int pid = ::getpid();
-#endif
-  const fs::path home = TestTmpRoot() / (name + "-" + std::to_string(pid));
+  const fs::path home = TestTmpRoot() / (name + "-" + std::to_string(::getpid()));
   auto set = [](const char* variable, const fs::path& p) {
     fs::create_directories(p);
     SetEnv(variable, Utf8(p));
