@@ -17,6 +17,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/ColorScheme.h"
 #include "gui/shell/GameChooser.h"
+#include "platform/Processes.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ Arguments Parse(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vandrel::PrepareProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vandrel"));
   QApplication::setStyle(vandrel::gui::CreateWindowStyle());

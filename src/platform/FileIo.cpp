@@ -26,8 +26,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
-#include <csignal>
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -634,15 +634,6 @@ Status WriteFileAtomic(const fs::path& target, ByteSpan data) {
   Result<PendingReplace> prepared = PrepareReplace(target, data);
   if (!prepared) return prepared.status();
   return prepared->Commit();
-}
-
-void PrepareProcessForFileWrites() {
-#ifndef _WIN32
-  // A write past the file-size limit, or to a pipe whose reader has gone, then fails with EFBIG or
-  // EPIPE, which the writer reports, instead of ending the program half-way.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
 }
 
 }  // namespace vandrel

@@ -148,11 +148,6 @@ bool IsTemporaryName(std::string_view name, long* ownerProcess = nullptr);
 // or that are more than a day old, and that no live TemporaryName holds. Returns how many went.
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder);
 
-// Sets up the process so that a file write fails with an error instead of ending the program: the
-// signals for exceeding the file-size limit and for writing to a closed pipe are ignored. The
-// programs call it once at start, before any thread is started.
-void PrepareProcessForFileWrites();
-
 // Flushes a folder's entries (a rename or removal in it) to disk; false when that fails.
 bool FlushFolder(const std::filesystem::path& folder);
 

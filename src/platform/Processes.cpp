@@ -9,6 +9,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <tlhelp32.h>
+#else
+#include <csignal>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
 
 #include "platform/WindowsText.h"
 #endif
@@ -112,5 +117,21 @@ std::vector<std::string> RunningGamePrograms(const fs::path& processRoot) {
 }
 
 #endif
+
+void PrepareProcess() {
+#ifndef _WIN32
+  // A write past the file-size limit, or to a pipe whose reader has gone, then fails with EFBIG or
+  // EPIPE, which the writer reports, instead of ending the program half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef __GLIBC__
+  // Blocks up to 32 MiB come from the heap rather than from mappings of their own, and up to
+  // 64 MiB of free heap is kept rather than given back; larger blocks are mapped and returned as
+  // usual. (Setting these also stops the allocator from adjusting them as it goes.)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
 
 }  // namespace vandrel

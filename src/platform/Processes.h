@@ -22,4 +22,13 @@ bool IsGameProgramName(std::string_view name);
 // process folder of the Linux backend (a fake one in tests); Windows ignores it.
 std::vector<std::string> RunningGamePrograms(const std::filesystem::path& processRoot = "/proc");
 
+// Sets up this process, once at start before any thread is started:
+// - a file write fails with an error instead of ending the program (the signals for exceeding the
+//   file-size limit and for writing to a closed pipe are ignored);
+// - memory given back by a load or a save stays with the process for the next one. Each of them
+//   works in buffers the size of a neighborhood package; handed back to the system and asked for
+//   again, every page of them is faulted in afresh, which on a virtual machine can cost more than
+//   the work done in them.
+void PrepareProcess();
+
 }  // namespace vandrel

@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "platform/FileIo.h"
+#include "platform/Processes.h"
 #include "platform/Journal.h"
 
 namespace vandrel {
@@ -271,7 +272,7 @@ TEST_F(AtomicWrite, TheFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PrepareProcessForFileWrites();
+    PrepareProcess();
     rlimit limit{64 * 1024, 64 * 1024};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
     Bytes big(1 << 20, 0x5A);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/FileIo.h"
+#include "platform/Processes.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -266,7 +267,7 @@ std::optional<long long> ParseInteger(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace vandrel::cli;
-  vandrel::PrepareProcessForFileWrites();
+  vandrel::PrepareProcess();
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef _WIN32
   // The arguments in UTF-8, like every other text of the program: the C runtime's argv has them in
