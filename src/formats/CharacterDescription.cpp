@@ -1,6 +1,7 @@
 #include "formats/CharacterDescription.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -219,7 +220,13 @@ const DescriptionVersion* UsableVersion(ByteSpan data, bool& unknownVersion) {
     unknownVersion = true;
     return nullptr;
   }
-  if (data.size() < DescriptionMinimumSize(*known)) return nullptr;
+  // The sizes of the known versions, worked out once: descriptions are checked by the thousand.
+  static const auto minimumSizes = [] {
+    std::array<std::size_t, std::size(kVersions)> sizes{};
+    for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = DescriptionMinimumSize(kVersions[i]);
+    return sizes;
+  }();
+  if (data.size() < minimumSizes[static_cast<std::size_t>(known - kVersions)]) return nullptr;
   return known;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "formats/Jpeg.h"
 #include "formats/PropertySet.h"
@@ -166,8 +167,7 @@ Result<RecordFate> RewriteRelationship(NeighborhoodRewrite& w, const IndexEntry&
       return CannotRemove(*named, "The relationship record " + TypeText(entry.InstanceId));
     return RecordFate::Dropped;
   }
-  auto found = w.firstRelation.find(entry.InstanceId);
-  const Relationship* relation = found != w.firstRelation.end() ? &w.job.Data.Relations[found->second] : nullptr;
+  const Relationship* relation = w.FirstRelation(entry.InstanceId);
   if (AppendRelationship(relation, stored, w.out.out()) == RelationshipSave::Dropped) return RecordFate::Dropped;
   return RecordFate::Kept;
 }
@@ -320,12 +320,34 @@ const CharacterRecordKind* FindCharacterRecordKind(std::uint32_t type) {
   return nullptr;
 }
 
+namespace {
+
+std::uint32_t RelationInstance(const Relationship& r) {
+  return (static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId;
+}
+
+// The first slot to look at for an instance, in a table of 2^(32 - shift) slots.
+std::size_t SlotOf(std::uint32_t instance, int shift) { return (instance * 0x9E3779B1u) >> shift; }
+
+}  // namespace
+
 NeighborhoodRewrite::NeighborhoodRewrite(SaveJob& saveJob, PackageImage& image) : job(saveJob), out(image) {
   NeighborhoodData& data = job.Data;
-  firstRelation.reserve(data.Relations.size());
-  for (std::size_t i = 0; i < data.Relations.size(); ++i) {
-    const Relationship& r = data.Relations[i];
-    firstRelation.emplace((static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId, i);
+  const std::vector<Relationship>& relations = data.Relations;
+  std::size_t slots = 16;
+  while (slots < 2 * relations.size()) slots *= 2;
+  relationSlots.assign(slots, 0);
+  relationShift = 32 - std::countr_zero(slots);
+  for (std::size_t i = 0; i < relations.size(); ++i) {
+    const std::uint32_t instance = RelationInstance(relations[i]);
+    for (std::size_t at = SlotOf(instance, relationShift);; at = (at + 1) & (slots - 1)) {
+      std::uint32_t& slot = relationSlots[at];
+      if (slot == 0) {
+        slot = static_cast<std::uint32_t>(i + 1);
+        break;
+      }
+      if (RelationInstance(relations[slot - 1]) == instance) break;  // the first one stays
+    }
   }
   for (Character& c : data.Characters) {
     if (!c.Modified) continue;
@@ -338,6 +360,15 @@ NeighborhoodRewrite::NeighborhoodRewrite(SaveJob& saveJob, PackageImage& image) 
     if (d.Modified) modifiedDna.emplace(d.InstanceId, &d);
   for (Household& h : data.Households)
     if (h.Modified) modifiedHousehold.emplace(h.InstanceId, &h);
+}
+
+const Relationship* NeighborhoodRewrite::FirstRelation(std::uint32_t instance) const {
+  const std::vector<Relationship>& relations = job.Data.Relations;
+  for (std::size_t at = SlotOf(instance, relationShift);; at = (at + 1) & (relationSlots.size() - 1)) {
+    const std::uint32_t slot = relationSlots[at];
+    if (slot == 0) return nullptr;
+    if (RelationInstance(relations[slot - 1]) == instance) return &relations[slot - 1];
+  }
 }
 
 std::span<const RecordKind> NeighborhoodRecordKinds() { return kRecordKinds; }

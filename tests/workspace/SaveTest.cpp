@@ -223,6 +223,29 @@ TEST_F(WorkspaceSaveTest, HouseholdsRelationshipsAndStringTables) {
   EXPECT_EQ(reloaded.Relations[1].RelBitTwo, 0x80);
 }
 
+// Two records for one owner and target: each is written from the first entry the list holds for
+// the pair. The record whose entry the list lost goes.
+TEST_F(WorkspaceSaveTest, EveryRecordOfAPairIsWrittenFromItsFirstEntry) {
+  NeighborhoodPlan plan = TypicalNeighborhood();
+  plan.relationships = {{3, 4, 50, 80, 0x19, 0x3F}, {4, 3, -20, 10, 0x01, 0x80}, {3, 4, -7, -8, 0, 0}};
+  Open(plan);
+  ASSERT_EQ(ws_.Relations.size(), 3u);
+  ws_.Relations[0].ShortTerm = 77;
+  ws_.Relations.erase(ws_.Relations.begin() + 1);  // 4 -> 3 has no entry now
+  ASSERT_TRUE(Save().ok());
+  const Bytes after = ReadFileOrDie(package_);
+  std::vector<std::int32_t> shortTerms;
+  int reverse = 0;
+  for (const IndexEntry& e : IndexOf(after)) {
+    if (e.TypeId != kRelationshipType) continue;
+    const ByteSpan record = ByteSpan(after).subspan(e.Offset, e.Size);
+    if (e.InstanceId == ((3u << 16) | 4u)) shortTerms.push_back(static_cast<std::int32_t>(LoadLE32(record.data() + 8)));
+    reverse += e.InstanceId == ((4u << 16) | 3u);
+  }
+  EXPECT_EQ(shortTerms, (std::vector<std::int32_t>{77, 77}));
+  EXPECT_EQ(reverse, 0);
+}
+
 TEST_F(WorkspaceSaveTest, FamilyTiesRecordThatCouldNotBeReadWholeIsKept) {
   NeighborhoodPlan plan = TypicalNeighborhood();
   Bytes ties = WriteFamilyTies(*plan.ties);
