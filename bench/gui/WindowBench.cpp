@@ -28,6 +28,7 @@
 #include "gui/shell/PageTable.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/ColorScheme.h"
+#include "platform/Processes.h"
 
 using namespace vandrel;
 namespace fs = std::filesystem;
@@ -153,6 +154,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The process as the window's program sets it up.
+  vandrel::PrepareProcess();
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   test::TempDir dir;
   const fs::path home = dir / "home";
