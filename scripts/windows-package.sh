@@ -28,9 +28,11 @@ cp "$VANDREL_ROOT/docs/USER-GUIDE.md" "$stage/docs/"
 cp -r "$VANDREL_ROOT/docs/screenshots" "$stage/docs/"
 
 # Qt's plugins the window needs: the Windows platform (and the off-screen one, for pictures of the
-# pages without a screen), the Windows styles and the picture formats.
+# pages without a screen), the Windows styles and the icon format. Qt reads only PNG pictures for the
+# program (built into Qt itself); the characters' pictures are decoded by the program, so Qt's JPEG
+# and GIF plugins are left out.
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
-              imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll; do
+              imageformats/qico.dll; do
   if [ -f "$prefix/plugins/$plugin" ]; then
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$prefix/plugins/$plugin" "$stage/$plugin"
