@@ -9,13 +9,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <tlhelp32.h>
+
+#include "platform/WindowsText.h"
 #else
 #include <csignal>
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
-
-#include "platform/WindowsText.h"
 #endif
 
 namespace vandrel {
