@@ -185,16 +185,21 @@ PackageIndex ReadIndexParts(ByteSpan head, std::uint64_t fileSize,
   const std::optional<ByteSpan> stored =
       indexBytes(index.indexOffset, static_cast<std::size_t>(indexEnd - index.indexOffset));
   if (!stored) return fail("the index cannot be read");
-  ByteReader reader(*stored);
-  index.entries.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    IndexEntry entry;
-    entry.TypeId = reader.U32();
-    entry.GroupId = reader.U32();
-    entry.InstanceId = reader.U32();
-    if (entrySize == kIndexEntrySize24) entry.InstanceHi = reader.U32();
-    entry.Offset = reader.U32();
-    entry.Size = reader.U32();
+  const std::size_t step = static_cast<std::size_t>(entrySize);
+  if (stored->size() < std::size_t{count} * step) return fail("the index runs past the end of the file");
+  // Entries are read straight into their place; one left out is written over by the next.
+  index.entries.resize(count);
+  std::size_t kept = 0;
+  const std::uint8_t* at = stored->data();
+  const std::size_t hi = entrySize == kIndexEntrySize24 ? 4 : 0;
+  for (std::uint32_t i = 0; i < count; ++i, at += step) {
+    IndexEntry& entry = index.entries[kept];
+    entry.TypeId = LoadLE32(at);
+    entry.GroupId = LoadLE32(at + 4);
+    entry.InstanceId = LoadLE32(at + 8);
+    entry.InstanceHi = hi ? LoadLE32(at + 12) : 0;
+    entry.Offset = LoadLE32(at + 12 + hi);
+    entry.Size = LoadLE32(at + 16 + hi);
     const std::uint64_t end = std::uint64_t{entry.Offset} + entry.Size;
     // A 20-byte entry pointing at or past the end of the file is dropped; 24-byte entries are kept.
     if (entrySize == kIndexEntrySize20 && entry.Offset >= fileSize) {
@@ -213,9 +218,9 @@ PackageIndex ReadIndexParts(ByteSpan head, std::uint64_t fileSize,
                                std::to_string(entry.Size) + " bytes are not whole records of " +
                                std::to_string(directoryRecord) + " bytes");
     }
-    index.entries.push_back(entry);
+    ++kept;
   }
-  if (!reader) return fail("the index runs past the end of the file");
+  index.entries.resize(kept);
   SharedRanges(index, fileSize);
   if (resourceProblems > kNamedResourceProblems)
     index.problems.push_back(std::to_string(resourceProblems - kNamedResourceProblems) +
@@ -365,19 +370,22 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
   return ExtractResult::DataError;
 }
 
-bool ExtractsCleanly(ByteSpan file, const IndexEntry& entry, Bytes& scratch) {
+std::optional<ByteSpan> ResourceContents(ByteSpan file, const IndexEntry& entry, Bytes& scratch) {
   auto bytes = ResourceBytes(file, entry);
-  if (!bytes) return false;
+  if (!bytes) return std::nullopt;
   auto stated = StatedSize(*bytes);
-  if (!stated || *stated == entry.Size) return true;
-  if (*stated > (std::uint64_t{bytes->size()} - kQfsHeaderSize) * kLargestExpansion + kQfsHeaderSize) return false;
+  if (!stated || *stated == entry.Size) return *bytes;
+  if (*stated > (std::uint64_t{bytes->size()} - kQfsHeaderSize) * kLargestExpansion + kQfsHeaderSize)
+    return std::nullopt;
   // Room past the stated size lets the decoder's whole-chunk copies run to the end.
   constexpr std::size_t kSlack = 64;
   if (scratch.size() < *stated + kSlack) scratch.resize(std::max<std::size_t>(*stated + kSlack, 2 * scratch.size()));
   const std::size_t readablePast = file.size() - (std::size_t{entry.Offset} + entry.Size);
   std::size_t produced = 0;
-  return QfsDecodeInto(bytes->subspan(kQfsHeaderSize), scratch.data(), *stated, produced, scratch.size(),
-                       readablePast) == QfsResult::Ok;
+  if (QfsDecodeInto(bytes->subspan(kQfsHeaderSize), scratch.data(), *stated, produced, scratch.size(),
+                    readablePast) != QfsResult::Ok)
+    return std::nullopt;
+  return ByteSpan(scratch.data(), *stated);
 }
 
 Bytes BuildPackage(ByteSpan sourceHeader, std::vector<IndexEntry>& entries, const std::vector<Bytes>& resources,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,11 +107,12 @@ ExtractResult ExtractResource(ByteSpan file, const IndexEntry& entry, Bytes& out
 // outside the file.
 bool IsCompressed(ByteSpan file, const IndexEntry& entry);
 
-// Whether ExtractResource would return Ok for `entry`, found without keeping the resource's bytes:
-// a compressed resource is decoded into `scratch`, which is only ever grown (so checking many
-// resources fills no memory again); its contents afterwards are unspecified. Costs less than
+// The uncompressed bytes of `entry` when ExtractResource would return Ok for it, else nothing: the
+// stored bytes themselves (inside `file`) when it is not compressed, else its decoded bytes at the
+// start of `scratch`, which is only ever grown, so that one buffer serves many resources without
+// filling memory again. The bytes are good until `scratch` is used again. Costs less than
 // ExtractResource, which a caller uses for the details of a resource that fails here.
-bool ExtractsCleanly(ByteSpan file, const IndexEntry& entry, Bytes& scratch);
+std::optional<ByteSpan> ResourceContents(ByteSpan file, const IndexEntry& entry, Bytes& scratch);
 
 // A package on disk read a piece at a time: opening reads its header and index only, and each
 // resource is read when it is asked for. What this costs follows from what is read, never from the

@@ -150,17 +150,16 @@ Result<Bytes> RebuildNeighborhoodPackage(SaveJob& job, ByteSpan file, MessageSin
   // flattened copy of the whole of it is made. Should a resource not decode, the package is
   // flattened as a whole instead, which names the damage and fails the save.
   if (!source.flat) {
-    NullMessageSink decoderMessages;
-    Bytes decoded;
+    Bytes scratch;
     bool clean = true;
     for (const IndexEntry& entry : source.entries) {
       if (entry.TypeId == kCompressionDirectoryType) continue;
-      decoded.clear();
-      if (ExtractResource(file, entry, decoded, decoderMessages) != ExtractResult::Ok) {
+      const std::optional<ByteSpan> contents = ResourceContents(file, entry, scratch);
+      if (!contents) {
         clean = false;
         break;
       }
-      if (Status kept = rebuildOne(entry, decoded); !kept) return kept;
+      if (Status kept = rebuildOne(entry, *contents); !kept) return kept;
     }
     if (clean) {
       if (Status fits = out.Check(); !fits) return fits;

@@ -424,9 +424,10 @@ TEST(QfsCompress, StoresUncompressedWhatTheFormatCannotCarry) {
   EXPECT_TRUE(out == limit);
 }
 
-// The quick check verify uses must give ExtractResource's verdict on every kind of resource, with
-// one scratch buffer reused across them (left holding longer output than the next one needs).
-TEST(ExtractsCleanly, GivesExtractResourcesVerdict) {
+// The contents verify and the save take from one scratch buffer, reused across every kind of
+// resource (left holding longer output than the next one needs), must be ExtractResource's verdict
+// and, when it succeeds, its bytes.
+TEST(ResourceContents, GivesExtractResourcesVerdictAndBytes) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += "relationship " + std::to_string(i % 7) + "; ";
   const Bytes plain(text.begin(), text.end());
@@ -474,7 +475,11 @@ TEST(ExtractsCleanly, GivesExtractResourcesVerdict) {
       const IndexEntry entry{1, 2, 3, 0, 5, c.size ? c.size : static_cast<std::uint32_t>(c.resource.size())};
       Bytes out;
       ASSERT_EQ(ExtractResource(file, entry, out, quiet), c.expected);
-      EXPECT_EQ(ExtractsCleanly(file, entry, scratch), c.expected == ExtractResult::Ok);
+      const std::optional<ByteSpan> contents = ResourceContents(file, entry, scratch);
+      ASSERT_EQ(contents.has_value(), c.expected == ExtractResult::Ok);
+      if (contents) {
+        EXPECT_EQ(Bytes(contents->begin(), contents->end()), out);
+      }
     }
   }
 }

@@ -359,7 +359,7 @@ Verdict CheckInPiece(ByteSpan piece, std::uint64_t pieceOffset, IndexEntry e, By
   const ByteSpan stored = piece.subspan(e.Offset, e.Size);
   if (!ReadsAsCompressed(stored, e)) return {};
   Verdict v{true, std::nullopt};
-  if (ExtractsCleanly(piece, e, scratch)) return v;
+  if (ResourceContents(piece, e, scratch)) return v;
   data.clear();
   v.failure = FailureOf(ExtractResource(piece, e, data, quiet), data, stored);
   return v;
