@@ -145,13 +145,24 @@ bool Run(const Corpus& corpus, double seconds) {
     g_sink = out.empty() ? 0 : out[0];
   };
 
+  // The product's path for many resources in turn: each decoded into one reused buffer.
+  auto contentsPass = [&] {
+    Bytes scratch;
+    std::size_t sum = 0;
+    for (const auto& r : corpus.resources) {
+      if (auto contents = ResourceContents(corpus.files[r.fileIndex], r.entry, scratch)) sum += contents->size();
+    }
+    g_sink = static_cast<std::uint8_t>(sum);
+  };
+
   const int trials = 15;
-  double peer = 0, into = 0, extract = 0;
+  double peer = 0, into = 0, extract = 0, contents = 0;
   auto measure = g_threadTime ? MeasureThreadTime<std::function<void()>> : Measure<std::function<void()>>;
   for (int t = 0; t < trials; ++t) {
     peer = std::max(peer, measure(peerPass, total, seconds / trials));
     into = std::max(into, measure(intoPass, total, seconds / trials));
     extract = std::max(extract, measure(extractPass, total, seconds / trials));
+    contents = std::max(contents, measure(contentsPass, total, seconds / trials));
   }
   if (!std::equal(peerOut.begin(), peerOut.begin() + static_cast<std::ptrdiff_t>(total), ours.begin())) {
     std::fprintf(stderr, "decoded output differs from the peer's\n");
@@ -161,6 +172,7 @@ bool Run(const Corpus& corpus, double seconds) {
   std::printf("  QfsDecodeInto (pre-sized)           %8.0f MB/s   %.2fx of the peer (target >= 2.0)\n", into,
               into / peer);
   std::printf("  ExtractResource (reused vector)     %8.0f MB/s   %.2fx of the peer\n", extract, extract / peer);
+  std::printf("  ResourceContents (reused buffer)    %8.0f MB/s   %.2fx of the peer\n", contents, contents / peer);
   return true;
 }
 
