@@ -54,6 +54,10 @@ using RelationList = std::vector<Relationship>;
 
 inline std::uint16_t RelationOwnerOf(std::uint32_t instance) { return static_cast<std::uint16_t>(instance >> 16); }
 inline std::uint16_t RelationTargetOf(std::uint32_t instance) { return static_cast<std::uint16_t>(instance); }
+// The instance of the record of `owner`'s relationship to `target`.
+inline std::uint32_t RelationInstanceOf(std::uint16_t owner, std::uint16_t target) {
+  return (static_cast<std::uint32_t>(owner) << 16) | target;
+}
 
 // Whether a relationship or family tie id names the character whose description instance, taken
 // as a number, is `instanceNumber`. Instance numbers of 0x10000 and above match no id.

@@ -320,34 +320,15 @@ const CharacterRecordKind* FindCharacterRecordKind(std::uint32_t type) {
   return nullptr;
 }
 
-namespace {
-
-std::uint32_t RelationInstance(const Relationship& r) {
-  return (static_cast<std::uint32_t>(r.OwnerId) << 16) | r.TargetId;
-}
-
-// The first slot to look at for an instance, in a table of 2^(32 - shift) slots.
-std::size_t SlotOf(std::uint32_t instance, int shift) { return (instance * 0x9E3779B1u) >> shift; }
-
-}  // namespace
-
 NeighborhoodRewrite::NeighborhoodRewrite(SaveJob& saveJob, PackageImage& image) : job(saveJob), out(image) {
   NeighborhoodData& data = job.Data;
-  const std::vector<Relationship>& relations = data.Relations;
   std::size_t slots = 16;
-  while (slots < 2 * relations.size()) slots *= 2;
+  while (slots < 2 * data.Relations.size()) slots *= 2;
   relationSlots.assign(slots, 0);
-  relationShift = 32 - std::countr_zero(slots);
-  for (std::size_t i = 0; i < relations.size(); ++i) {
-    const std::uint32_t instance = RelationInstance(relations[i]);
-    for (std::size_t at = SlotOf(instance, relationShift);; at = (at + 1) & (slots - 1)) {
-      std::uint32_t& slot = relationSlots[at];
-      if (slot == 0) {
-        slot = static_cast<std::uint32_t>(i + 1);
-        break;
-      }
-      if (RelationInstance(relations[slot - 1]) == instance) break;  // the first one stays
-    }
+  for (std::size_t i = 0; i < data.Relations.size(); ++i) {
+    const Relationship& r = data.Relations[i];
+    std::uint32_t& slot = relationSlots[RelationSlot(RelationInstanceOf(r.OwnerId, r.TargetId))];
+    if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);  // else the first one stays
   }
   for (Character& c : data.Characters) {
     if (!c.Modified) continue;
@@ -362,13 +343,20 @@ NeighborhoodRewrite::NeighborhoodRewrite(SaveJob& saveJob, PackageImage& image) 
     if (h.Modified) modifiedHousehold.emplace(h.InstanceId, &h);
 }
 
-const Relationship* NeighborhoodRewrite::FirstRelation(std::uint32_t instance) const {
-  const std::vector<Relationship>& relations = job.Data.Relations;
-  for (std::size_t at = SlotOf(instance, relationShift);; at = (at + 1) & (relationSlots.size() - 1)) {
+std::size_t NeighborhoodRewrite::RelationSlot(std::uint32_t instance) const {
+  const std::size_t mask = relationSlots.size() - 1;
+  const int shift = 32 - std::countr_zero(relationSlots.size());
+  for (std::size_t at = (instance * 0x9E3779B1u) >> shift;; at = (at + 1) & mask) {
     const std::uint32_t slot = relationSlots[at];
-    if (slot == 0) return nullptr;
-    if (RelationInstance(relations[slot - 1]) == instance) return &relations[slot - 1];
+    if (slot == 0) return at;
+    const Relationship& r = job.Data.Relations[slot - 1];
+    if (RelationInstanceOf(r.OwnerId, r.TargetId) == instance) return at;
   }
+}
+
+const Relationship* NeighborhoodRewrite::FirstRelation(std::uint32_t instance) const {
+  const std::uint32_t slot = relationSlots[RelationSlot(instance)];
+  return slot == 0 ? nullptr : &job.Data.Relations[slot - 1];
 }
 
 std::span<const RecordKind> NeighborhoodRecordKinds() { return kRecordKinds; }

@@ -39,10 +39,13 @@ struct NeighborhoodRewrite {
   // The first relationship entry of an owner and a target, by the instance of their record
   // ((owner << 16) | target); nullptr when there is none.
   const Relationship* FirstRelation(std::uint32_t instance) const;
-  // FirstRelation's table: open addressing over the instances, each slot the position of an entry
-  // plus one (0: empty). One block for thousands of entries, where a map would allocate each.
+  // FirstRelation's table: open addressing over the instances, a power of two of slots, each the
+  // position of an entry plus one (0: empty). One block for thousands of entries, where a map would
+  // allocate each.
   std::vector<std::uint32_t> relationSlots;
-  int relationShift = 32;
+  // Where `instance` is in the table: the slot holding its first entry, or the empty one where that
+  // entry would go.
+  std::size_t RelationSlot(std::uint32_t instance) const;
   // The characters whose descriptions are written, every one with the id, in the order their files
   // were read (so the sort setting never decides which of two with one id is written last).
   std::unordered_map<std::uint32_t, std::vector<Character*>> describedById;
