@@ -6,6 +6,27 @@
 # and it exits non-zero when any test failed.
 source "$(dirname "$0")/scripts/common.sh"
 vandrel_install_packages "${VANDREL_PACKAGES[@]}"
+
+# A whole Windows run (VANDREL_WINDOWS_FULL=1) on a machine that has not built Qt for Windows yet:
+# that build starts now, in the background at the lowest priority, so it takes the processor time the
+# build and the tests here leave idle; the Windows part waits for it. Its output goes to its own log.
+qt_pid=""
+qt_log="$VANDREL_ROOT/build/windows-qt.background.log"
+if [ "${VANDREL_WINDOWS_FULL:-}" = 1 ] && [ "${VANDREL_SKIP_WINDOWS:-0}" != 1 ]; then
+  # Every install first, one at a time (apt cannot install beside a running install); the cache's
+  # name holds the cross compiler's version.
+  ( vandrel_install_packages "${VANDREL_WINDOWS_PACKAGES[@]}" ) || true
+fi
+if [ "${VANDREL_WINDOWS_FULL:-}" = 1 ] && [ "${VANDREL_SKIP_WINDOWS:-0}" != 1 ] &&
+   command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 &&
+   [ ! -f "$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)/.complete" ]; then
+  echo "== Building Qt for Windows in the background, at the lowest priority (its log: $qt_log)"
+  setsid nice -n 19 "$VANDREL_ROOT/scripts/windows-qt.sh" >"$qt_log" 2>&1 </dev/null &
+  qt_pid=$!
+  # Its own process group, ended with this script should this script end before it.
+  trap 'kill -- -"$qt_pid" 2>/dev/null || true' EXIT
+fi
+
 if ! vandrel_build; then
   echo "tests: 0 passed, 1 failed"
   exit 1
@@ -75,7 +96,22 @@ fi
 # whole program once Qt for Windows is built on this machine, or with VANDREL_WINDOWS_FULL=1; the
 # layers below the window otherwise; skipped, saying so, without the tools). Its last line is its
 # own tally.
-"$VANDREL_ROOT/scripts/windows-tests.sh" 2>&1 | tee windows-tests.log || true
+windows_full="${VANDREL_WINDOWS_FULL:-}"
+if [ -n "$qt_pid" ]; then
+  echo "== Waiting for the Qt for Windows build started at the beginning"
+  if wait "$qt_pid"; then
+    trap - EXIT
+    grep -E '^== Qt for Windows built' "$qt_log" || true
+  else
+    echo "== Qt for Windows could not be built; counted as one failed, and only the layers below the"
+    echo "   window are tested for Windows. The last lines of $qt_log:"
+    trap - EXIT
+    tail -n 30 "$qt_log" | sed 's/^/   /'
+    failed=$((failed + 1))
+    windows_full=0
+  fi
+fi
+VANDREL_WINDOWS_FULL="$windows_full" "$VANDREL_ROOT/scripts/windows-tests.sh" 2>&1 | tee windows-tests.log || true
 if read -r p f s < <(sed -nE 's/^windows tests: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' \
                        windows-tests.log | tail -n 1) && [ -n "${s:-}" ]; then
   passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
