@@ -346,6 +346,32 @@ Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readabl
         op += literals;
         continue;
       }
+      if (c < kShortCopyEnd) {
+        // The commonest code, on a path of its own: its parameters straight from its two bytes.
+        const std::size_t literals = c & 3u;
+        const std::size_t length = ((c >> 2) & 7u) + 3;
+        const std::size_t distance = ((c & 0x60u) << 3) + ip[1] + 1;
+        const std::uint8_t* const lit = ip + 2;
+        const std::uint8_t* const nextIp = lit + literals;
+        std::uint8_t* const matchAt = op + literals;
+        const bool fits = (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
+                          (distance <= static_cast<std::size_t>(matchAt - out));
+        if (VANDREL_UNLIKELY(!fits)) break;
+        if (literals + length <= distance) {
+          // The copy's source lies wholly before the literals: it is read before they are written,
+          // so the read does not wait for their store (small records chain many such codes).
+          std::uint8_t source[kChunk];
+          std::memcpy(source, matchAt - distance, kChunk);
+          Copy16(op, lit);
+          std::memcpy(matchAt, source, kChunk);
+        } else {
+          Copy16(op, lit);
+          WildCopyMatch(matchAt, distance, length);
+        }
+        ip = nextIp;
+        op = matchAt + length;
+        continue;
+      }
       const CopyCode& t = kCopyCodes.codes[c];
       const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kFastInSlack <= readable end
       const std::size_t literals = t.litBase + ((w >> 22) & t.litMask);

@@ -256,7 +256,7 @@ TEST(QfsDecode, EveryShortPeriodAndLengthAgreesWithTheReference) {
   std::mt19937 rng(99);
   for (std::size_t distance = 1; distance <= 40; ++distance) {
     for (std::size_t length : {3, 4, 7, 8, 9, 10, 15, 16, 17, 31, 33, 67, 100, 1028}) {
-      for (unsigned literals = 0; literals < 4; literals += 3) {
+      for (unsigned literals = 0; literals < 4; ++literals) {
         Bytes codes;
         const unsigned seed = 4 * static_cast<unsigned>((distance + 3) / 4);  // a run covering the distance
         codes.push_back(static_cast<std::uint8_t>(0xE0 | ((seed - 4) >> 2)));
