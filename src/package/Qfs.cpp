@@ -292,12 +292,9 @@ CodeStep DecodeOneExactly(Cursor& k) {
 // checked whole before anything of it is written, so on OutputFull the positions stand at the
 // start of the code that did not fit and decoding can resume there with a larger buffer.
 //
-// Where the processor has 32-byte vector moves, a copy of the decoder that uses them is chosen when
-// the program loads.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
+// Inlined into the two entry points below: a resource of a few dozen bytes costs little more than
+// the call itself.
+VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
                  std::uint8_t* out, std::size_t capacity, std::size_t writable, std::size_t& outPos) {
   Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
   // Limits of the fast path: a code is taken there when it ends inside the input with two chunks
@@ -413,6 +410,15 @@ std::size_t InitialCapacity(std::size_t inSize, std::size_t expectedSize) {
 
 }  // namespace
 
+// Where the processor has 32-byte vector moves, a copy of each entry point (with the decoder inlined)
+// that uses them is chosen when the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VANDREL_DECODER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VANDREL_DECODER_CLONES
+#endif
+
+VANDREL_DECODER_CLONES
 QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity, std::size_t& produced,
                         std::size_t writable, std::size_t readablePast) {
   std::size_t inPos = 0;
@@ -423,6 +429,7 @@ QfsResult QfsDecodeInto(ByteSpan codes, std::uint8_t* out, std::size_t capacity,
   return produced == capacity ? QfsResult::Ok : QfsResult::SizeMismatch;
 }
 
+VANDREL_DECODER_CLONES
 QfsResult QfsDecode(ByteSpan codes, std::uint32_t expectedSize, Bytes& out, std::size_t readablePast) {
   const std::size_t base = out.size();
   std::size_t capacity = InitialCapacity(codes.size(), expectedSize);
