@@ -106,8 +106,9 @@ run() { "$@" >>"$log" 2>&1 || { echo "== Failed: $*; the last lines of $log:"; t
 
 # >>> build options
 # Only what the program uses: it reads PNG pictures through Qt (built in) and decodes the
-# characters' pictures itself, so Qt's JPEG and GIF plugins are not built; it draws through the
-# Windows platform plugin, so the Direct2D one is not built either.
+# characters' pictures itself, so Qt's JPEG and GIF plugins are not built. Direct2D stays on although
+# the program does not draw through it: this Qt builds its DirectWrite fonts, which the Windows
+# platform plugin uses, only with it.
 # libpng and libjpeg-turbo: the same decoders the Linux build uses, from the same Debian sources.
 for lib in libpng1.6:libpng-dev libjpeg-turbo:libjpeg62-turbo-dev; do
   src_name=${lib%%:*}
@@ -140,7 +141,7 @@ run cmake -S "$qt_src" -B "$work/build-qt" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
   -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON -DFEATURE_sql_sqlite=OFF \
-  -DFEATURE_gif=OFF -DFEATURE_ico=ON -DFEATURE_jpeg=OFF -DFEATURE_png=ON -DFEATURE_direct2d=OFF \
+  -DFEATURE_gif=OFF -DFEATURE_ico=ON -DFEATURE_jpeg=OFF -DFEATURE_png=ON \
   -DFEATURE_accessibility=ON -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON \
   -DFEATURE_style_fusion=ON
 # <<< build options
