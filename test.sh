@@ -21,6 +21,7 @@ if [ "${VANDREL_WINDOWS_FULL:-}" = 1 ] && [ "${VANDREL_SKIP_WINDOWS:-0}" != 1 ] 
    command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 &&
    [ ! -f "$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)/.complete" ]; then
   echo "== Building Qt for Windows in the background, at the lowest priority (its log: $qt_log)"
+  mkdir -p "$VANDREL_ROOT/build"
   setsid nice -n 19 "$VANDREL_ROOT/scripts/windows-qt.sh" >"$qt_log" 2>&1 </dev/null &
   qt_pid=$!
   # A session of its own is a scheduling group of its own where the kernel groups by session: the
