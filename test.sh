@@ -22,11 +22,11 @@ if [ "${VANDREL_WINDOWS_FULL:-}" = 1 ] && [ "${VANDREL_SKIP_WINDOWS:-0}" != 1 ] 
    [ ! -f "$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)/.complete" ]; then
   echo "== Building Qt for Windows in the background, at the lowest priority (its log: $qt_log)"
   mkdir -p "$VANDREL_ROOT/build"
-  setsid nice -n 19 "$VANDREL_ROOT/scripts/windows-qt.sh" >"$qt_log" 2>&1 </dev/null &
-  qt_pid=$!
   # A session of its own is a scheduling group of its own where the kernel groups by session: the
-  # group gets the low priority too.
-  echo 19 >"/proc/$qt_pid/autogroup" 2>/dev/null || true
+  # build gives its group the low priority too, from inside it.
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$0"' \
+    "$VANDREL_ROOT/scripts/windows-qt.sh" >"$qt_log" 2>&1 </dev/null &
+  qt_pid=$!
   # Its own process group, ended with this script should this script end before it.
   trap 'kill -- -"$qt_pid" 2>/dev/null || true' EXIT
 fi
