@@ -16,19 +16,18 @@ if [ "${VANDREL_WINDOWS_FULL:-}" = 1 ] && [ "${VANDREL_SKIP_WINDOWS:-0}" != 1 ];
   # Every install first, one at a time (apt cannot install beside a running install); the cache's
   # name holds the cross compiler's version.
   ( vandrel_install_packages "${VANDREL_WINDOWS_PACKAGES[@]}" ) || true
-fi
-if [ "${VANDREL_WINDOWS_FULL:-}" = 1 ] && [ "${VANDREL_SKIP_WINDOWS:-0}" != 1 ] &&
-   command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 &&
-   [ ! -f "$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)/.complete" ]; then
-  echo "== Building Qt for Windows in the background, at the lowest priority (its log: $qt_log)"
-  mkdir -p "$VANDREL_ROOT/build"
-  # A session of its own is a scheduling group of its own where the kernel groups by session: the
-  # build gives its group the low priority too, from inside it.
-  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$0"' \
-    "$VANDREL_ROOT/scripts/windows-qt.sh" >"$qt_log" 2>&1 </dev/null &
-  qt_pid=$!
-  # Its own process group, ended with this script should this script end before it.
-  trap 'kill -- -"$qt_pid" 2>/dev/null || true' EXIT
+  if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 &&
+     [ ! -f "$("$VANDREL_ROOT/scripts/windows-qt.sh" --path)/.complete" ]; then
+    echo "== Building Qt for Windows in the background, at the lowest priority (its log: $qt_log)"
+    mkdir -p "$VANDREL_ROOT/build"
+    # A session of its own is a scheduling group of its own where the kernel groups by session: the
+    # build gives its group the low priority too, from inside it.
+    setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$0"' \
+      "$VANDREL_ROOT/scripts/windows-qt.sh" >"$qt_log" 2>&1 </dev/null &
+    qt_pid=$!
+    # Its own process group, ended with this script should this script end before it.
+    trap 'kill -- -"$qt_pid" 2>/dev/null || true' EXIT
+  fi
 fi
 
 if ! vandrel_build; then
@@ -103,13 +102,14 @@ fi
 windows_full="${VANDREL_WINDOWS_FULL:-}"
 if [ -n "$qt_pid" ]; then
   echo "== Waiting for the Qt for Windows build started at the beginning"
-  if wait "$qt_pid"; then
-    trap - EXIT
+  qt_status=0
+  wait "$qt_pid" || qt_status=$?
+  trap - EXIT
+  if [ "$qt_status" -eq 0 ]; then
     grep -E '^== Qt for Windows built' "$qt_log" || true
   else
     echo "== Qt for Windows could not be built; counted as one failed, and only the layers below the"
     echo "   window are tested for Windows. The last lines of $qt_log:"
-    trap - EXIT
     tail -n 30 "$qt_log" | sed 's/^/   /'
     failed=$((failed + 1))
     windows_full=0

@@ -294,8 +294,9 @@ CodeStep DecodeOneExactly(Cursor& k) {
 //
 // Inlined into the two entry points below: a resource of a few dozen bytes costs little more than
 // the call itself.
-VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable, std::size_t& inPos,
-                 std::uint8_t* out, std::size_t capacity, std::size_t writable, std::size_t& outPos) {
+VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSize, std::size_t readable,
+                                       std::size_t& inPos, std::uint8_t* out, std::size_t capacity,
+                                       std::size_t writable, std::size_t& outPos) {
   Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
   // Limits of the fast path: a code is taken there when it ends inside the input with two chunks
   // of readable bytes to spare, and its output ends inside the capacity with two chunks of writable
