@@ -39,47 +39,6 @@ constexpr std::size_t kFastInSlack = 2 * kChunk;
 
 enum class Step { Finished, OutputFull, DataError };
 
-// The parameters of the codes 0x00-0xFB, read from the code and the three bytes after it
-// taken as one big-endian word w = c b1 b2 b3:
-//   literals = litBase + ((w >> 22) & litMask)
-//   length   = lenBase + (w & lenMask)
-//   distance = distBase + ((w >> distShift) & distMask)
-struct CopyCode {
-  std::uint32_t distBase = 0;
-  std::uint32_t distMask = 0;
-  std::uint16_t lenBase = 0;
-  std::uint8_t lenMask = 0;
-  std::uint8_t litBase = 0;
-  std::uint8_t litMask = 0;
-  std::uint8_t distShift = 0;
-  std::uint8_t head = 1;  // bytes of the code itself
-};
-
-constexpr CopyCode MakeCopyCode(unsigned c) {
-  if (c < kShortCopyEnd) {
-    return {((c & 0x60u) << 3) + 1, 0xFF, static_cast<std::uint16_t>(((c & 0x1Cu) >> 2) + 3), 0,
-            static_cast<std::uint8_t>(c & 3u), 0, 16, 2};
-  }
-  if (c < kMediumCopyEnd) {
-    return {1, 0x3FFF, static_cast<std::uint16_t>((c & 0x3Fu) + 4), 0, 0, 3, 8, 3};
-  }
-  if (c < kLongCopyEnd) {
-    return {((c & 0x10u) << 12) + 1, 0xFFFF, static_cast<std::uint16_t>(((c & 0x0Cu) << 6) + 5), 0xFF,
-            static_cast<std::uint8_t>(c & 3u), 0, 8, 4};
-  }
-  // Literal run: no copy (length 0, distance 0).
-  return {0, 0, 0, 0, static_cast<std::uint8_t>(((c & 0x1Fu) << 2) + 4), 0, 0, 1};
-}
-
-struct CopyCodeTable {
-  CopyCode codes[256];  // 0xFC-0xFF: a distance no output reaches
-  constexpr CopyCodeTable() : codes() {
-    for (unsigned c = 0; c < kLiteralRunEnd; ++c) codes[c] = MakeCopyCode(c);
-    for (unsigned c = kLiteralRunEnd; c < 256; ++c) codes[c].distBase = 0xFFFFFFFFu;
-  }
-};
-constexpr CopyCodeTable kCopyCodes;
-
 // For each period below 16: index[p + i] = (p + i) % period, for a starting phase p and the 16
 // bytes of a chunk, and next[p] = the phase of the following chunk.
 // For periods below 8, a word of the pattern gives the next one as
@@ -105,42 +64,51 @@ struct PeriodTables {
 };
 constexpr PeriodTables kPeriodTables;
 
-VANDREL_ALWAYS_INLINE void Copy16(std::uint8_t* to, const std::uint8_t* from) {
-  std::uint8_t chunk[kChunk];
-  std::memcpy(chunk, from, kChunk);
-  std::memcpy(to, chunk, kChunk);
+#if defined(__GNUC__) || defined(__clang__)
+// Whole chunks held in vector registers (a byte array would be kept on the stack).
+typedef std::uint8_t Chunk16 __attribute__((vector_size(16)));
+VANDREL_ALWAYS_INLINE Chunk16 Splat16(std::uint8_t value) { return Chunk16{} + value; }
+#else
+struct Chunk16 {
+  std::uint8_t b[16];
+};
+VANDREL_ALWAYS_INLINE Chunk16 Splat16(std::uint8_t value) {
+  Chunk16 chunk;
+  std::memset(chunk.b, value, sizeof chunk.b);
+  return chunk;
 }
+#endif
+
+VANDREL_ALWAYS_INLINE Chunk16 Load16(const std::uint8_t* from) {
+  Chunk16 chunk;
+  std::memcpy(&chunk, from, sizeof chunk);
+  return chunk;
+}
+VANDREL_ALWAYS_INLINE void Store16(std::uint8_t* to, Chunk16 chunk) { std::memcpy(to, &chunk, sizeof chunk); }
+
+VANDREL_ALWAYS_INLINE void Copy16(std::uint8_t* to, const std::uint8_t* from) { Store16(to, Load16(from)); }
 
 VANDREL_ALWAYS_INLINE void Copy32(std::uint8_t* to, const std::uint8_t* from) {
-  std::uint8_t chunk[2 * kChunk];
-  std::memcpy(chunk, from, sizeof chunk);
-  std::memcpy(to, chunk, sizeof chunk);
+  const Chunk16 low = Load16(from), high = Load16(from + kChunk);
+  Store16(to, low);
+  Store16(to + kChunk, high);
 }
 
-// A back-reference of `length` bytes from `distance` back, written in whole chunks: up to 15
-// bytes past the end may receive junk (later output overwrites it).
+// Back-references are written in whole chunks or words: up to 15 bytes past the end may receive
+// junk (later output overwrites it).
 //
 // Output just written is never read back through a wide load that spans it: such a load waits
 // for the earlier stores to reach the cache, which costs more than the copy. A distance of 16 or
 // more reads whole chunks (the first from before `op`), shorter periods are read byte by byte
 // and repeated from registers.
-// Inlined into each copy of the decoding loop (a call per code costs as much as a short copy).
-VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
+//
+// A back-reference whose period (its distance) is 2 to 15 bytes. Kept out of the decoding loop:
+// inlined, its many registers would push the loop's own positions onto the stack.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+void CopyPeriodic(std::uint8_t* op, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = op - distance;
-  if (VANDREL_LIKELY(distance >= kChunk)) {
-    Copy16(op, from);
-    if (VANDREL_UNLIKELY(length > kChunk)) {
-      std::uint8_t* d = op + kChunk;
-      std::uint8_t* const end = op + length;
-      from += kChunk;
-      do {
-        Copy16(d, from);
-        d += kChunk;
-        from += kChunk;
-      } while (d < end);
-    }
-    return;
-  }
   std::uint8_t* d = op;
   std::uint8_t* const end = op + length;
   const PeriodTable& table = kPeriodTables.table[distance];
@@ -206,6 +174,126 @@ VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance,
     phase = table.next[phase];
     d += kChunk;
   } while (d < end);
+}
+
+// A back-reference of `length` bytes from `distance` back. Inlined into the decoding loop (a call
+// per code costs as much as a short copy) except for the periods CopyPeriodic writes.
+VANDREL_ALWAYS_INLINE void WildCopyMatch(std::uint8_t* op, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = op - distance;
+  if (VANDREL_LIKELY(distance >= kChunk)) {
+    Copy16(op, from);
+    if (VANDREL_UNLIKELY(length > kChunk)) {
+      std::uint8_t* d = op + kChunk;
+      std::uint8_t* const end = op + length;
+      from += kChunk;
+      do {
+        Copy16(d, from);
+        d += kChunk;
+        from += kChunk;
+      } while (d < end);
+    }
+    return;
+  }
+  if (distance == 1) {
+    // A run of one byte. Where chunks overlap they hold the same bytes, so a run of up to six
+    // chunks is written in a fixed number of stores whatever its length (no loop to mispredict).
+    const Chunk16 run = Splat16(*from);
+    if (length <= 2 * kChunk) {
+      Store16(op, run);
+      Store16(op + kChunk, run);
+      return;
+    }
+    if (length <= 6 * kChunk) {
+      Store16(op, run);
+      Store16(op + kChunk, run);
+      Store16(op + 2 * kChunk, run);
+      Store16(op + 3 * kChunk, run);
+      Store16(op + length - 2 * kChunk, run);
+      Store16(op + length - kChunk, run);
+      return;
+    }
+    std::uint8_t* d = op;
+    do {
+      Store16(d, run);
+      d += kChunk;
+    } while (d < op + length);
+    return;
+  }
+  CopyPeriodic(op, distance, length);
+}
+
+// For periods of 2 to 7 bytes: the multiplier that lays a period's bytes over a word (its copies
+// do not overlap, so nothing carries).
+struct PeriodRepeats {
+  std::uint64_t repeat[8] = {};
+  constexpr PeriodRepeats() {
+    for (unsigned d = 1; d < 8; ++d)
+      for (unsigned k = 0; 8 * d * k < 64; ++k) repeat[d] |= std::uint64_t{1} << (8 * d * k);
+  }
+};
+constexpr PeriodRepeats kPeriodRepeats;
+
+constexpr std::uint64_t LowBytes(std::size_t count) {
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+struct RunEnd {
+  const std::uint8_t* ip;
+  std::uint8_t* op;
+};
+
+// A two-byte code whose copy repeats a period of 2 to 7 bytes that ends with its literals and
+// starts in the output before them, and the codes after it with the same two bytes (text sets
+// hold long runs of them). Each next code's period is the last bytes of this one's copy followed
+// by its own literals: it follows from this one's period by a rotation, in a register, instead of
+// from the output just written (a read that waits for the stores before it).
+//
+// The first code has been checked by the caller; each further one is checked here, and the run
+// ends at the first code that differs or does not fit the fast limits.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+RunEnd CopyShortOverlap(const std::uint8_t* ip, std::uint8_t* op, const std::uint8_t* fastInEnd,
+                        std::uint8_t* fastOutEnd) {
+  const std::uint16_t code = static_cast<std::uint16_t>(ip[0] | (ip[1] << 8));
+  const std::size_t literals = ip[0] & 3u;
+  const std::size_t length = ((ip[0] >> 2) & 7u) + 3;
+  const std::size_t distance = ((ip[0] & 0x60u) << 3) + ip[1] + 1;
+  if (distance > 7 || literals >= distance || length + literals < distance) {
+    // Not such a period (or one the literals fill): the one code, as any copy.
+    Copy16(op, ip + 2);
+    WildCopyMatch(op + literals, distance, length);
+    return {ip + 2 + literals, op + literals + length};
+  }
+  const std::size_t kept = distance - literals;  // bytes of each period from the copy before it
+  const std::size_t shift = (length + literals) % distance;  // where the kept bytes start in a period
+  const std::uint64_t repeat = kPeriodRepeats.repeat[distance];
+  const unsigned nextWordShift = static_cast<unsigned>(8 * (8 % distance));
+  const unsigned nextWordBack = static_cast<unsigned>(8 * distance) - nextWordShift;
+  const std::size_t inStep = 2 + literals, outStep = literals + length;
+
+  // The first period, read byte by byte from the output once the literals are in place.
+  Copy16(op, ip + 2);
+  const std::uint8_t* const from = op + literals - distance;
+  std::uint64_t period = 0;
+  for (std::size_t i = 0; i < distance; ++i) period |= static_cast<std::uint64_t>(from[i]) << (8 * i);
+  for (;;) {
+    std::uint64_t word = period * repeat;
+    std::memcpy(op + literals, &word, 8);
+    if (length > 8) {
+      word = (word >> nextWordShift) | (word << nextWordBack);
+      std::memcpy(op + literals + 8, &word, 8);
+    }
+    ip += inStep;
+    op += outStep;
+    if (ip + inStep > fastInEnd || op + outStep > fastOutEnd) break;
+    if (static_cast<std::uint16_t>(ip[0] | (ip[1] << 8)) != code) break;
+    Copy16(op, ip + 2);
+    const std::uint64_t newLiterals = LoadLE32(ip + 2) & LowBytes(literals);
+    const std::uint64_t rotated = (period >> (8 * shift)) | (period << (8 * (distance - shift)));
+    period = (rotated & LowBytes(kept)) | (newLiterals << (8 * kept));
+  }
+  return {ip, op};
 }
 
 struct Cursor {
@@ -300,9 +388,12 @@ VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSiz
   Cursor k{in + inPos, in + inSize, out, out + outPos, out + capacity};
   // Limits of the fast path: a code is taken there when it ends inside the input with two chunks
   // of readable bytes to spare, and its output ends inside the capacity with two chunks of writable
-  // bytes to spare.
-  const std::size_t inLimit = std::min(inSize, readable >= kFastInSlack ? readable - kFastInSlack : 0);
-  const std::size_t outLimit = std::min(capacity, writable >= 2 * kChunk ? writable - 2 * kChunk : 0);
+  // bytes to spare. Usually both buffers have that room past their ends, and the limits are the ends.
+  std::size_t inLimit = inSize, outLimit = capacity;
+  if (VANDREL_UNLIKELY(readable - inSize < kFastInSlack))
+    inLimit = readable >= kFastInSlack ? readable - kFastInSlack : 0;
+  if (VANDREL_UNLIKELY(writable - capacity < 2 * kChunk))
+    outLimit = writable >= 2 * kChunk ? writable - 2 * kChunk : 0;
   const std::uint8_t* const fastInEnd = in + inLimit;
   std::uint8_t* const fastOutEnd = out + outLimit;
   Step result = Step::Finished;
@@ -311,8 +402,8 @@ VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSiz
   for (;;) {
     const std::uint8_t* ip = k.ip;
     std::uint8_t* op = k.op;
-    // Fast path for every code but 0xFC-0xFF: parameters without branches, whole-chunk copies,
-    // one check of everything the code needs.
+    // Fast path for every code but 0xFC-0xFF: whole-chunk copies, and checks that keep each code
+    // inside the fast limits before anything of it is written.
     while (ip < fastInEnd) {
       const std::uint8_t c = ip[0];
       if (c >= kLongCopyEnd) {
@@ -346,41 +437,66 @@ VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSiz
       }
       if (c < kShortCopyEnd) {
         // The commonest code, on a path of its own: its parameters straight from its two bytes.
-        const std::size_t literals = c & 3u;
-        const std::size_t length = ((c >> 2) & 7u) + 3;
-        const std::size_t distance = ((c & 0x60u) << 3) + ip[1] + 1;
+        const unsigned code = c;
+        const std::size_t literals = code & 3u;
+        const std::size_t length = ((code >> 2) & 7u) + 3;
+        const std::size_t distance = ((code & 0x60u) << 3) + ip[1] + 1;
         const std::uint8_t* const lit = ip + 2;
         const std::uint8_t* const nextIp = lit + literals;
         std::uint8_t* const matchAt = op + literals;
-        const bool fits = (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
-                          (distance <= static_cast<std::size_t>(matchAt - out));
-        if (VANDREL_UNLIKELY(!fits)) break;
+        if (VANDREL_UNLIKELY(nextIp > fastInEnd)) break;
+        if (VANDREL_UNLIKELY(matchAt + length > fastOutEnd)) break;
+        const std::uintptr_t fromAt = reinterpret_cast<std::uintptr_t>(matchAt) - distance;
+        if (VANDREL_UNLIKELY(fromAt < reinterpret_cast<std::uintptr_t>(out))) break;
+        const std::uint8_t* const from = reinterpret_cast<const std::uint8_t*>(fromAt);
         if (literals + length <= distance) {
           // The copy's source lies wholly before the literals: it is read before they are written,
           // so the read does not wait for their store (small records chain many such codes).
-          std::uint8_t source[kChunk];
-          std::memcpy(source, matchAt - distance, kChunk);
+          if (length <= 8) {
+            std::uint64_t source;
+            std::memcpy(&source, from, 8);
+            Copy16(op, lit);
+            std::memcpy(matchAt, &source, 8);
+          } else {
+            const Chunk16 source = Load16(from);
+            Copy16(op, lit);
+            Store16(matchAt, source);
+          }
+        } else if (distance == 1) {
           Copy16(op, lit);
-          std::memcpy(matchAt, source, kChunk);
+          WildCopyMatch(matchAt, distance, length);  // a run of one byte
         } else {
-          Copy16(op, lit);
-          WildCopyMatch(matchAt, distance, length);
+          const RunEnd end = CopyShortOverlap(ip, op, fastInEnd, fastOutEnd);
+          ip = end.ip;
+          op = end.op;
+          continue;
         }
         ip = nextIp;
         op = matchAt + length;
         continue;
       }
-      const CopyCode& t = kCopyCodes.codes[c];
-      const std::uint32_t w = LoadBE32(ip);  // ip + 4 <= fastInEnd + kFastInSlack <= readable end
-      const std::size_t literals = t.litBase + ((w >> 22) & t.litMask);
-      const std::size_t length = t.lenBase + (w & t.lenMask);
-      const std::size_t distance = t.distBase + ((w >> t.distShift) & t.distMask);
-      const std::uint8_t* const lit = ip + t.head;
+      // The three- and four-byte codes: their parameters from the code and the bytes after it
+      // (ip + 4 <= fastInEnd + kFastInSlack <= readable end).
+      std::size_t literals, length, distance, head;
+      if (c < kMediumCopyEnd) {
+        const unsigned b1 = ip[1], b2 = ip[2];
+        head = 3;
+        literals = b1 >> 6;
+        length = (c & 0x3Fu) + 4;
+        distance = ((b1 & 0x3Fu) << 8) + b2 + 1;
+      } else {
+        const unsigned b1 = ip[1], b2 = ip[2], b3 = ip[3];
+        head = 4;
+        literals = c & 3u;
+        length = ((c & 0x0Cu) << 6) + b3 + 5;
+        distance = ((c & 0x10u) << 12) + (b1 << 8) + b2 + 1;
+      }
+      const std::uint8_t* const lit = ip + head;
       const std::uint8_t* const nextIp = lit + literals;
       std::uint8_t* const matchAt = op + literals;
-      const bool fits = (nextIp <= fastInEnd) & (matchAt + length <= fastOutEnd) &
-                        (distance <= static_cast<std::size_t>(matchAt - out));
-      if (VANDREL_UNLIKELY(!fits)) break;
+      if (VANDREL_UNLIKELY(nextIp > fastInEnd)) break;
+      if (VANDREL_UNLIKELY(matchAt + length > fastOutEnd)) break;
+      if (VANDREL_UNLIKELY(distance > static_cast<std::size_t>(matchAt - out))) break;
       Copy16(op, lit);  // the 0-3 literals
       WildCopyMatch(matchAt, distance, length);
       ip = nextIp;

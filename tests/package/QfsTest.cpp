@@ -297,6 +297,74 @@ TEST(QfsDecode, EveryShortPeriodAndLengthAgreesWithTheReference) {
   }
 }
 
+TEST(QfsDecode, RunsOfTheSameTwoByteCodeAgreeWithTheReference) {
+  // A two-byte code repeated, as text sets are full of: each copy repeats a period made of the
+  // previous copy's last bytes and the code's own literals. Every period up to 8, literal count
+  // and length, runs of 1 to 9 codes, ended by another code or by the end of the input; decoded
+  // with and without readable bytes after the codes, and into a buffer of exactly the output's
+  // size (whose last bytes the fast path must leave to the exact one).
+  std::mt19937 rng(7);
+  for (std::size_t distance = 1; distance <= 8; ++distance) {
+    for (unsigned literals = 0; literals < 4; ++literals) {
+      for (std::size_t length = 3; length <= 10; ++length) {
+        for (int run : {1, 2, 3, 9}) {
+          for (bool endedByAnotherCode : {false, true}) {
+            Bytes codes = {0xE1};  // eight bytes to reach back into
+            for (int i = 0; i < 8; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
+            const std::size_t d = distance - 1;
+            for (int k = 0; k < run; ++k) {
+              codes.push_back(static_cast<std::uint8_t>(((length - 3) << 2) | literals));
+              codes.push_back(static_cast<std::uint8_t>(d));
+              for (unsigned i = 0; i < literals; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
+            }
+            if (endedByAnotherCode) {
+              codes.push_back(static_cast<std::uint8_t>(((length - 3) << 2) | ((literals + 1) & 3)));
+              codes.push_back(static_cast<std::uint8_t>(d));
+              for (unsigned i = 0; i < ((literals + 1) & 3); ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
+            }
+            codes.push_back(0xFC);
+            SCOPED_TRACE(testing::Message() << "distance " << distance << " literals " << literals << " length "
+                                            << length << " run " << run << " ended by a code "
+                                            << endedByAnotherCode);
+            Bytes reference;
+            ASSERT_TRUE(ReferenceDecode(codes, reference));
+            Bytes withTail = codes;
+            withTail.resize(codes.size() + 64, 0xEE);
+            for (std::size_t past : {std::size_t{0}, std::size_t{64}}) {
+              Bytes out;
+              ASSERT_EQ(QfsDecode(ByteSpan(withTail).first(codes.size()),
+                                  static_cast<std::uint32_t>(reference.size()), out, past),
+                        QfsResult::Ok);
+              ASSERT_EQ(out, reference) << "past " << past;
+            }
+            Bytes exact(reference.size());
+            std::size_t produced = 0;
+            ASSERT_EQ(QfsDecodeInto(ByteSpan(withTail).first(codes.size()), exact.data(), exact.size(), produced,
+                                    exact.size(), 64),
+                      QfsResult::Ok);
+            ASSERT_EQ(exact, reference);
+
+            // One byte short of room (with junk room after it), or the input cut inside the run's
+            // last code: a data error, never bytes past the capacity or taken from past the input.
+            Bytes roomy(reference.size() + 64);
+            EXPECT_EQ(QfsDecodeInto(ByteSpan(withTail).first(codes.size()), roomy.data(), reference.size() - 1,
+                                    produced, roomy.size(), 64),
+                      QfsResult::DataError);
+            EXPECT_LE(produced, reference.size() - 1);
+            if (!endedByAnotherCode && literals > 0) {
+              const std::size_t cut = codes.size() - 2;  // without the stop code and the last literal
+              Bytes out;
+              EXPECT_EQ(QfsDecode(ByteSpan(withTail).first(cut), static_cast<std::uint32_t>(reference.size()), out,
+                                  withTail.size() - cut),
+                        QfsResult::DataError);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(QfsDecode, ACodeNeedingBytesPastItsInputFailsWhateverFollows) {
   // A literal run of 8 with 2 bytes left; the buffer goes on, but those bytes are not the input.
   const Bytes buffer = Seq({0xE0, 'a', 'b', 'c', 'd', 0xE1, 'e', 'f', 'g', 'h', 'i', 'j', 0xFC, 0, 0, 0, 0, 0, 0, 0,
