@@ -115,7 +115,7 @@ void CopyPeriodic(std::uint8_t* op, std::size_t distance, std::size_t length) {
   if (distance < 8) {
     // The period laid out over one word; each next word is the same pattern moved on by
     // 8 % distance bytes, which the two shifts give (where both give a byte, it is the same).
-    if (length <= 4 && distance > 1) {
+    if (length <= 4) {
       // A short copy: one period's first four bytes (junk past the copy's end is allowed).
       const std::uint32_t head = static_cast<std::uint32_t>(from[table.index[0]]) |
                                  (static_cast<std::uint32_t>(from[table.index[1]]) << 8) |
@@ -124,16 +124,11 @@ void CopyPeriodic(std::uint8_t* op, std::size_t distance, std::size_t length) {
       std::memcpy(d, &head, 4);
       return;
     }
-    std::uint64_t word;
-    if (distance == 1) {
-      word = from[0] * 0x0101010101010101ull;
-    } else {
-      word = 0;
+    std::uint64_t word = 0;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 8
 #endif
-      for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(from[table.index[i]]) << (8 * i);
-    }
+    for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(from[table.index[i]]) << (8 * i);
     const unsigned shift = table.wordShift, back = table.wordBack;
     if (shift == 0) {
       // Periods dividing 8: the same word throughout, two at a time.
