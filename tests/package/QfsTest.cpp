@@ -249,10 +249,30 @@ TEST(QfsDecode, AgreesWithTheReferenceOnRandomCodeStreams) {
   }
 }
 
+namespace {
+
+// Decodes `codes` alone and with readable bytes after them (where the fast path runs to the end,
+// stop code included), expecting the reference decoder's bytes both times; returns those bytes.
+Bytes ExpectDecodesLikeTheReference(const Bytes& codes) {
+  Bytes reference;
+  EXPECT_TRUE(ReferenceDecode(codes, reference));
+  Bytes withTail = codes;
+  withTail.resize(codes.size() + 64, 0xEE);
+  for (std::size_t past : {std::size_t{0}, std::size_t{64}}) {
+    Bytes out;
+    EXPECT_EQ(QfsDecode(ByteSpan(withTail).first(codes.size()), static_cast<std::uint32_t>(reference.size()), out,
+                        past),
+              QfsResult::Ok);
+    EXPECT_EQ(out, reference) << "past " << past;
+  }
+  return reference;
+}
+
+}  // namespace
+
 TEST(QfsDecode, EveryShortPeriodAndLengthAgreesWithTheReference) {
   // Back-references overlapping themselves at every period up to 40 and lengths crossing the
-  // word and chunk sizes, after 0-3 literals; decoded alone and with readable bytes after the
-  // codes (where the fast path runs to the end, stop code included).
+  // word and chunk sizes, after 0-3 literals.
   std::mt19937 rng(99);
   for (std::size_t distance = 1; distance <= 40; ++distance) {
     for (std::size_t length : {3, 4, 7, 8, 9, 10, 15, 16, 17, 31, 33, 67, 100, 1028}) {
@@ -281,17 +301,8 @@ TEST(QfsDecode, EveryShortPeriodAndLengthAgreesWithTheReference) {
         codes.push_back('z');
         SCOPED_TRACE(testing::Message() << "distance " << distance << " length " << length << " literals "
                                         << literals);
-        Bytes reference;
-        ASSERT_TRUE(ReferenceDecode(codes, reference));
-        Bytes withTail = codes;
-        withTail.resize(codes.size() + 64, 0xEE);
-        for (std::size_t past : {std::size_t{0}, std::size_t{64}}) {
-          Bytes out;
-          ASSERT_EQ(QfsDecode(ByteSpan(withTail).first(codes.size()), static_cast<std::uint32_t>(reference.size()),
-                              out, past),
-                    QfsResult::Ok);
-          ASSERT_EQ(out, reference) << "past " << past;
-        }
+        ExpectDecodesLikeTheReference(codes);
+        ASSERT_FALSE(HasFailure());
       }
     }
   }
@@ -300,9 +311,9 @@ TEST(QfsDecode, EveryShortPeriodAndLengthAgreesWithTheReference) {
 TEST(QfsDecode, RunsOfTheSameTwoByteCodeAgreeWithTheReference) {
   // A two-byte code repeated, as text sets are full of: each copy repeats a period made of the
   // previous copy's last bytes and the code's own literals. Every period up to 8, literal count
-  // and length, runs of 1 to 9 codes, ended by another code or by the end of the input; decoded
-  // with and without readable bytes after the codes, and into a buffer of exactly the output's
-  // size (whose last bytes the fast path must leave to the exact one).
+  // and length, runs of 1 to 9 codes, ended by another code or by the end of the input; also
+  // into a buffer of exactly the output's size (whose last bytes the fast path leaves to the
+  // exact one).
   std::mt19937 rng(7);
   for (std::size_t distance = 1; distance <= 8; ++distance) {
     for (unsigned literals = 0; literals < 4; ++literals) {
@@ -326,17 +337,10 @@ TEST(QfsDecode, RunsOfTheSameTwoByteCodeAgreeWithTheReference) {
             SCOPED_TRACE(testing::Message() << "distance " << distance << " literals " << literals << " length "
                                             << length << " run " << run << " ended by a code "
                                             << endedByAnotherCode);
-            Bytes reference;
-            ASSERT_TRUE(ReferenceDecode(codes, reference));
+            const Bytes reference = ExpectDecodesLikeTheReference(codes);
+            ASSERT_FALSE(HasFailure());
             Bytes withTail = codes;
             withTail.resize(codes.size() + 64, 0xEE);
-            for (std::size_t past : {std::size_t{0}, std::size_t{64}}) {
-              Bytes out;
-              ASSERT_EQ(QfsDecode(ByteSpan(withTail).first(codes.size()),
-                                  static_cast<std::uint32_t>(reference.size()), out, past),
-                        QfsResult::Ok);
-              ASSERT_EQ(out, reference) << "past " << past;
-            }
             Bytes exact(reference.size());
             std::size_t produced = 0;
             ASSERT_EQ(QfsDecodeInto(ByteSpan(withTail).first(codes.size()), exact.data(), exact.size(), produced,
