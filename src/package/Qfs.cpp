@@ -64,6 +64,27 @@ struct PeriodTables {
 };
 constexpr PeriodTables kPeriodTables;
 
+// A copy code's parameters, read from the code at ip[0] and the bytes after it; one reader for
+// each of the three copy codes, used by every path that decodes them.
+struct CopyParams {
+  std::size_t head;  // bytes of the code itself
+  std::size_t literals;
+  std::size_t length;
+  std::size_t distance;
+};
+VANDREL_ALWAYS_INLINE CopyParams ReadTwoByteCode(const std::uint8_t* ip) {  // 0x00-0x7F
+  const unsigned c = ip[0];
+  return {2, c & 3u, ((c >> 2) & 7u) + 3, ((c & 0x60u) << 3) + ip[1] + 1u};
+}
+VANDREL_ALWAYS_INLINE CopyParams ReadThreeByteCode(const std::uint8_t* ip) {  // 0x80-0xBF
+  const unsigned c = ip[0], b1 = ip[1], b2 = ip[2];
+  return {3, b1 >> 6, (c & 0x3Fu) + 4, ((b1 & 0x3Fu) << 8) + b2 + 1};
+}
+VANDREL_ALWAYS_INLINE CopyParams ReadFourByteCode(const std::uint8_t* ip) {  // 0xC0-0xDF
+  const unsigned c = ip[0], b1 = ip[1], b2 = ip[2], b3 = ip[3];
+  return {4, c & 3u, ((c & 0x0Cu) << 6) + b3 + 5, ((c & 0x10u) << 12) + (b1 << 8) + b2 + 1};
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 // Whole chunks held in vector registers (a byte array would be kept on the stack).
 typedef std::uint8_t Chunk16 __attribute__((vector_size(16)));
@@ -228,9 +249,8 @@ struct PeriodRepeats {
 };
 constexpr PeriodRepeats kPeriodRepeats;
 
-constexpr std::uint64_t LowBytes(std::size_t count) {
-  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-}
+// The low `count` bytes of a word (count below 8).
+constexpr std::uint64_t LowBytes(std::size_t count) { return (std::uint64_t{1} << (8 * count)) - 1; }
 
 struct RunEnd {
   const std::uint8_t* ip;
@@ -251,24 +271,22 @@ __attribute__((noinline))
 RunEnd CopyShortOverlap(const std::uint8_t* ip, std::uint8_t* op, const std::uint8_t* fastInEnd,
                         std::uint8_t* fastOutEnd) {
   const std::uint16_t code = static_cast<std::uint16_t>(ip[0] | (ip[1] << 8));
-  const std::size_t literals = ip[0] & 3u;
-  const std::size_t length = ((ip[0] >> 2) & 7u) + 3;
-  const std::size_t distance = ((ip[0] & 0x60u) << 3) + ip[1] + 1;
+  const auto [head, literals, length, distance] = ReadTwoByteCode(ip);
   if (distance > 7 || literals >= distance || length + literals < distance) {
     // Not such a period (or one the literals fill): the one code, as any copy.
-    Copy16(op, ip + 2);
+    Copy16(op, ip + head);
     WildCopyMatch(op + literals, distance, length);
-    return {ip + 2 + literals, op + literals + length};
+    return {ip + head + literals, op + literals + length};
   }
   const std::size_t kept = distance - literals;  // bytes of each period from the copy before it
   const std::size_t shift = (length + literals) % distance;  // where the kept bytes start in a period
   const std::uint64_t repeat = kPeriodRepeats.repeat[distance];
   const unsigned nextWordShift = static_cast<unsigned>(8 * (8 % distance));
   const unsigned nextWordBack = static_cast<unsigned>(8 * distance) - nextWordShift;
-  const std::size_t inStep = 2 + literals, outStep = literals + length;
+  const std::size_t inStep = head + literals, outStep = literals + length;
 
   // The first period, read byte by byte from the output once the literals are in place.
-  Copy16(op, ip + 2);
+  Copy16(op, ip + head);
   const std::uint8_t* const from = op + literals - distance;
   std::uint64_t period = 0;
   for (std::size_t i = 0; i < distance; ++i) period |= static_cast<std::uint64_t>(from[i]) << (8 * i);
@@ -283,8 +301,8 @@ RunEnd CopyShortOverlap(const std::uint8_t* ip, std::uint8_t* op, const std::uin
     op += outStep;
     if (ip + inStep > fastInEnd || op + outStep > fastOutEnd) break;
     if (static_cast<std::uint16_t>(ip[0] | (ip[1] << 8)) != code) break;
-    Copy16(op, ip + 2);
-    const std::uint64_t newLiterals = LoadLE32(ip + 2) & LowBytes(literals);
+    Copy16(op, ip + head);
+    const std::uint64_t newLiterals = LoadLE32(ip + head) & LowBytes(literals);
     const std::uint64_t rotated = (period >> (8 * shift)) | (period << (8 * (distance - shift)));
     period = (rotated & LowBytes(kept)) | (newLiterals << (8 * kept));
   }
@@ -310,37 +328,25 @@ CodeStep DecodeOneExactly(Cursor& k) {
   const std::uint8_t* ip = k.ip;
   const std::uint8_t c = ip[0];
   const std::size_t inLeft = static_cast<std::size_t>(k.iend - ip);
-  std::size_t head, literals, length, distance;
+  CopyParams code;
   if (c < kShortCopyEnd) {
     if (inLeft < 2) return CodeStep::DataError;
-    head = 2;
-    literals = c & 3u;
-    length = ((c & 0x1Cu) >> 2) + 3;
-    distance = ((c & 0x60u) << 3) + ip[1] + 1;
+    code = ReadTwoByteCode(ip);
   } else if (c < kMediumCopyEnd) {
     if (inLeft < 3) return CodeStep::DataError;
-    head = 3;
-    literals = (ip[1] >> 6) & 3u;
-    length = (c & 0x3Fu) + 4;
-    distance = ((ip[1] & 0x3Fu) << 8) + ip[2] + 1;
+    code = ReadThreeByteCode(ip);
   } else if (c < kLongCopyEnd) {
     if (inLeft < 4) return CodeStep::DataError;
-    head = 4;
-    literals = c & 3u;
-    length = ((c & 0x0Cu) << 6) + ip[3] + 5;
-    distance = ((c & 0x10u) << 12) + (static_cast<std::size_t>(ip[1]) << 8) + ip[2] + 1;
+    code = ReadFourByteCode(ip);
   } else if (c < kLiteralRunEnd) {
-    head = 1;
-    literals = ((c & 0x1Fu) << 2) + 4;
-    length = 0;
-    distance = 0;
+    code = {1, ((c & 0x1Fu) << 2) + 4, 0, 0};  // a literal run copies nothing
   } else if (c == kNoOp) {
     k.ip = ip + 1;
     return CodeStep::Next;
   } else {
     // Stop code: its literals are copied only while input remains.
     if (inLeft > 1) {
-      literals = c & 3u;
+      const std::size_t literals = c & 3u;
       if (inLeft - 1 < literals) return CodeStep::DataError;
       if (static_cast<std::size_t>(k.oend - k.op) < literals) return CodeStep::OutputFull;
       std::memcpy(k.op, ip + 1, literals);
@@ -352,6 +358,7 @@ CodeStep DecodeOneExactly(Cursor& k) {
     return CodeStep::Stop;
   }
 
+  const auto [head, literals, length, distance] = code;
   if (inLeft - head < literals) return CodeStep::DataError;
   if (distance > static_cast<std::size_t>(k.op - k.out) + literals) return CodeStep::DataError;
   if (static_cast<std::size_t>(k.oend - k.op) < literals + length) return CodeStep::OutputFull;
@@ -432,11 +439,8 @@ VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSiz
       }
       if (c < kShortCopyEnd) {
         // The commonest code, on a path of its own: its parameters straight from its two bytes.
-        const unsigned code = c;
-        const std::size_t literals = code & 3u;
-        const std::size_t length = ((code >> 2) & 7u) + 3;
-        const std::size_t distance = ((code & 0x60u) << 3) + ip[1] + 1;
-        const std::uint8_t* const lit = ip + 2;
+        const auto [head, literals, length, distance] = ReadTwoByteCode(ip);
+        const std::uint8_t* const lit = ip + head;
         const std::uint8_t* const nextIp = lit + literals;
         std::uint8_t* const matchAt = op + literals;
         if (VANDREL_UNLIKELY(nextIp > fastInEnd)) break;
@@ -470,22 +474,9 @@ VANDREL_ALWAYS_INLINE Step DecodeCodes(const std::uint8_t* in, std::size_t inSiz
         op = matchAt + length;
         continue;
       }
-      // The three- and four-byte codes: their parameters from the code and the bytes after it
-      // (ip + 4 <= fastInEnd + kFastInSlack <= readable end).
-      std::size_t literals, length, distance, head;
-      if (c < kMediumCopyEnd) {
-        const unsigned b1 = ip[1], b2 = ip[2];
-        head = 3;
-        literals = b1 >> 6;
-        length = (c & 0x3Fu) + 4;
-        distance = ((b1 & 0x3Fu) << 8) + b2 + 1;
-      } else {
-        const unsigned b1 = ip[1], b2 = ip[2], b3 = ip[3];
-        head = 4;
-        literals = c & 3u;
-        length = ((c & 0x0Cu) << 6) + b3 + 5;
-        distance = ((c & 0x10u) << 12) + (b1 << 8) + b2 + 1;
-      }
+      // The three- and four-byte codes (ip + 4 <= fastInEnd + kFastInSlack <= readable end).
+      const auto [head, literals, length, distance] =
+          c < kMediumCopyEnd ? ReadThreeByteCode(ip) : ReadFourByteCode(ip);
       const std::uint8_t* const lit = ip + head;
       const std::uint8_t* const nextIp = lit + literals;
       std::uint8_t* const matchAt = op + literals;
