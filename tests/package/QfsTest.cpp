@@ -322,17 +322,13 @@ TEST(QfsDecode, RunsOfTheSameTwoByteCodeAgreeWithTheReference) {
           for (bool endedByAnotherCode : {false, true}) {
             Bytes codes = {0xE1};  // eight bytes to reach back into
             for (int i = 0; i < 8; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
-            const std::size_t d = distance - 1;
-            for (int k = 0; k < run; ++k) {
-              codes.push_back(static_cast<std::uint8_t>(((length - 3) << 2) | literals));
-              codes.push_back(static_cast<std::uint8_t>(d));
-              for (unsigned i = 0; i < literals; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
-            }
-            if (endedByAnotherCode) {
-              codes.push_back(static_cast<std::uint8_t>(((length - 3) << 2) | ((literals + 1) & 3)));
-              codes.push_back(static_cast<std::uint8_t>(d));
-              for (unsigned i = 0; i < ((literals + 1) & 3); ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
-            }
+            auto twoByteCode = [&](unsigned withLiterals) {
+              codes.push_back(static_cast<std::uint8_t>(((length - 3) << 2) | withLiterals));
+              codes.push_back(static_cast<std::uint8_t>(distance - 1));
+              for (unsigned i = 0; i < withLiterals; ++i) codes.push_back(static_cast<std::uint8_t>(rng()));
+            };
+            for (int k = 0; k < run; ++k) twoByteCode(literals);
+            if (endedByAnotherCode) twoByteCode((literals + 1) & 3);
             codes.push_back(0xFC);
             SCOPED_TRACE(testing::Message() << "distance " << distance << " literals " << literals << " length "
                                             << length << " run " << run << " ended by a code "
